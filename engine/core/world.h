@@ -1,0 +1,295 @@
+#pragma once
+// World: every scene object, the clock, step routines, timed calls and the frame loop.
+//
+// One frame (Tick), in this order:
+//   1. pointer events of the frame are dispatched (systems' DispatchInput);
+//   2. the fixed steps that are due (accumulated scaled time / 0.02 s, at most
+//      maxFixedStepsPerFrame): every FixedUpdate, then each system's FixedStep (physics + contacts);
+//   3. components enabled since the last frame get Start;
+//   4. every enabled component's Update, in creation order;
+//   5. timed calls that have fallen due, then step routines whose wait has ended (a routine never
+//      resumes in the frame in which it waited);
+//   6. work posted from other threads (HTTP completions, the Android side) runs;
+//   7. drawing (systems' Draw);
+//   8. destroys requested during the frame are carried out (references now read absent), then a
+//      requested scene change; then systems' EndFrame.
+// Objects added while a list is walked wait for the next walk; removed ones are skipped.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+// The answer of an asynchronous scene load.
+struct AsyncOperation {
+    float progress = 0.0f;  // stops at 0.9 while activation is held back
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to; the newest live world.
+    static World& Current();
+    static bool HasCurrent();
+
+    // ---- objects ----
+    // A new active object, a root of the active scene unless `parent` is given.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Destroys at the end of this frame (or after `delay` seconds of game time).
+    void Destroy(GameObject* obj, float delay = 0.0f);
+    void Destroy(Component* c);
+    // Destroys now: callbacks run and references read absent at once; memory goes at frame end.
+    void DestroyImmediate(GameObject* obj);
+    void DestroyImmediate(Component* c);
+    // Moves the object's root out of the scenes, so it survives scene changes.
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // While a build scope is open, new components wait with Awake/OnEnable until it closes, so a
+    // template or scene builder can wire fields before creation runs.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // First active object with this name, searched over all loaded scenes.
+    GameObject* FindObject(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    size_t objectCount() const;
+
+    // ---- time ----
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RandomSource& random() { return random_; }
+    // Runs one frame of `dt` seconds of real time (see the order above).
+    void Tick(float dt);
+    // Runs `frames` frames of `dt` each.
+    void TickFrames(int frames, float dt = 1.0f / 60.0f);
+    // Runs frames of `dt` until `seconds` of unscaled time have passed.
+    void TickSeconds(double seconds, float dt = 1.0f / 60.0f);
+    bool inFrame() const { return inFrame_; }
+
+    // ---- systems ----
+    template <class T, class... A>
+    T& AddSystem(A&&... args);
+    template <class T>
+    T* GetSystem() const;
+
+    // ---- threads ----
+    // Queues `fn` to run on the main thread at step 6 of the next frame. Thread-safe.
+    void PostToMainThread(std::function<void()> fn);
+
+    // ---- scenes ----
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+    // Switches scene at the end of the current frame, or at once when called between frames.
+    // Unknown scenes log an error and change nothing.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view name);
+    // Loads over a few frames; with allowSceneActivation false the progress holds at 0.9.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    // -1 when there is no scene of that name.
+    int SceneIndexByName(std::string_view name) const;
+
+    // ---- application ----
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // ---- used by Component and the routine awaitables ----
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(Component* owner, RoutineHandle h);
+    void StopRoutines(Component* owner);
+    bool RoutineFinished(uint64_t id) const;
+    size_t runningRoutines() const { return liveRoutines_.size(); }
+    void ScheduleInvoke(Component* owner, std::string name, std::function<void()> fn, float delay);
+    void CancelInvokes(Component* owner, std::string_view name, bool all);
+    bool IsInvoking(const Component* owner, std::string_view name) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct RoutineEntry {
+        uint64_t id;
+        Component* owner;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct TimedCall {
+        uint64_t id;
+        Component* owner;
+        std::string name;
+        std::function<void()> fn;
+        double due;
+        unsigned long long afterFrame;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> obj;
+        double due;
+    };
+
+    void RegisterComponent(Component* c);
+    void RunCreation(Component* c);  // Awake then OnEnable, as the object's state allows
+    void ActivateSubtree(GameObject* o);
+    void DeactivateSubtree(GameObject* o);
+    void QueueStart(Component* c);
+    void DestroyObjectNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void RemoveFromParentOrRoots(GameObject* o);
+    void ResumeRoutine(RoutineEntry& e);
+    bool WaitOver(const RoutineEntry& e) const;
+    void RunStarts();
+    void RunTimedCalls();
+    void RunRoutines();
+    void RunPosted();
+    void RunDestroys();
+    void FreeGraveyard();
+    void PerformSceneLoad(int buildIndex);
+    void AdvanceAsyncLoads();
+    void CompactComponents();
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    TimeState time_;
+    RandomSource random_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // owning table, swap-removed
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // creation order; nullptr marks a removed entry
+    bool componentsDirty_ = false;
+    std::vector<Component*> pendingCreation_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    int buildDepth_ = 0;
+    size_t nextComponentOrder_ = 0;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unordered_map<uint64_t, RoutineEntry*> liveRoutines_;
+    uint64_t nextRoutineId_ = 1;
+    bool routinesDirty_ = false;
+
+    std::vector<TimedCall> timedCalls_;
+    uint64_t nextTimedCallId_ = 1;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> postedRunning_;
+
+    struct SceneInfo {
+        int buildIndex;
+        std::string name;
+        SceneBuilder build;
+    };
+    std::vector<SceneInfo> scenes_;
+    int activeScene_ = -1;
+    int sceneHandle_ = 0;  // bumps on each load; objects of older handles belong to unloaded scenes
+    int pendingScene_ = -1;
+    struct AsyncLoad {
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    std::vector<AsyncLoad> asyncLoads_;
+
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || !c->IsAlive()) continue;
+        if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c || !c->IsAlive()) continue;
+        if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T, class... A>
+T& World::AddSystem(A&&... args) {
+    auto sys = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *sys;
+    systemsByType_[std::type_index(typeid(T))] = sys.get();
+    systems_.push_back(std::move(sys));
+    return ref;
+}
+
+template <class T>
+T* World::GetSystem() const {
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+// Free functions in the style game code expects.
+inline GameObject* CreateObject(std::string name, GameObject* parent = nullptr) {
+    return World::Current().CreateObject(std::move(name), parent);
+}
+inline void Destroy(GameObject* obj, float delay = 0.0f) { World::Current().Destroy(obj, delay); }
+inline void Destroy(Component* c) { World::Current().Destroy(c); }
+inline void DestroyImmediate(GameObject* obj) { World::Current().DestroyImmediate(obj); }
+inline void DontDestroyOnLoad(GameObject* obj) { World::Current().DontDestroyOnLoad(obj); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+// Opens a build scope for its lifetime (see World::BeginBuild).
+class BuildScope {
+public:
+    explicit BuildScope(World& w = World::Current()) : w_(w) { w_.BeginBuild(); }
+    ~BuildScope() { w_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    World& w_;
+};
+
+}  // namespace eng
