@@ -177,7 +177,6 @@ TEST_F(LifecycleTest, DestroyingParentDestroysChildrenAndTheirComponents) {
 
 TEST_F(LifecycleTest, RefReadsAbsentEverywhereAfterDestroy) {
     auto jp = std::make_shared<Journal>();
-    Journal& j = *jp;
     auto* a = world().CreateObject("a");
     auto* rec = a->AddComponent<Recorder>(jp, "a");
     eng::Ref<eng::Component> asBase(rec);
@@ -213,7 +212,6 @@ TEST_F(LifecycleTest, ComponentDestroyedDuringUpdateWalkIsSkipped) {
 
 TEST_F(LifecycleTest, FindObjectsOfTypeSeesActiveObjectsOfLoadedScenes) {
     auto jp = std::make_shared<Journal>();
-    Journal& j = *jp;
     world().CreateObject("a")->AddComponent<Recorder>(jp, "a");
     auto* off = world().CreateObject("b");
     off->AddComponent<Recorder>(jp, "b");
