@@ -128,7 +128,23 @@ void SdlBackend::BeginFrame(const glm::vec4& color) {
 void SdlBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices,
                                int vertexCount, const int* indices, int indexCount) {
     if (indexCount <= 0 || vertexCount <= 0 || !Usable()) return;
-    SDL_Texture* tex = (texture && *texture) ? Upload(*texture) : nullptr;
+    SDL_Texture* tex = nullptr;
+    bool opaque = true;
+    if (texture && *texture) {
+        const CachedTexture* c = Upload(*texture);
+        if (!c || !c->texture) return;  // a texture that could not be uploaded is not drawn
+        tex = c->texture;
+        opaque = c->opaque;
+    }
+    for (int i = 0; opaque && i < indexCount; ++i) {
+        const int v = indices[i];
+        if (v >= 0 && v < vertexCount && vertices[v].color.a != 255) opaque = false;
+    }
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     if (SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, indices, indexCount) != 0) {
         static bool warned = false;
         if (!warned) {
@@ -169,19 +185,29 @@ glm::vec2 SdlBackend::WindowToLogical(float x, float y) const {
     return LetterboxToLogical(x, y, w, h);
 }
 
-SDL_Texture* SdlBackend::Upload(const std::shared_ptr<Texture>& t) {
+const SdlBackend::CachedTexture* SdlBackend::Upload(const std::shared_ptr<Texture>& t) {
     auto it = cache_.find(t->id());
-    if (it != cache_.end()) return it->second.texture;
-    if (!t->surface()) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, t->surface());
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    } else {
-        // Remembered as failed so the warning (and the attempt) is not repeated every frame.
-        Log::Warning("[Render] texture upload failed for \"" + t->name() + "\": " + SDL_GetError());
+    if (it != cache_.end()) return &it->second;
+    CachedTexture entry{t, nullptr, false};
+    if (SDL_Surface* s = t->surface()) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        // Texture surfaces are RGBA32, so alpha is every fourth byte.
+        entry.opaque = true;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h && entry.opaque; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x)
+                if (row[x * 4 + 3] != 255) {
+                    entry.opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
     }
-    cache_.emplace(t->id(), CachedTexture{t, tex});
-    return tex;
+    // A failed upload is remembered too, so the warning (and the attempt) is not repeated per frame.
+    if (!entry.texture)
+        Log::Warning("[Render] texture upload failed for \"" + t->name() + "\": " + SDL_GetError());
+    return &cache_.emplace(t->id(), std::move(entry)).first->second;
 }
 
 void SdlBackend::DropExpiredUploads() {

@@ -7,7 +7,8 @@
 // Offscreen (no display, or SDL_VIDEODRIVER dummy/offscreen): the software renderer on a 720 x 1280
 // RGBA surface; frames are byte-identical run after run.
 //
-// Implemented: textured and flat triangles with per-vertex colour and alpha blending, an upload
+// Implemented: textured and flat triangles with per-vertex colour and alpha blending (skipped for
+// calls that are fully opaque, which the software renderer fills more than twice as fast), an upload
 // cache keyed by Texture::id() that drops uploads whose Texture is gone, read-back, window-to-
 // logical mapping.
 // Missing: depth buffer (the render system sorts faces instead), near-plane clipping (the render
@@ -66,10 +67,11 @@ private:
     struct CachedTexture {
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // no pixel below full alpha: may be drawn without blending
     };
     bool OpenWindow(const std::string& title);
     bool OpenOffscreen();
-    SDL_Texture* Upload(const std::shared_ptr<Texture>& t);
+    const CachedTexture* Upload(const std::shared_ptr<Texture>& t);
     void DropExpiredUploads();
     bool Usable();
 

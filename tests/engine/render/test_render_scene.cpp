@@ -137,12 +137,15 @@ TEST_F(RenderTest, InterfaceListDrawsOverTheSceneInTopLeftCoordinates) {
     MakeCamera({0, 0, -8}, {0, 0, 0});
     MakeBox({0, 0, 0}, {4, 4, 4}, kGrey, kRed);  // fills the middle of the screen
     const glm::vec4 magenta{1, 0, 1, 1};
+    auto halfWhite = Quadrants(16, 16, {255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 255, 128},
+                               {255, 255, 255, 128});
     int painted = 0;
     const int id = rs.AddUiPainter([&](eng::UiDrawList& ui) {
         ++painted;
         ui.AddRect(310, 590, 100, 100, magenta);     // over the screen centre
         ui.AddRect(0, 0, 40, 40, kYellow);            // the top-left corner
         ui.AddRect(0, 0, 40, 40, {0, 1, 1, 0.0f});    // fully transparent: leaves what is below
+        ui.AddRect(680, 1240, 40, 40, {1, 1, 1, 1}, halfWhite);  // translucent pixels blend
     });
     Tick();
     Image img = Capture(rs);
@@ -150,7 +153,8 @@ TEST_F(RenderTest, InterfaceListDrawsOverTheSceneInTopLeftCoordinates) {
     EXPECT_TRUE(Near(img.At(360, 640), Bytes(magenta)));
     EXPECT_TRUE(Near(img.At(10, 1270), Bytes(kYellow)));
     EXPECT_TRUE(Near(img.At(10, 10), Bytes(kBackground)));
-    EXPECT_EQ(rs.stats().uiQuads, 3);
+    EXPECT_TRUE(Near(img.At(700, 20), {128, 128, 255, 255}, 3));
+    EXPECT_EQ(rs.stats().uiQuads, 4);
 
     rs.RemoveUiPainter(id);
     Tick();
