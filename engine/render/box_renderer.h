@@ -13,7 +13,7 @@
 namespace eng {
 
 class BoxRenderer : public Renderer {
-public:
+  public:
     BoxRenderer() : Renderer(Kind::Box) {}
 
     glm::vec3 size{1.0f};  // local, world units before the transform's scale

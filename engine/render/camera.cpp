@@ -47,7 +47,9 @@ glm::vec3 CameraProjection::CameraToScreen(const glm::vec3& c) const {
     return {(nx + 1.0f) * 0.5f * kScreenWidth, (ny + 1.0f) * 0.5f * kScreenHeight, c.z};
 }
 
-Camera::~Camera() { Unregister(); }
+Camera::~Camera() {
+    Unregister();
+}
 
 void Camera::Awake() {
     if (!registered_) {
@@ -56,7 +58,9 @@ void Camera::Awake() {
     }
 }
 
-void Camera::OnDestroy() { Unregister(); }
+void Camera::OnDestroy() {
+    Unregister();
+}
 
 void Camera::Unregister() {
     if (!registered_) return;
@@ -77,9 +81,15 @@ Camera* Camera::main() {
     return firstEnabled;
 }
 
-int Camera::pixelWidth() const { return kScreenWidth; }
-int Camera::pixelHeight() const { return kScreenHeight; }
-float Camera::aspect() const { return static_cast<float>(kScreenWidth) / kScreenHeight; }
+int Camera::pixelWidth() const {
+    return kScreenWidth;
+}
+int Camera::pixelHeight() const {
+    return kScreenHeight;
+}
+float Camera::aspect() const {
+    return static_cast<float>(kScreenWidth) / kScreenHeight;
+}
 
 CameraProjection Camera::projection() const {
     CameraProjection p;
@@ -97,7 +107,9 @@ CameraProjection Camera::projection() const {
     return p;
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return projection().WorldToScreen(world); }
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return projection().WorldToScreen(world);
+}
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const CameraProjection p = projection();

@@ -30,10 +30,10 @@ struct CameraProjection {
 };
 
 class Camera : public Component {
-public:
+  public:
     ~Camera() override;
 
-    float fieldOfView = 60.0f;  // vertical, degrees
+    float fieldOfView = 60.0f;   // vertical, degrees
     float nearClipPlane = 0.3f;  // world units
     float farClipPlane = 1000.0f;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // RGBA 0..1, the clear colour
@@ -62,7 +62,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Unregister();
     bool registered_ = false;
 };

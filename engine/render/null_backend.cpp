@@ -12,8 +12,8 @@ void NullBackend::BeginFrame(const glm::vec4& color) {
     frameTriangles_ = 0;
 }
 
-void NullBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex*, int,
-                                const int*, int indexCount) {
+void NullBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex*, int, const int*,
+                                int indexCount) {
     if (indexCount <= 0) return;
     ++counters_.drawCalls;
     ++frameDrawCalls_;

@@ -10,9 +10,9 @@
 namespace eng {
 
 class NullBackend : public RenderBackend {
-public:
+  public:
     struct Counters {
-        uint64_t frames = 0;     // BeginFrame calls
+        uint64_t frames = 0;  // BeginFrame calls
         uint64_t presents = 0;
         uint64_t drawCalls = 0;  // DrawTriangles calls, all frames
         uint64_t triangles = 0;
@@ -33,7 +33,7 @@ public:
     uint64_t frameDrawCalls() const { return frameDrawCalls_; }
     uint64_t frameTriangles() const { return frameTriangles_; }
 
-private:
+  private:
     Counters counters_;
     uint64_t frameDrawCalls_ = 0;
     uint64_t frameTriangles_ = 0;

@@ -14,7 +14,7 @@
 namespace eng {
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
 
     // A short name for logs ("sdl-window", "sdl-offscreen", "null").

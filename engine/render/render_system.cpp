@@ -17,9 +17,13 @@
 namespace eng {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-SDL_Color ToColor(const glm::vec4& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToColor(const glm::vec4& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 // Box corners: bit 0 = +x, bit 1 = +y, bit 2 = +z. Each face lists its corners bottom-left,
 // bottom-right, top-right, top-left as seen from outside, so a visible face winds counter-clockwise
@@ -146,7 +150,8 @@ void RenderSystem::EmitBox(const BoxRenderer& box, const CameraProjection& proj)
     const glm::vec3 half = box.size * 0.5f;
     glm::vec3 cam[8], screen[8];
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 local{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+        const glm::vec3 local{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                              (i & 4) ? half.z : -half.z};
         cam[i] = glm::vec3(toCamera * glm::vec4(local, 1.0f));
         screen[i] = proj.CameraToScreen(cam[i]);
     }
@@ -172,8 +177,8 @@ void RenderSystem::EmitBox(const BoxRenderer& box, const CameraProjection& proj)
             color = ToColor({glm::vec3(box.sideColor) * shade, box.sideColor.a});
         }
         const bool top = f == kTopFace;
-        EmitQuad(fs, fc, top ? topUv : flatUv, color, top ? topTexture : nullptr, box.sortingOrder, true, mirrored,
-                 proj);
+        EmitQuad(fs, fc, top ? topUv : flatUv, color, top ? topTexture : nullptr, box.sortingOrder, true,
+                 mirrored, proj);
     }
 }
 
@@ -276,8 +281,8 @@ void RenderSystem::Submit() {
     int calls = 0;
     const int sceneVerts = static_cast<int>(faceVertices_.size());
     for (const Batch& b : batches_) {
-        backend_->DrawTriangles(b.texture, faceVertices_.data(), sceneVerts, sceneIndices_.data() + b.firstIndex,
-                                static_cast<int>(b.indexCount));
+        backend_->DrawTriangles(b.texture, faceVertices_.data(), sceneVerts,
+                                sceneIndices_.data() + b.firstIndex, static_cast<int>(b.indexCount));
         ++calls;
     }
     const int uiVerts = static_cast<int>(uiVertices_.size());
@@ -300,8 +305,8 @@ bool RenderSystem::Screenshot(const std::string& pngPath) {
                      " backend cannot read pixels): " + pngPath);
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(screenshotPixels_.data(), kScreenWidth, kScreenHeight,
-                                                              32, kScreenWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        screenshotPixels_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error(std::string("[Render] screenshot failed: ") + SDL_GetError());
         return false;

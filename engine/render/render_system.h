@@ -32,7 +32,7 @@ struct RenderStats {
 };
 
 class RenderSystem : public EngineSystem {
-public:
+  public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
 
@@ -56,7 +56,7 @@ public:
     int facesDrawn() const { return stats_.facesDrawn; }
     const UiDrawList& uiDrawList() const { return ui_; }
 
-private:
+  private:
     struct Face {
         std::shared_ptr<Texture> texture;  // nullptr: flat colour
         uint32_t firstVertex = 0;          // four vertices in faceVertices_

@@ -12,9 +12,13 @@ std::vector<Renderer*>& Registry() {
 uint64_t g_nextSequence = 1;
 }  // namespace
 
-Renderer::~Renderer() { Unregister(); }
+Renderer::~Renderer() {
+    Unregister();
+}
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
 void Renderer::Awake() {
     if (registered_) return;
@@ -23,7 +27,9 @@ void Renderer::Awake() {
     registered_ = true;
 }
 
-void Renderer::OnDestroy() { Unregister(); }
+void Renderer::OnDestroy() {
+    Unregister();
+}
 
 void Renderer::Unregister() {
     if (!registered_) return;

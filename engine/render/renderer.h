@@ -9,7 +9,7 @@
 namespace eng {
 
 class Renderer : public Component {
-public:
+  public:
     enum class Kind { Sprite, Box };
 
     ~Renderer() override;
@@ -31,10 +31,10 @@ public:
     // Every renderer created and not yet freed, in creation order (all worlds).
     static const std::vector<Renderer*>& All();
 
-protected:
+  protected:
     explicit Renderer(Kind kind) : kind_(kind) {}
 
-private:
+  private:
     void Unregister();
     Kind kind_;
     uint64_t sequence_ = 0;

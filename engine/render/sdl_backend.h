@@ -27,7 +27,7 @@ struct SDL_Surface;
 namespace eng {
 
 class SdlBackend : public RenderBackend {
-public:
+  public:
     enum class Mode {
         Auto,       // a window where there is a display, else offscreen
         Window,     // a window (with the dummy video driver: an invisible one, for tests)
@@ -63,7 +63,7 @@ public:
     // Uploaded textures currently cached.
     size_t cachedTextureCount() const { return cache_.size(); }
 
-private:
+  private:
     struct CachedTexture {
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
@@ -77,8 +77,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;   // offscreen
-    SDL_Texture* frame_ = nullptr;     // window: the 720 x 1280 frame, letterboxed at Present
+    SDL_Surface* surface_ = nullptr;  // offscreen
+    SDL_Texture* frame_ = nullptr;    // window: the 720 x 1280 frame, letterboxed at Present
     bool videoInitialised_ = false;
     bool warnedNoRenderer_ = false;
     std::unordered_map<uint64_t, CachedTexture> cache_;

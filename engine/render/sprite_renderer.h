@@ -12,7 +12,7 @@
 namespace eng {
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     SpriteRenderer() : Renderer(Kind::Sprite) {}
 
     std::shared_ptr<Sprite> sprite;  // nothing is drawn while unset

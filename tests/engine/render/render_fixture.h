@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +51,8 @@ inline Image LoadPng(const std::string& path) {
     img.h = s->h;
     img.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&img.rgba[static_cast<size_t>(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 4);
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * s->w * 4],
+                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
     SDL_FreeSurface(s);
     return img;
 }
@@ -66,15 +66,16 @@ inline Rgba Bytes(const glm::vec4& c) {
 inline ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2) {
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance)
-            return ::testing::AssertionFailure() << "got (" << actual[0] << "," << actual[1] << "," << actual[2]
-                                                 << "," << actual[3] << ") expected (" << expected[0] << ","
-                                                 << expected[1] << "," << expected[2] << "," << expected[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << actual[0] << "," << actual[1] << "," << actual[2] << "," << actual[3]
+                   << ") expected (" << expected[0] << "," << expected[1] << "," << expected[2] << ","
+                   << expected[3] << ")";
     }
     return ::testing::AssertionSuccess();
 }
 
 class RenderTest : public capytest::TestWorld {
-protected:
+  protected:
     static constexpr glm::vec4 kBackground{0.0f, 0.0f, 1.0f, 1.0f};
 
     eng::RenderSystem& AddOffscreen() {

@@ -12,7 +12,7 @@ namespace {
 using capytest::TestWorld;
 
 class CameraTest : public TestWorld {
-protected:
+  protected:
     eng::Camera* MakeCamera(const glm::vec3& pos, const glm::vec3& euler, std::string tag = "MainCamera") {
         auto* o = world().CreateObject("Camera");
         o->tag = std::move(tag);
@@ -57,14 +57,14 @@ TEST_F(CameraTest, RoundTripsAndRaysPassThroughTheirPoints) {
     };
     const Case cases[] = {
         {{0, 0, -10}, {0, 0, 0}, false, {1.5f, -2.0f, 3.0f}},
-        {{0, 12, -8}, {55, 0, 0}, false, {0.7f, 0.25f, 0.3f}},       // above the board, looking down
-        {{3, 5, 2}, {30, 200, 15}, false, {2.0f, 1.0f, -4.0f}},      // turned and rolled
-        {{0, 20, 0}, {90, 0, 0}, true, {-1.0f, 0.0f, 2.0f}},          // straight down, orthographic
+        {{0, 12, -8}, {55, 0, 0}, false, {0.7f, 0.25f, 0.3f}},   // above the board, looking down
+        {{3, 5, 2}, {30, 200, 15}, false, {2.0f, 1.0f, -4.0f}},  // turned and rolled
+        {{0, 20, 0}, {90, 0, 0}, true, {-1.0f, 0.0f, 2.0f}},     // straight down, orthographic
         {{-2, 3, -6}, {10, 20, 0}, true, {0.5f, 1.5f, 4.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "camera at " << c.camPos.x << "," << c.camPos.y << "," << c.camPos.z
-                                        << (c.ortho ? " ortho" : " perspective"));
+        SCOPED_TRACE(testing::Message() << "camera at " << c.camPos.x << "," << c.camPos.y << ","
+                                        << c.camPos.z << (c.ortho ? " ortho" : " perspective"));
         auto* cam = MakeCamera(c.camPos, c.camEuler);
         cam->orthographic = c.ortho;
         const glm::vec3 s = cam->WorldToScreenPoint(c.point);

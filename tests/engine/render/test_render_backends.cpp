@@ -8,7 +8,9 @@ namespace {
 
 constexpr glm::vec4 kRed{1, 0, 0, 1}, kGrey{0.6f, 0.6f, 0.6f, 1};
 
-eng::NullBackend& NullOf(eng::RenderSystem& rs) { return static_cast<eng::NullBackend&>(rs.backend()); }
+eng::NullBackend& NullOf(eng::RenderSystem& rs) {
+    return static_cast<eng::NullBackend&>(rs.backend());
+}
 
 TEST_F(RenderTest, NullBackendCountsWhatTheSystemSubmits) {
     auto& rs = AddNull();
@@ -84,17 +86,18 @@ TEST_F(RenderTest, WindowPointsMapThroughTheLetterbox) {
         glm::vec2 window, logical;
     };
     const Case cases[] = {
-        {720, 1280, {0, 0}, {0, 1280}},           // same size: only y flips
+        {720, 1280, {0, 0}, {0, 1280}},  // same size: only y flips
         {720, 1280, {720, 1280}, {720, 0}},
-        {360, 640, {180, 320}, {360, 640}},       // half size
-        {1440, 1280, {360, 0}, {0, 1280}},        // wide window: bars left and right
+        {360, 640, {180, 320}, {360, 640}},  // half size
+        {1440, 1280, {360, 0}, {0, 1280}},   // wide window: bars left and right
         {1440, 1280, {1080, 1280}, {720, 0}},
-        {1440, 1280, {100, 640}, {-260, 640}},    // on a bar: outside the screen
-        {720, 1920, {0, 320}, {0, 1280}},         // tall window: bars top and bottom
+        {1440, 1280, {100, 640}, {-260, 640}},  // on a bar: outside the screen
+        {720, 1920, {0, 320}, {0, 1280}},       // tall window: bars top and bottom
         {720, 1920, {360, 1600}, {360, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.winW << "x" << c.winH << " at " << c.window.x << "," << c.window.y);
+        SCOPED_TRACE(testing::Message()
+                     << c.winW << "x" << c.winH << " at " << c.window.x << "," << c.window.y);
         const glm::vec2 l = eng::LetterboxToLogical(c.window.x, c.window.y, c.winW, c.winH);
         EXPECT_NEAR(l.x, c.logical.x, 1e-3f);
         EXPECT_NEAR(l.y, c.logical.y, 1e-3f);

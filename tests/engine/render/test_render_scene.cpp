@@ -8,7 +8,9 @@ namespace {
 
 constexpr glm::vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kGrey{0.6f, 0.6f, 0.6f, 1}, kYellow{1, 1, 0, 1};
 
-Rgba Shaded(const glm::vec4& c, float shade) { return Bytes({glm::vec3(c) * shade, c.a}); }
+Rgba Shaded(const glm::vec4& c, float shade) {
+    return Bytes({glm::vec3(c) * shade, c.a});
+}
 
 TEST_F(RenderTest, BoxShowsItsTopColourAndShadedSideOverTheBackground) {
     auto& rs = AddOffscreen();
@@ -40,8 +42,10 @@ TEST_F(RenderTest, TopPictureIsUprightSeenFromAboveEvenOnAMirroredBox) {
         glm::vec3 world;
         Rgba colour;
     };
-    const Quadrant quads[] = {{{-0.5f, 0.5f, 0.5f}, tl}, {{0.5f, 0.5f, 0.5f}, tr},
-                              {{-0.5f, 0.5f, -0.5f}, bl}, {{0.5f, 0.5f, -0.5f}, br}};
+    const Quadrant quads[] = {{{-0.5f, 0.5f, 0.5f}, tl},
+                              {{0.5f, 0.5f, 0.5f}, tr},
+                              {{-0.5f, 0.5f, -0.5f}, bl},
+                              {{0.5f, 0.5f, -0.5f}, br}};
     for (bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored ? "mirrored" : "plain");
         box->transform().SetLocalScale({mirrored ? -1.0f : 1.0f, 1, 1});
@@ -142,9 +146,9 @@ TEST_F(RenderTest, InterfaceListDrawsOverTheSceneInTopLeftCoordinates) {
     int painted = 0;
     const int id = rs.AddUiPainter([&](eng::UiDrawList& ui) {
         ++painted;
-        ui.AddRect(310, 590, 100, 100, magenta);     // over the screen centre
-        ui.AddRect(0, 0, 40, 40, kYellow);            // the top-left corner
-        ui.AddRect(0, 0, 40, 40, {0, 1, 1, 0.0f});    // fully transparent: leaves what is below
+        ui.AddRect(310, 590, 100, 100, magenta);                 // over the screen centre
+        ui.AddRect(0, 0, 40, 40, kYellow);                       // the top-left corner
+        ui.AddRect(0, 0, 40, 40, {0, 1, 1, 0.0f});               // fully transparent: leaves what is below
         ui.AddRect(680, 1240, 40, 40, {1, 1, 1, 1}, halfWhite);  // translucent pixels blend
     });
     Tick();
