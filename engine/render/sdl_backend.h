@@ -1,0 +1,87 @@
+#pragma once
+// SdlBackend: draws with SDL_Renderer, either into a window or offscreen.
+//
+// Window: opens a resizable portrait window sized to fit the desktop (90% of the usable height,
+// 9:16), draws each frame into a 720 x 1280 target texture and letterboxes it into the window at
+// Present (SDL_RenderSetLogicalSize), so frames and screenshots are always exactly 720 x 1280.
+// Offscreen (no display, or SDL_VIDEODRIVER dummy/offscreen): the software renderer on a 720 x 1280
+// RGBA surface; frames are byte-identical run after run.
+//
+// Implemented: textured and flat triangles with per-vertex colour and alpha blending (skipped for
+// calls that are fully opaque, which the software renderer fills more than twice as fast), an upload
+// cache keyed by Texture::id() that drops uploads whose Texture is gone, read-back, window-to-
+// logical mapping.
+// Missing: depth buffer (the render system sorts faces instead), near-plane clipping (the render
+// system drops faces that cross it), shadows and lighting, render scaling quality settings.
+// If SDL cannot give a renderer at all, every call logs once and does nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/render_backend.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace eng {
+
+class SdlBackend : public RenderBackend {
+  public:
+    enum class Mode {
+        Auto,       // a window where there is a display, else offscreen
+        Window,     // a window (with the dummy video driver: an invisible one, for tests)
+        Offscreen,  // software renderer on a surface; needs no video subsystem
+    };
+    struct Options {
+        Mode mode = Mode::Auto;
+        std::string title = "Capy Club";
+    };
+
+    SdlBackend() : SdlBackend(Options{}) {}
+    explicit SdlBackend(Options options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    const char* name() const override;
+    void BeginFrame(const glm::vec4& color) override;
+    void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) override;
+    void Present() override;
+    bool ReadPixels(uint8_t* rgba) override;
+    // Window points (as SDL mouse events give them) to logical points; offscreen: the identity
+    // with y flipped.
+    glm::vec2 WindowToLogical(float x, float y) const override;
+
+    // True when a renderer exists (draw calls do something).
+    bool ok() const { return renderer_ != nullptr; }
+    bool windowed() const { return window_ != nullptr; }
+    // The window (nullptr offscreen), e.g. for the desktop loop's title or size.
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Uploaded textures currently cached.
+    size_t cachedTextureCount() const { return cache_.size(); }
+
+  private:
+    struct CachedTexture {
+        std::weak_ptr<Texture> source;
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // no pixel below full alpha: may be drawn without blending
+    };
+    bool OpenWindow(const std::string& title);
+    bool OpenOffscreen();
+    const CachedTexture* Upload(const std::shared_ptr<Texture>& t);
+    void DropExpiredUploads();
+    bool Usable();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen
+    SDL_Texture* frame_ = nullptr;    // window: the 720 x 1280 frame, letterboxed at Present
+    bool videoInitialised_ = false;
+    bool warnedNoRenderer_ = false;
+    std::unordered_map<uint64_t, CachedTexture> cache_;
+};
+
+}  // namespace eng
