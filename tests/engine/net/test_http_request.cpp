@@ -92,8 +92,11 @@ TEST_F(HttpRequestTest, AnswersAreHandedOverOnTheMainThreadInsideAFrame) {
         EXPECT_EQ(req->result(), c.result);
         EXPECT_EQ(req->responseCode(), c.code);
         EXPECT_EQ(req->text(), c.body);
-        if (c.errorPart.empty()) EXPECT_TRUE(req->error().empty()) << req->error();
-        else EXPECT_NE(req->error().find(c.errorPart), std::string::npos) << req->error();
+        if (c.errorPart.empty()) {
+            EXPECT_TRUE(req->error().empty()) << req->error();
+        } else {
+            EXPECT_NE(req->error().find(c.errorPart), std::string::npos) << req->error();
+        }
     }
     EXPECT_EQ(server.requestsSeen(), 2);  // the refused URLs never reached anyone
 }

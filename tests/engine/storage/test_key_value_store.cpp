@@ -52,9 +52,16 @@ TEST_F(KeyValueStoreTest, TypedSlotsAnswerTheirFallbackForOtherTypes) {
 
     for (const char* key : {"CurrentPower", "volume", "LastLoginDate", "absent"}) {
         SCOPED_TRACE(key);
-        if (std::string(key) != "CurrentPower") EXPECT_EQ(s.GetInt(key, -1), -1);
-        if (std::string(key) != "volume") EXPECT_FLOAT_EQ(s.GetFloat(key, -1.0f), -1.0f);
-        if (std::string(key) != "LastLoginDate") EXPECT_EQ(s.GetString(key, "fb"), "fb");
+        const std::string k = key;
+        if (k != "CurrentPower") {
+            EXPECT_EQ(s.GetInt(key, -1), -1);
+        }
+        if (k != "volume") {
+            EXPECT_FLOAT_EQ(s.GetFloat(key, -1.0f), -1.0f);
+        }
+        if (k != "LastLoginDate") {
+            EXPECT_EQ(s.GetString(key, "fb"), "fb");
+        }
     }
     // Setting another type replaces the slot.
     s.SetString("CurrentPower", "five");
