@@ -1,0 +1,236 @@
+#include "engine/net/http_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace eng {
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsHttpUrl(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<HttpRequest::Transfer*>(user);
+    if (t->abort.load(std::memory_order_relaxed)) return 0;  // stops the transfer at once
+    t->body.append(data, size * n);
+    return size * n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<HttpRequest::Transfer*>(user)->abort.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- HttpRequest
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url)));
+}
+
+HttpRequest::~HttpRequest() {
+    if (transfer_) transfer_->abort = true;
+}
+
+void HttpRequest::SendWebRequest() { SendWebRequest(World::Current()); }
+
+void HttpRequest::SendWebRequest(World& world) {
+    if (sent_ || disposed_) return;
+    sent_ = true;
+    transfer_ = std::make_shared<Transfer>();
+    transfer_->url = url_;
+    transfer_->timeoutMs = timeout > 0.0f ? std::max(1L, std::lround(timeout * 1000.0f)) : 0L;
+    HttpClient::Of(world).Start({transfer_, weak_from_this()});
+}
+
+WaitUntil HttpRequest::Wait() {
+    return WaitUntil([self = shared_from_this()] { return self->isDone(); });
+}
+
+void HttpRequest::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    onComplete_ = nullptr;
+    if (transfer_) transfer_->abort = true;
+    if (!done_) {
+        done_ = true;
+        result_ = HttpResult::ConnectionError;
+        error_ = "Request aborted";
+    }
+}
+
+void HttpRequest::Complete(Transfer& t) {
+    if (disposed_ || done_) return;
+    done_ = true;
+    result_ = t.result;
+    code_ = t.code;
+    text_ = std::move(t.body);
+    error_ = std::move(t.error);
+    transfer_.reset();
+    if (auto fn = std::move(onComplete_)) fn(*this);
+}
+
+// ---------------------------------------------------------------- HttpClient
+
+HttpClient::HttpClient(World& world) : world_(world) {
+    GlobalInit();
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    Wake();
+    if (worker_.joinable()) worker_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+HttpClient& HttpClient::Of(World& world) {
+    if (auto* c = world.GetSystem<HttpClient>()) return *c;
+    return world.AddSystem<HttpClient>(world);
+}
+
+void HttpClient::Start(Job job) {
+    ++inFlight_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.push_back(std::move(job));
+    }
+    Wake();
+}
+
+void HttpClient::Wake() {
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::Finish(Job& job) {
+    --inFlight_;
+    if (job.transfer->abort) return;  // released: nobody is waiting for this one
+    // Only a copy of the outcome crosses to the main thread.
+    world_.PostToMainThread([t = job.transfer, req = job.request] {
+        if (auto r = req.lock()) r->Complete(*t);
+    });
+}
+
+void HttpClient::Run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    struct Active {
+        Job job;
+        char errbuf[CURL_ERROR_SIZE];
+    };
+    std::unordered_map<CURL*, std::unique_ptr<Active>> active;
+    auto finishWith = [&](Job& job, HttpResult r, std::string error) {
+        job.transfer->result = r;
+        job.transfer->error = std::move(error);
+        Finish(job);
+    };
+    for (;;) {
+        std::vector<Job> incoming;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) break;
+            incoming.swap(queued_);
+        }
+        for (Job& job : incoming) {
+            HttpRequest::Transfer& t = *job.transfer;
+            if (!IsHttpUrl(t.url)) {
+                finishWith(job, HttpResult::ConnectionError, "Unsupported URL (only http and https): " + t.url);
+                continue;
+            }
+            CURL* easy = curl_easy_init();
+            if (!easy) {
+                finishWith(job, HttpResult::ConnectionError, "Cannot create a transfer");
+                continue;
+            }
+            auto a = std::make_unique<Active>();
+            a->job = std::move(job);
+            a->errbuf[0] = '\0';
+            HttpRequest::Transfer* tp = a->job.transfer.get();
+            curl_easy_setopt(easy, CURLOPT_URL, tp->url.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, tp->timeoutMs);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, tp);
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, tp);
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, a->errbuf);
+            curl_multi_add_handle(multi, easy);
+            active.emplace(easy, std::move(a));
+        }
+        // Released requests go at once rather than at curl's next progress call.
+        for (auto it = active.begin(); it != active.end();) {
+            if (it->second->job.transfer->abort) {
+                curl_multi_remove_handle(multi, it->first);
+                curl_easy_cleanup(it->first);
+                Finish(it->second->job);
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            const CURLcode rc = msg->data.result;
+            auto it = active.find(easy);
+            if (it != active.end()) {
+                Active& a = *it->second;
+                HttpRequest::Transfer& t = *a.job.transfer;
+                if (rc == CURLE_OK) {
+                    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.code);
+                    if (t.code >= 400) {
+                        t.result = HttpResult::ProtocolError;
+                        t.error = "HTTP/1.1 " + std::to_string(t.code);
+                    } else {
+                        t.result = HttpResult::Success;
+                    }
+                } else {
+                    t.result = HttpResult::ConnectionError;
+                    t.error = a.errbuf[0] ? a.errbuf : curl_easy_strerror(rc);
+                }
+                Finish(a.job);
+                active.erase(it);
+            }
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
+    }
+    for (auto& [easy, a] : active) {
+        a->job.transfer->abort = true;
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        --inFlight_;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_ -= queued_.size();
+    queued_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+// Resources: assets packaged with the game, loaded by path relative to the assets root and without
+// extension ("InitialGameData", "Audio/点击", "广告参数SO"). Loaded assets are cached per type and
+// path, so a second Load answers the same shared object; UnloadUnused drops what nobody holds.
+//
+// Built-in types: TextAsset (.txt, .json), JsonAsset (.json), Sprite (.png), AudioClip (.wav).
+// Other parts add their own:
+//   Resources::RegisterLoader<AnimationClip>({".anim.json"}, [](const ResourceFile& f) { ... });
+// Main thread only.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/templates.h"
+
+namespace eng {
+
+// What a loader is handed: the resource path asked for and the file found for it.
+struct ResourceFile {
+    std::string path;             // as asked, e.g. "Audio/点击"
+    std::filesystem::path file;   // e.g. <root>/Audio/点击.wav
+};
+
+class Resources {
+public:
+    template <class T>
+    using Loader = std::function<std::shared_ptr<T>(const ResourceFile&)>;
+
+    // The assets root: SetRoot's, else $CAPY_ASSETS (read once), else SDL_GetBasePath() + "assets".
+    static std::filesystem::path Root();
+    // Points loading at another folder and empties the cache.
+    static void SetRoot(std::filesystem::path root);
+
+    // The asset at `path`, or nullptr (with a warning naming the path) when no file of a
+    // registered extension exists there, the path escapes the root, or the file does not load.
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
+    }
+    // The template registered under `path` (see templates.h), or nullptr with a warning.
+    static const TemplateBuilder* LoadTemplate(std::string_view path);
+
+    // Teaches Load<T> to read files ending in `extensions` (tried in order, e.g. {".txt", ".json"}).
+    // Registering T again replaces its loader.
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions, Loader<T> load) {
+        RegisterErased(std::type_index(typeid(T)), std::move(extensions),
+                       [load = std::move(load)](const ResourceFile& f) -> std::shared_ptr<void> { return load(f); });
+    }
+
+    // Drops cached assets nobody else holds; answers how many went.
+    static size_t UnloadUnused();
+    // Empties the cache (held assets stay alive with their holders).
+    static void UnloadAll();
+    static size_t cachedCount();
+
+    // The file `path` names under the root with one of `extensions`, or nullopt. Rejects absolute
+    // paths and ".." (logged).
+    static std::optional<std::filesystem::path> Resolve(std::string_view path,
+                                                        const std::vector<std::string>& extensions);
+
+private:
+    using ErasedLoader = std::function<std::shared_ptr<void>(const ResourceFile&)>;
+    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
+    static void RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader load);
+};
+
+}  // namespace eng
