@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -29,8 +30,11 @@ std::optional<AnimatedProperty> ParseVectorProperty(std::string_view name) {
 // A JSON number, or the strings "inf"/"-inf" for a step tangent.
 bool ReadNumber(const json& j, float& out) {
     if (j.is_number()) {
-        out = j.get<float>();
-        return std::isfinite(out);
+        const double d = j.get<double>();
+        // Out-of-range doubles would not survive the cast to float.
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(d);
+        return true;
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();

@@ -53,7 +53,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                      [](const Keyframe& k, float x) { return k.time < x; });
     if (it != keys_.end() && it->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    const auto index = it - keys_.begin();  // before the insert, which may move the storage
+    keys_.insert(it, key);
+    return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index) {

@@ -74,10 +74,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             s.loop = sj["loop"].get<bool>();
         }
         if (sj.contains("speed")) {
-            if (!sj["speed"].is_number() || !std::isfinite(sj["speed"].get<float>())) {
+            const double speed = sj["speed"].is_number() ? sj["speed"].get<double>() : NAN;
+            if (!std::isfinite(speed) || std::fabs(speed) > 1e6) {
                 return Fail(c->name, "\"speed\" of '" + stateName + "' must be a number");
             }
-            s.speed = sj["speed"].get<float>();
+            s.speed = static_cast<float>(speed);
         }
         if (sj.contains("next")) {
             if (!sj["next"].is_string()) return Fail(c->name, "\"next\" of '" + stateName + "' must be a state name");
