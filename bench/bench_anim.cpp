@@ -30,7 +30,8 @@ void BM_AnimationFrame(benchmark::State& state) {
     clip->length = 1.0f;
     clip->wrapMode = eng::WrapMode::Loop;
     clip->SetCurve("", eng::AnimatedProperty::Alpha, eng::AnimationCurve::Linear(0, 0, 1, 1));
-    clip->SetCurve("Body/Head", eng::AnimatedProperty::PositionY, eng::AnimationCurve::EaseInOut(0, 0, 1, 20));
+    clip->SetCurve("Body/Head", eng::AnimatedProperty::PositionY,
+                   eng::AnimationCurve::EaseInOut(0, 0, 1, 20));
     clip->SetCurve("Body/Head", eng::AnimatedProperty::RotationZ, eng::AnimationCurve::Linear(0, 0, 1, 360));
     clip->SetCurve("Body", eng::AnimatedProperty::ScaleX, eng::AnimationCurve{{0, 1}, {0.5f, 1.2f}, {1, 1}});
     for (int i = 0; i < state.range(0); ++i) {

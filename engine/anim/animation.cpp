@@ -42,6 +42,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::string name) {
         s->playing_ = false;
         s->time_ = 0.0;
         s->binding_.Unbind();
+        if (s->clip_ == clip_) clip_ = clip;  // the default follows its state's new clip
     }
     s->clip_ = std::move(clip);
     s->wrapMode = s->clip_->wrapMode;
@@ -49,7 +50,8 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip, std::string name) {
 }
 
 void Animation::RemoveClip(std::string_view name) {
-    const auto it = std::find_if(states_.begin(), states_.end(), [&](const auto& s) { return s->name_ == name; });
+    const auto it =
+        std::find_if(states_.begin(), states_.end(), [&](const auto& s) { return s->name_ == name; });
     if (it == states_.end()) return;
     if ((*it)->clip_ == clip_) clip_.reset();
     states_.erase(it);
@@ -67,8 +69,12 @@ AnimationClip* Animation::GetClip(std::string_view name) const {
     return s ? s->clip_.get() : nullptr;
 }
 
-AnimationClip* Animation::firstClip() const { return states_.empty() ? nullptr : states_.front()->clip_.get(); }
-AnimationState* Animation::GetState(std::string_view name) const { return Find(name); }
+AnimationClip* Animation::firstClip() const {
+    return states_.empty() ? nullptr : states_.front()->clip_.get();
+}
+AnimationState* Animation::GetState(std::string_view name) const {
+    return Find(name);
+}
 AnimationState* Animation::GetStateAt(int index) const {
     return index >= 0 && index < GetClipCount() ? states_[index].get() : nullptr;
 }
@@ -171,7 +177,9 @@ void Animation::Update() {
     }
 }
 
-void Animation::SampleState(AnimationState& s, double t) { s.binding_.Sample(static_cast<float>(t)); }
+void Animation::SampleState(AnimationState& s, double t) {
+    s.binding_.Sample(static_cast<float>(t));
+}
 
 void Animation::Advance(AnimationState& s, double dt) {
     const double len = s.length();

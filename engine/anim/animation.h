@@ -19,7 +19,7 @@ namespace eng {
 
 // The play state of one clip of an Animation.
 class AnimationState {
-public:
+  public:
     const std::string& name() const { return name_; }
     const std::shared_ptr<AnimationClip>& clip() const { return clip_; }
     // Clip length in seconds.
@@ -31,10 +31,10 @@ public:
     // time / length (0 for a clip of length 0).
     float normalizedTime() const;
 
-    float speed = 1.0f;  // 1 = as authored, 2 = twice as fast; below 0 plays backwards
+    float speed = 1.0f;                  // 1 = as authored, 2 = twice as fast; below 0 plays backwards
     WrapMode wrapMode = WrapMode::Once;  // taken from the clip when added
 
-private:
+  private:
     friend class Animation;
     std::string name_;
     std::shared_ptr<AnimationClip> clip_;
@@ -44,7 +44,7 @@ private:
 };
 
 class Animation : public Component {
-public:
+  public:
     // Plays the default clip whenever the component becomes enabled on an active object.
     bool playAutomatically = true;
 
@@ -84,7 +84,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     AnimationState* Find(std::string_view name) const;
     void StartState(AnimationState& s);
     void Advance(AnimationState& s, double dt);

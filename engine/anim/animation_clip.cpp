@@ -135,7 +135,9 @@ std::shared_ptr<AnimationClip> Fail(std::string_view clipName, const std::string
 
 }  // namespace
 
-std::string_view AnimatedPropertyName(AnimatedProperty p) { return kPropertyNames[static_cast<int>(p)]; }
+std::string_view AnimatedPropertyName(AnimatedProperty p) {
+    return kPropertyNames[static_cast<int>(p)];
+}
 
 std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
     for (int i = 0; i < kAnimatedPropertyCount; ++i) {
@@ -146,9 +148,12 @@ std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
 
 std::string_view WrapModeName(WrapMode w) {
     switch (w) {
-        case WrapMode::Once: return "once";
-        case WrapMode::Loop: return "loop";
-        case WrapMode::ClampForever: return "clampForever";
+        case WrapMode::Once:
+            return "once";
+        case WrapMode::Loop:
+            return "loop";
+        case WrapMode::ClampForever:
+            return "clampForever";
     }
     return "once";
 }
@@ -189,13 +194,16 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j) 
         if (!w) return Fail(clip->name, "\"wrap\" must be \"once\", \"loop\" or \"clampForever\"");
         clip->wrapMode = *w;
     }
-    if (j.contains("curves") && !j["curves"].is_array()) return Fail(clip->name, "\"curves\" must be an array");
+    if (j.contains("curves") && !j["curves"].is_array())
+        return Fail(clip->name, "\"curves\" must be an array");
 
     float lastKey = 0.0f;
     for (const json& c : j.value("curves", json::array())) {
         if (!c.is_object()) return Fail(clip->name, "each curve must be an object");
-        const std::string path = c.contains("path") && c["path"].is_string() ? c["path"].get<std::string>() : "";
-        if (c.contains("path") && !c["path"].is_string()) return Fail(clip->name, "\"path\" must be a string");
+        const std::string path =
+            c.contains("path") && c["path"].is_string() ? c["path"].get<std::string>() : "";
+        if (c.contains("path") && !c["path"].is_string())
+            return Fail(clip->name, "\"path\" must be a string");
         if (!c.contains("property") || !c["property"].is_string()) {
             return Fail(clip->name, "a curve needs a \"property\" name");
         }
@@ -208,7 +216,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j) 
         if (!scalar && !vector) return Fail(clip->name, "unknown property \"" + prop + "\"");
         const int axes = vector ? 3 : 1;
         for (int axis = 0; axis < axes; ++axis) {
-            const auto property = vector ? static_cast<AnimatedProperty>(static_cast<int>(*vector) + axis) : *scalar;
+            const auto property =
+                vector ? static_cast<AnimatedProperty>(static_cast<int>(*vector) + axis) : *scalar;
             std::vector<RawKey> raw;
             std::string error;
             AnimationCurve curve;
@@ -258,7 +267,9 @@ nlohmann::json AnimationClip::ToJson() const {
     for (const CurveBinding& b : curves) {
         json keys = json::array();
         for (const Keyframe& k : b.curve.keys()) {
-            keys.push_back({{"t", k.time}, {"v", k.value}, {"in", WriteNumber(k.inTangent)},
+            keys.push_back({{"t", k.time},
+                            {"v", k.value},
+                            {"in", WriteNumber(k.inTangent)},
                             {"out", WriteNumber(k.outTangent)}});
         }
         list.push_back({{"path", b.path}, {"property", AnimatedPropertyName(b.property)}, {"keys", keys}});
@@ -282,8 +293,12 @@ std::shared_ptr<AnimationClip> MakeFade(const char* name, float duration, float 
 }
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::UIFadeIn(float duration) { return MakeFade("UIFadeIn", duration, 0, 1); }
-std::shared_ptr<AnimationClip> AnimationClip::UIFadeOut(float duration) { return MakeFade("UIFadeOut", duration, 1, 0); }
+std::shared_ptr<AnimationClip> AnimationClip::UIFadeIn(float duration) {
+    return MakeFade("UIFadeIn", duration, 0, 1);
+}
+std::shared_ptr<AnimationClip> AnimationClip::UIFadeOut(float duration) {
+    return MakeFade("UIFadeOut", duration, 1, 0);
+}
 
 std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& path) {
     return AnimationClip::FromFile(path);

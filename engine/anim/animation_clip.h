@@ -80,7 +80,7 @@ struct CurveBinding {
 };
 
 class AnimationClip {
-public:
+  public:
     std::string name;
     float length = 0.0f;  // seconds
     WrapMode wrapMode = WrapMode::Once;

@@ -38,7 +38,8 @@ float AnimationCurve::Evaluate(float t) const {
     const double h10 = s3 - 2.0 * s2 + s;
     const double h01 = -2.0 * s3 + 3.0 * s2;
     const double h11 = s3 - s2;
-    return static_cast<float>(h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent);
+    return static_cast<float>(h00 * a.value + h10 * dt * a.outTangent + h01 * b.value +
+                              h11 * dt * b.inTangent);
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {

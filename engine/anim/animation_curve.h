@@ -25,7 +25,7 @@ struct Keyframe {
 inline constexpr float kStepTangent = std::numeric_limits<float>::infinity();
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     // Keys in any order; keys with a time already present or a non-finite time/value are dropped.
     AnimationCurve(std::initializer_list<Keyframe> keys);
@@ -59,7 +59,7 @@ public:
 
     friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
 
-private:
+  private:
     std::vector<Keyframe> keys_;  // strictly increasing times
 };
 

@@ -53,17 +53,21 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
 }
 
 std::string_view Animator::currentStateName() const {
-    if (!controller_ || currentState_ < 0) return {};
+    if (!controller_ || currentState_ < 0 || currentState_ >= static_cast<int>(controller_->states.size()))
+        return {};
     return controller_->states[currentState_].name;
 }
 
 float Animator::normalizedTime() const {
-    if (!controller_ || currentState_ < 0) return 0.0f;
+    if (!controller_ || currentState_ < 0 || currentState_ >= static_cast<int>(controller_->states.size()))
+        return 0.0f;
     const float len = controller_->states[currentState_].length();
     return len > 0.0f ? static_cast<float>(time_ / len) : 1.0f;
 }
 
 void Animator::Enter(int state, double time) {
+    // States added to the controller after it was installed get their binding slots here.
+    if (bindings_.size() != controller_->states.size()) bindings_.resize(controller_->states.size());
     currentState_ = state;
     const AnimatorStateInfo& s = controller_->states[state];
     const double len = s.length();
@@ -87,6 +91,10 @@ void Animator::SampleCurrent() {
 
 void Animator::Update() {
     if (!controller_ || currentState_ < 0) return;
+    if (currentState_ >= static_cast<int>(controller_->states.size())) {  // states removed under us
+        currentState_ = -1;
+        return;
+    }
     const AnimatorStateInfo& s = controller_->states[currentState_];
     const double len = s.length();
     const double dt = static_cast<double>(world().time().deltaTime) * speed * s.speed;

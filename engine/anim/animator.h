@@ -18,7 +18,7 @@
 namespace eng {
 
 class Animator : public Component {
-public:
+  public:
     // Playback rate of every state, 1 = as authored; 0 freezes the animator.
     float speed = 1.0f;
 
@@ -35,7 +35,9 @@ public:
 
     // The running state's name ("" without one).
     std::string_view currentStateName() const;
-    bool IsInState(std::string_view stateName) const { return currentState_ >= 0 && currentStateName() == stateName; }
+    bool IsInState(std::string_view stateName) const {
+        return currentState_ >= 0 && currentStateName() == stateName;
+    }
     // Time in the running state over its clip length: grows past 1 for a looping state (whole part =
     // loops done), held at 1 by a finished non-looping state.
     float normalizedTime() const;
@@ -44,7 +46,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void Enter(int state, double time);
     void SampleCurrent();
 

@@ -52,7 +52,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             if (cj.is_string()) {
                 const std::filesystem::path p = baseDir / std::filesystem::path(cj.get<std::string>());
                 clip = AnimationClip::FromFile(p);
-                if (!clip) Log::Error("AnimatorController '" + c->name + "': state without its clip '" + p.string() + "'");
+                if (!clip)
+                    Log::Error("AnimatorController '" + c->name + "': state without its clip '" + p.string() +
+                               "'");
             } else if (cj.is_object()) {
                 clip = AnimationClip::FromJson(cj);
                 if (!clip) return Fail(c->name, "a state's inline clip is malformed");
@@ -70,7 +72,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (c->FindState(stateName) >= 0) return Fail(c->name, "two states named '" + stateName + "'");
         AnimatorStateInfo& s = c->AddState(std::move(clip), stateName);
         if (sj.contains("loop")) {
-            if (!sj["loop"].is_boolean()) return Fail(c->name, "\"loop\" of '" + stateName + "' must be true or false");
+            if (!sj["loop"].is_boolean())
+                return Fail(c->name, "\"loop\" of '" + stateName + "' must be true or false");
             s.loop = sj["loop"].get<bool>();
         }
         if (sj.contains("speed")) {
@@ -81,7 +84,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             s.speed = static_cast<float>(speed);
         }
         if (sj.contains("next")) {
-            if (!sj["next"].is_string()) return Fail(c->name, "\"next\" of '" + stateName + "' must be a state name");
+            if (!sj["next"].is_string())
+                return Fail(c->name, "\"next\" of '" + stateName + "' must be a state name");
             s.next = sj["next"].get<std::string>();
         }
     }

@@ -40,7 +40,7 @@ struct AnimatorStateInfo {
 };
 
 class AnimatorController {
-public:
+  public:
     std::string name;
     std::string defaultState;  // "" = the first state
     std::vector<AnimatorStateInfo> states;

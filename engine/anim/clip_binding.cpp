@@ -7,14 +7,20 @@
 namespace eng {
 
 namespace {
-int Index(AnimatedProperty p) { return static_cast<int>(p); }
+int Index(AnimatedProperty p) {
+    return static_cast<int>(p);
+}
 }  // namespace
 
 void ClipBinding::Bind(GameObject* root, std::shared_ptr<const AnimationClip> clip) {
     root_ = root;
     clip_ = std::move(clip);
     targets_.clear();
+    curvesData_ = nullptr;
+    curvesSize_ = 0;
     if (!root_ || !clip_) return;
+    curvesData_ = clip_->curves.data();
+    curvesSize_ = clip_->curves.size();
     for (const CurveBinding& b : clip_->curves) {
         Target* t = nullptr;
         for (Target& existing : targets_) {
@@ -28,14 +34,21 @@ void ClipBinding::Bind(GameObject* root, std::shared_ptr<const AnimationClip> cl
         switch (b.property) {
             case AnimatedProperty::PositionX:
             case AnimatedProperty::PositionY:
-            case AnimatedProperty::PositionZ: t->hasPosition = true; break;
+            case AnimatedProperty::PositionZ:
+                t->hasPosition = true;
+                break;
             case AnimatedProperty::RotationX:
             case AnimatedProperty::RotationY:
-            case AnimatedProperty::RotationZ: t->hasRotation = true; break;
+            case AnimatedProperty::RotationZ:
+                t->hasRotation = true;
+                break;
             case AnimatedProperty::ScaleX:
             case AnimatedProperty::ScaleY:
-            case AnimatedProperty::ScaleZ: t->hasScale = true; break;
-            default: break;
+            case AnimatedProperty::ScaleZ:
+                t->hasScale = true;
+                break;
+            default:
+                break;
         }
     }
     for (Target& t : targets_) Resolve(t);
@@ -57,8 +70,8 @@ bool ClipBinding::Resolve(Target& t) {
     if (!obj) {
         if (!t.warned) {
             t.warned = true;
-            Log::Warning("Animation: clip '" + clip_->name + "' animates '" + *t.path + "', which '" + root_->name +
-                         "' does not have");
+            Log::Warning("Animation: clip '" + clip_->name + "' animates '" + *t.path + "', which '" +
+                         root_->name + "' does not have");
         }
         t.object.reset();
         t.group.reset();
@@ -78,6 +91,7 @@ bool ClipBinding::Resolve(Target& t) {
 
 void ClipBinding::Sample(float time) {
     if (!root_ || !clip_) return;
+    if (clip_->curves.data() != curvesData_ || clip_->curves.size() != curvesSize_) Bind(root_, clip_);
     // By index: activating a child can run its creation code, which may play another clip here.
     for (size_t i = 0; i < targets_.size(); ++i) {
         Target& t = targets_[i];

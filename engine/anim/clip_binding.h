@@ -2,7 +2,8 @@
 // ClipBinding: one clip bound to the object it animates. Binding finds each curve's target object
 // (and its CanvasGroup for opacity curves) once; sampling then writes the properties without
 // searching or allocating. A target destroyed since (its Ref reads absent) or missing at binding
-// is looked up again by path when sampled.
+// is looked up again by path when sampled. A clip whose curve list was edited after binding is
+// bound again on the next sample.
 #include <array>
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ class CanvasGroup;
 class GameObject;
 
 class ClipBinding {
-public:
+  public:
     // Resolves the clip's targets under `root`; keeps `clip` alive while bound. Allocates.
     void Bind(GameObject* root, std::shared_ptr<const AnimationClip> clip);
     // Looks every target up again and takes the current rotation of each as the base for the axes
@@ -33,7 +34,7 @@ public:
     // Writes every bound property's value at `time` seconds of the clip. Allocation-free.
     void Sample(float time);
 
-private:
+  private:
     struct Target {
         const std::string* path = nullptr;  // owned by the clip
         Ref<GameObject> object;
@@ -47,6 +48,9 @@ private:
 
     GameObject* root_ = nullptr;
     std::shared_ptr<const AnimationClip> clip_;
+    // The clip's curve list as bound; a clip edited since (curves added or removed) is bound anew.
+    const CurveBinding* curvesData_ = nullptr;
+    size_t curvesSize_ = 0;
     std::vector<Target> targets_;
 };
 

@@ -15,7 +15,8 @@ using eng::CanvasGroup;
 using eng::GameObject;
 
 // A clip moving the object's local x from 0 to 1 over `length` seconds.
-std::shared_ptr<AnimationClip> Slide(const char* name, float length, eng::WrapMode wrap = eng::WrapMode::Once) {
+std::shared_ptr<AnimationClip> Slide(const char* name, float length,
+                                     eng::WrapMode wrap = eng::WrapMode::Once) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     clip->length = length;
@@ -25,7 +26,7 @@ std::shared_ptr<AnimationClip> Slide(const char* name, float length, eng::WrapMo
 }
 
 class AnimationTest : public capytest::TestWorld {
-protected:
+  protected:
     AnimationTest() {
         obj = world().CreateObject("Panel");
         anim = obj->AddComponent<Animation>();
@@ -157,7 +158,7 @@ TEST_F(AnimationTest, RewindShowsTheFirstFrameAtOnceAndPlaysOnFromThere) {
 
 // Plays the tap clip and waits the first state's length, as the tile does.
 class TapHost : public eng::Component {
-public:
+  public:
     Animation* anim = nullptr;
     bool resumed = false;
     bool playingWhenResumed = true;
@@ -279,13 +280,35 @@ TEST_F(AnimationTest, AClipThatSwitchesItsOwnObjectOffEndsItsUpdates) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "Off";
     clip->length = 1.0f;
-    clip->SetCurve("", AnimatedProperty::Active, AnimationCurve{{0, 1, 0, eng::kStepTangent}, {0.5f, 0, 0, 0}});
+    clip->SetCurve("", AnimatedProperty::Active,
+                   AnimationCurve{{0, 1, 0, eng::kStepTangent}, {0.5f, 0, 0, 0}});
     clip->SetCurve("", AnimatedProperty::PositionX, AnimationCurve::Linear(0, 0, 1, 1));
     anim->AddClip(clip);
     ASSERT_TRUE(anim->Play());
     TickFrames(60);
     EXPECT_FALSE(obj->activeSelf());
     EXPECT_NEAR(x(), 0.5f, 0.02f);  // frozen where it switched off
+}
+
+TEST_F(AnimationTest, ReplacingOrEditingAClipTakesEffectOnItsNextUse) {
+    anim->AddClip(Slide("S", 1.0f));
+    anim->AddClip(Slide("S", 2.0f));  // replaces the default clip's state: the default follows
+    EXPECT_EQ(anim->GetClipCount(), 1);
+    EXPECT_FLOAT_EQ(anim->clip()->length, 2.0f);
+    ASSERT_TRUE(anim->Play());
+    TickFrames(30);
+    EXPECT_NEAR(x(), 0.25f, 1e-4f);
+
+    // A curve added to the clip while it plays is picked up from the next frame on.
+    AnimationClip* clip = anim->GetClip("S");
+    for (int i = 0; i < 8; ++i) {
+        clip->SetCurve("", AnimatedProperty::PositionY, AnimationCurve::Linear(0, 0, 2, 10.0f * (i + 1)));
+        clip->SetCurve("Child" + std::to_string(i), AnimatedProperty::ScaleX,
+                       AnimationCurve::Constant(0, 2, 3));
+    }
+    TickFrames(30);
+    EXPECT_NEAR(x(), 0.5f, 1e-4f);
+    EXPECT_NEAR(obj->transform().localPosition().y, 40.0f, 1e-3f);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using eng::AnimationCurve;
 using nlohmann::json;
 
 class AnimationClipTest : public capytest::TestWorld {
-protected:
+  protected:
     std::filesystem::path Write(const std::string& file, const std::string& text) {
         const auto p = tempDir() / file;
         std::ofstream(p, std::ios::binary) << text;
@@ -66,7 +66,8 @@ TEST_F(AnimationClipTest, JsonRoundTripKeepsEveryCurveKeyAndStepTangent) {
     clip.SetCurve("Panel/Icon", AnimatedProperty::RotationY,
                   AnimationCurve{{0, 0, 0, 3.5f}, {0.5f, 45, -1, eng::kStepTangent}, {1.25f, 90, 0, 0}});
     clip.SetCurve("", AnimatedProperty::Alpha, AnimationCurve::Linear(0, 1, 1, 0));
-    clip.SetCurve("Dot", AnimatedProperty::Active, AnimationCurve{{0, 1, -eng::kStepTangent, eng::kStepTangent}});
+    clip.SetCurve("Dot", AnimatedProperty::Active,
+                  AnimationCurve{{0, 1, -eng::kStepTangent, eng::kStepTangent}});
 
     const auto back = AnimationClip::FromJson(json::parse(clip.ToJson().dump()));
     ASSERT_NE(back, nullptr);

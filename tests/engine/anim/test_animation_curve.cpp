@@ -14,7 +14,9 @@ using eng::Keyframe;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The dealing pace curve: keys (0, 1), (0.5, 2), (1, 1), flat tangents.
-AnimationCurve SpawnSpeedCurve() { return AnimationCurve{{0, 1, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}}; }
+AnimationCurve SpawnSpeedCurve() {
+    return AnimationCurve{{0, 1, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}};
+}
 
 struct HermiteCase {
     const char* what;
@@ -39,11 +41,14 @@ TEST(AnimationCurveTest, EvaluateMatchesHandComputedHermiteValues) {
         {"spawn curve, 7/8", SpawnSpeedCurve(), 0.875f, 1.15625f},
         {"spawn curve, before the first key", SpawnSpeedCurve(), -1.0f, 1.0f},
         {"spawn curve, after the last key", SpawnSpeedCurve(), 3.0f, 1.0f},
-        {"step by out tangent holds the left value", AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}}, 0.999f, 5.0f},
-        {"step reaches the right value at its key", AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}}, 1.0f, 9.0f},
-        {"step by in tangent (negative infinity)", AnimationCurve{{0, 5, 0, 0}, {1, 9, -kInf, 0}}, 0.5f, 5.0f},
-        {"step segment leaves the next one smooth", AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}, {2, 10, 0, 0}},
-         1.5f, 9.5f},
+        {"step by out tangent holds the left value", AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}}, 0.999f,
+         5.0f},
+        {"step reaches the right value at its key", AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}}, 1.0f,
+         9.0f},
+        {"step by in tangent (negative infinity)", AnimationCurve{{0, 5, 0, 0}, {1, 9, -kInf, 0}}, 0.5f,
+         5.0f},
+        {"step segment leaves the next one smooth",
+         AnimationCurve{{0, 5, 0, kInf}, {1, 9, 0, 0}, {2, 10, 0, 0}}, 1.5f, 9.5f},
         {"Linear helper", AnimationCurve::Linear(0, 0, 2, 4), 0.5f, 1.0f},
         {"Linear helper, falling", AnimationCurve::Linear(1, 1, 1.5f, 0), 1.25f, 0.5f},
         {"EaseInOut helper", AnimationCurve::EaseInOut(0, 0, 1, 10), 0.25f, 1.5625f},

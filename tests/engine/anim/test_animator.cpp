@@ -37,7 +37,7 @@ std::shared_ptr<AnimatorController> Dancer() {
 }
 
 class AnimatorTest : public capytest::TestWorld {
-protected:
+  protected:
     AnimatorTest() {
         obj = world().CreateObject("Capy");
         animator = obj->AddComponent<Animator>();
@@ -135,7 +135,7 @@ TEST_F(AnimatorTest, WithoutAControllerPlayWarnsOnceAndDoesNothing) {
 }
 
 class AnimatorControllerTest : public capytest::TestWorld {
-protected:
+  protected:
     std::filesystem::path Write(const std::string& file, const std::string& text) {
         const auto p = tempDir() / file;
         std::ofstream(p, std::ios::binary) << text;
