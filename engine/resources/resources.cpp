@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
@@ -110,6 +112,8 @@ struct State {
         Add<JsonAsset>({".json"}, LoadJson);
         Add<Sprite>({".png"}, LoadSprite);
         Add<AudioClip>({".wav"}, LoadWav);
+        Add<AnimationClip>({".json"}, [](const ResourceFile& f) { return LoadAnimationClip(f.file); });
+        Add<AnimatorController>({".json"}, [](const ResourceFile& f) { return LoadAnimatorController(f.file); });
     }
     template <class T, class F>
     void Add(std::vector<std::string> exts, F fn) {

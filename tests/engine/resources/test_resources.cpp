@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
@@ -191,6 +193,22 @@ TEST_F(ResourcesTest, OtherPartsRegisterLoadersAndTemplatesResolveByPath) {
     EXPECT_FALSE(Resources::LoadTemplate("UI/Wnd/Missing"));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "template not found: \"UI/Wnd/Missing\""));
     eng::Templates::Unregister("Utilities/Toast");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourcesTest, AnimationClipsAndControllersLoadByPath) {
+    Write("Anim/TileTap.json",
+          R"({"name":"TileTap","length":0.2,"curves":[{"path":"","property":"scale.y","keys":[[0,1],[0.2,0.5]]}]})");
+    Write("Anim/Broken.json", R"({"name":"Broken","curves":"nope"})");
+    auto clip = Resources::Load<eng::AnimationClip>("Anim/TileTap");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "TileTap");
+    EXPECT_FLOAT_EQ(clip->length, 0.2f);
+    EXPECT_EQ(Resources::Load<eng::AnimationClip>("Anim/Broken"), nullptr);
+    EXPECT_EQ(Resources::Load<eng::AnimatorController>("Anim/Missing"), nullptr);
 }
 
 }  // namespace
