@@ -530,8 +530,10 @@ void PhysicsWorld::FixedStep(float dt) {
     // Exactly one internal step of dt: the same inputs give the same result.
     bt_->world.stepSimulation(dt, 0, dt);
 
+    bool anyAwake = false;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         PhysicsBody* b = bodies_[i].get();
+        anyAwake = anyAwake || b->awake();
         Transform& tr = b->object->transform();
         btRigidBody* body = b->body.get();
         if (b->dynamic() && !b->sleeping) {
@@ -569,7 +571,8 @@ void PhysicsWorld::FixedStep(float dt) {
             b->prevRot = b->curRot = tr.rotation();
         }
     }
-    ScanContacts();
+    // With everything at rest and nothing removed no contact can begin, end or stay.
+    if (anyAwake || !dead_.empty()) ScanContacts();
     FreeDeadBodies();
     DispatchEvents();
 }

@@ -9,7 +9,8 @@ protected:
     // Three static boxes stacked along y at 0, 2 and 4, on layers 0, 1 and 2.
     void SetUpStack() {
         for (int i = 0; i < 3; ++i) {
-            auto* go = world().CreateObject("s" + std::to_string(i));
+            static const char* const names[] = {"low", "mid", "top"};
+            auto* go = world().CreateObject(names[i]);
             go->transform().SetPosition({0, 2.0f * i, 0});
             go->layer = i;
             boxes[i] = go->AddComponent<eng::BoxCollider>();
