@@ -41,7 +41,9 @@ TEST_P(ToneSpectrum, PeaksInTheTonesBin) {
         EXPECT_GE(s[c.bin], c.peakLo);
         EXPECT_LE(s[c.bin], c.peakHi);
         for (int k = 0; k < 256; ++k)
-            if (std::abs(k - c.bin) > 3) ASSERT_LT(s[k], c.farMax) << "bin " << k;
+            if (std::abs(k - c.bin) > 3) {
+                ASSERT_LT(s[k], c.farMax) << "bin " << k;
+            }
     }
 }
 
@@ -116,8 +118,9 @@ TEST_P(BadRequests, LogAndAnswerSilence) {
             else eng::AudioListener::GetOutputData(out.data(), c.n, c.channel);
         }
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, c.warning)) << (who ? "listener" : "source");
-        if (c.n > 0)
+        if (c.n > 0) {
             for (float x : out) ASSERT_EQ(x, 0.0f);
+        }
     }
 }
 
