@@ -16,19 +16,6 @@ const Color kWhite = Hex(0xFFFFFF);
 const Color kInk = Hex(0x3B2A20);    // warm dark brown used for outlines instead of black
 const Color kCream = Hex(0xFFF8EC);
 
-Color Hsv(float hDeg, float s, float v) {
-    const float h = std::fmod(hDeg, 360.0f) / 60.0f;
-    const float c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = v - c;
-    float r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
-    return {r + m, g + m, b + m, 1};
-}
-
 // Everything but the box: for cutting shapes with a half-plane.
 Shape Box(float x0, float y0, float x1, float y1) {
     return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
@@ -171,24 +158,24 @@ void SymPaw(Canvas& c, Color k) {
 
 struct Face {
     const char* name;
-    float hue, sat, val;
+    unsigned rgb;
     void (*draw)(Canvas&, Color);
     const char* glyph;  // lettered faces use the font instead of `draw`
 };
 
-// Hues are spread round the wheel; neighbours in level order sit far apart (see the level files).
+// Colours are picked apart in hue and in lightness: 22 hues alone would crowd the wheel.
 const Face kFaces[] = {
-    {"circle", 300, 0.55f, 0.85f, SymCircle, nullptr},   {"star", 46, 0.85f, 1.0f, SymStar, nullptr},
-    {"heart", 336, 0.70f, 0.98f, SymHeart, nullptr},     {"triangle", 142, 0.65f, 0.78f, SymTriangle, nullptr},
-    {"diamond", 246, 0.60f, 0.92f, SymDiamond, nullptr}, {"moon", 228, 0.60f, 0.80f, SymMoon, nullptr},
-    {"flower", 16, 0.60f, 1.0f, SymFlower, nullptr},     {"leaf", 112, 0.70f, 0.72f, SymLeaf, nullptr},
-    {"drop", 200, 0.80f, 0.95f, SymDrop, nullptr},       {"bolt", 78, 0.80f, 0.85f, SymBolt, nullptr},
-    {"note", 264, 0.60f, 0.78f, SymNote, nullptr},       {"fish", 182, 0.80f, 0.80f, SymFish, nullptr},
-    {"cloud", 212, 0.35f, 1.0f, SymCloud, nullptr},      {"sun", 34, 0.85f, 1.0f, SymSun, nullptr},
-    {"apple", 0, 0.80f, 0.88f, SymApple, nullptr},       {"bell", 58, 0.75f, 0.90f, SymBell, nullptr},
-    {"crown", 282, 0.55f, 0.90f, SymCrown, nullptr},     {"paw", 26, 0.55f, 0.60f, SymPaw, nullptr},
-    {"fu", 350, 0.85f, 0.78f, nullptr, "福"},             {"water", 166, 0.85f, 0.66f, nullptr, "水"},
-    {"fire", 10, 0.90f, 0.95f, nullptr, "火"},            {"mountain", 96, 0.55f, 0.58f, nullptr, "山"},
+    {"circle", 0x8E44AD, SymCircle, nullptr},  {"star", 0xFFC82E, SymStar, nullptr},
+    {"heart", 0xFF6FA8, SymHeart, nullptr},    {"triangle", 0x2FB36B, SymTriangle, nullptr},
+    {"diamond", 0x4C6FFF, SymDiamond, nullptr}, {"moon", 0x2C3E8C, SymMoon, nullptr},
+    {"flower", 0xFF8C69, SymFlower, nullptr},  {"leaf", 0x7BC043, SymLeaf, nullptr},
+    {"drop", 0x29B6F6, SymDrop, nullptr},      {"bolt", 0xD4E157, SymBolt, nullptr},
+    {"note", 0xB388FF, SymNote, nullptr},      {"fish", 0x00897B, SymFish, nullptr},
+    {"cloud", 0xB3D4FF, SymCloud, nullptr},    {"sun", 0xFF9800, SymSun, nullptr},
+    {"apple", 0xC62828, SymApple, nullptr},    {"bell", 0xB8860B, SymBell, nullptr},
+    {"crown", 0xE040FB, SymCrown, nullptr},    {"paw", 0x8D6E63, SymPaw, nullptr},
+    {"fu", 0xC2185B, nullptr, "福"},            {"water", 0x00BFA5, nullptr, "水"},
+    {"fire", 0xFF5722, nullptr, "火"},          {"mountain", 0x556B2F, nullptr, "山"},
 };
 
 void TileFrame(Canvas& c, Color tint) {
@@ -197,7 +184,7 @@ void TileFrame(Canvas& c, Color tint) {
 }
 
 void DrawFace(Canvas& c, const Face& f) {
-    const Color k = Hsv(f.hue, f.sat, f.val);
+    const Color k = Hex(f.rgb);
     TileFrame(c, k);
     if (f.glyph) GlyphEmblem(c, f.glyph, 128, 128, 168, k);
     else f.draw(c, k);
