@@ -125,6 +125,8 @@ public:
     void ClearAllBricks();
 
 private:
+    // Empties every display slot that shows `brick`.
+    void ClearFromDisplay(const Brick* brick);
     // Largest planned end over activeOperations (runner's clock), 0 when none is active.
     float PlanningStartTime() const;
     // The world position of a slot's anchor; `fallback` when the anchor is missing.

@@ -33,6 +33,14 @@ float Smooth(float p) {
 
 }  // namespace
 
+void BrickManager::ClearFromDisplay(const Brick* brick) {
+    // Every slot, not just the first: a close-up planned ahead of a shift can leave a tile shown in
+    // two slots for a while, and the stale one must not outlive the tile's next arrival.
+    for (BrickRef& shown : eliminateAreaBricks) {
+        if (shown.get() == brick) shown.reset();
+    }
+}
+
 float BrickManager::PlanningStartTime() const {
     float s = 0.0f;
     for (const BrickOperation& op : activeOperations) s = std::max(s, op.EndTime());
@@ -109,12 +117,7 @@ void BrickManager::CreateOperations(Brick* /*brick*/, int /*targetPosition*/,
             if (!b) continue;
             operationQueue.emplace_back(tile, BrickOperationType::Eliminate, b->transform().position(), -1, t,
                                         ELIMINATE_DURATION);
-            for (BrickRef& shown : eliminateAreaBricks) {
-                if (shown.get() == b) {
-                    shown.reset();
-                    break;
-                }
-            }
+            ClearFromDisplay(b);
         }
         t += ELIMINATE_DURATION;
     }
@@ -177,12 +180,7 @@ eng::Routine BrickManager::ExecuteOperation(BrickOperation operation) {
         if (!tile) co_return;
         Brick* b = tile.get();
         b->transform().SetPosition(operation.TargetPosition());
-        for (BrickRef& shown : eliminateAreaBricks) {
-            if (shown.get() == b) {
-                shown.reset();
-                break;
-            }
-        }
+        ClearFromDisplay(b);
         const int slot = operation.TargetSlot();
         if (slot >= 0 && slot < kSlotCount) eliminateAreaBricks[slot] = tile;
         UpdatePositionStates();
@@ -211,12 +209,7 @@ eng::Routine BrickManager::ExecuteOperation(BrickOperation operation) {
         });
         if (!otherEliminating) PlayEliminateAudio();
         Brick* b = tile.get();
-        for (BrickRef& shown : eliminateAreaBricks) {
-            if (shown.get() == b) {
-                shown.reset();
-                break;
-            }
-        }
+        ClearFromDisplay(b);
         b->PlayEliminateAnimation();
         co_await eng::WaitSeconds(operation.Duration());
         if (Brick* still = tile.get()) {
