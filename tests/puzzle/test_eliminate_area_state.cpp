@@ -49,15 +49,21 @@ TEST_F(EliminateAreaStateTest, TriplesEliminationAndCloseUp) {
         for (const auto& [slot, tiles] : triples) {
             if (!triplesText.empty()) triplesText += ' ';
             triplesText += std::to_string(slot) + ":";
-            for (size_t k = 0; k < tiles.size(); ++k)
-                triplesText += (k ? "," : "") + std::to_string(before.FindSlotOf(tiles[k].get()));
+            for (size_t k = 0; k < tiles.size(); ++k) {
+                if (k) triplesText += ',';
+                triplesText += std::to_string(before.FindSlotOf(tiles[k].get()));
+            }
         }
         EXPECT_EQ(triplesText, c.triples);
         s.PerformElimination(triples);
         const auto moves = s.PerformRearrange();
         std::string movesText;
-        for (const auto& m : moves)
-            movesText += (movesText.empty() ? "" : ",") + std::to_string(m.from) + ">" + std::to_string(m.to);
+        for (const auto& m : moves) {
+            if (!movesText.empty()) movesText += ',';
+            movesText += std::to_string(m.from);
+            movesText += '>';
+            movesText += std::to_string(m.to);
+        }
         EXPECT_EQ(movesText, c.moves);
         EXPECT_EQ(Text(s), c.after);
         EXPECT_EQ(Text(before), c.bar) << "the copy kept its own arrays";

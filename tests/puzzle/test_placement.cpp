@@ -216,7 +216,9 @@ TEST_F(PlacementTest, LastFreeSlotDefeatDuringTheTap) {
         // The move-end check sees the full bar too, but declares defeat only once.
         EXPECT_EQ(gameOvers, c.defeat ? 1 : 0);
         EXPECT_EQ(log.Contains("放置后检查：最后一个位置无法消除，游戏失败"), c.defeat);
-        if (!c.defeat) EXPECT_EQ(Display(), "BCD...##");
+        if (!c.defeat) {
+            EXPECT_EQ(Display(), "BCD...##");
+        }
     }
 }
 
@@ -263,7 +265,11 @@ TEST_F(PlacementTest, MoveEndCheckLooksAtTheTilesBeforeTheSlot) {
         board->ClearAllBricks();
         gameOvers = 0;
         log.Clear();
-        if (c.panelShowing) losePanel->Show(); else losePanel->HideNoDelay();
+        if (c.panelShowing) {
+            losePanel->Show();
+        } else {
+            losePanel->HideNoDelay();
+        }
         SetBar(c.display);
         capy::Brick* a = MakeBrick('A');
         board->StartCoroutine(board->ExecuteOperation(
