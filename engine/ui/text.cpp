@@ -22,7 +22,7 @@ constexpr const char* kBundledFont = "assets/fonts/wqy-microhei.ttc";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // Open fonts by (path, size). Main thread only, like all interface code. The fonts live until the
-// program ends: a handful of sizes, and closing them after TTF_Quit would be unsafe.
+// program ends: a handful of sizes.
 struct FontCache {
     std::string path;      // the setting; empty: search
     std::string resolved;  // where the font is looked for, worked out once per setting
@@ -33,7 +33,9 @@ struct FontCache {
 };
 
 FontCache& Fonts() {
-    static FontCache cache;
+    // Never destroyed: at exit the font engine may already be shut down by whoever else uses it, so
+    // closing fonts from a static destructor could touch freed state.
+    static FontCache& cache = *new FontCache;
     return cache;
 }
 

@@ -36,8 +36,16 @@ public:
 
 private:
     void Note(const char* kind, const PointerEventData* e = nullptr) {
-        std::string s = std::string(kind) + " " + gameObject()->name;
-        if (e) s += " " + std::to_string(static_cast<int>(e->delta.x)) + "," + std::to_string(static_cast<int>(e->delta.y));
+        // Appends, not operator+: GCC 12 warns falsely on "literal" + std::string&& at -O3.
+        std::string s(kind);
+        s += ' ';
+        s += gameObject()->name;
+        if (e) {
+            s += ' ';
+            s += std::to_string(static_cast<int>(e->delta.x));
+            s += ',';
+            s += std::to_string(static_cast<int>(e->delta.y));
+        }
         journal_->push_back(s);
         if (e) last = *e;
     }

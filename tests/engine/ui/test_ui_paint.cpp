@@ -24,7 +24,9 @@ std::vector<float> Reds(const UiDrawList& list) {
 class UiPaint : public UiTest {
 protected:
     eng::Image* Tagged(eng::GameObject* parent, float red, glm::vec2 pos = {}, glm::vec2 size = {10, 10}) {
-        eng::Image* img = Img(parent, "r" + std::to_string(red), pos, size);
+        std::string name = "r";  // appended: GCC 12 warns falsely on "r" + std::string&& at -O3
+        name += std::to_string(red);
+        eng::Image* img = Img(parent, name, pos, size);
         img->SetColor({red, 0, 0, 1});
         return img;
     }
