@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include "engine/resources/resources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -18,7 +20,8 @@
 namespace eng {
 namespace {
 
-constexpr const char* kBundledFont = "assets/fonts/wqy-microhei.ttc";
+// The build copies the font into the assets root.
+constexpr const char* kBundledFont = "Fonts/wqy-microhei.ttc";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // Open fonts by (path, size). Main thread only, like all interface code. The fonts live until the
@@ -96,12 +99,12 @@ const std::string& Text::ResolvedFontPath() {
         std::error_code ec;
         if (!fc.path.empty())
             fc.resolved = fc.path;
-        else if (std::filesystem::exists(kBundledFont, ec))
-            fc.resolved = kBundledFont;
+        else if (const auto bundled = Resources::Root() / kBundledFont; std::filesystem::exists(bundled, ec))
+            fc.resolved = bundled.string();
         else if (std::filesystem::exists(kSystemFont, ec))
             fc.resolved = kSystemFont;
         else
-            fc.resolved = kBundledFont;  // missing: the warning names where it was expected
+            fc.resolved = (Resources::Root() / kBundledFont).string();  // missing: the warning names it
     }
     return fc.resolved;
 }
