@@ -1,0 +1,10 @@
+#include "puzzle/brick_manager.h"
+
+namespace capy {
+
+void BrickManager::Start() {
+    currentState.emplace();
+    InitializeEliminatePositions();
+}
+
+}  // namespace capy

@@ -1,0 +1,150 @@
+#pragma once
+// BrickManager: the board controller of the puzzle. One class, implemented by concern:
+//   brick_manager.cpp             start-up
+//   brick_manager_slot_bar.cpp    the display slot bar and its free-slot count
+//   brick_manager_placement.cpp   TryPlaceBrick: tap-rate window, placement rule, making room, defeat
+//   brick_manager_operations.cpp  planners, the operation runner, flashing, the unlock tip, combo sound
+//   brick_manager_slots.cpp       reading the slot anchors
+//   brick_manager_dealing.cpp     the list of live tiles and clearing the board
+//
+// The slot bar is held twice. The logical bar (currentState) is brought up to date within the tap;
+// the display bar (eliminateAreaBricks, blockedPositions) says what stands where on screen and lags:
+// a tile enters it when its move ends, while planned eliminations and close-up moves are written
+// into it as soon as they are planned.
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "puzzle/brick_operation.h"
+#include "puzzle/eliminate_area_state.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace capy {
+
+class Brick;
+class EliminatePosition;
+class TipUI;
+class UIBaseSample;
+
+class BrickManager : public eng::Component {
+public:
+    // ---- timing of the slot bar operations (fixed) ----
+    static constexpr float MOVE_DURATION = 0.4f;       // Move and Rearrange, and move-to-elimination delay
+    static constexpr float SHIFT_DURATION = 0.4f;      // Shift
+    static constexpr float ELIMINATE_DURATION = 1.0f;  // Eliminate, and the gap between two triples of a tap
+    static constexpr float comboCooldown = 5.0f;       // longest gap between eliminations that keeps a combo
+
+    // ---- slot bar ----
+    std::optional<EliminateAreaState> currentState;  // the logical bar; created at start-up
+    std::array<BrickRef, kSlotCount> eliminateAreaBricks{};  // the display bar
+    std::array<bool, kSlotCount> blockedPositions{};         // lock flag of each slot
+    std::array<eng::Ref<EliminatePosition>, kSlotCount> eliminatePositionComponents{};
+    std::array<eng::Ref<eng::GameObject>, kSlotCount> eliminatePositions{};  // slot anchors, slot 0 first
+
+    // ---- placement ----
+    float clickLimitDuration = 2.0f;  // seconds: length of the tap-rate window
+    float lastClickResetTime = 0.0f;  // game time the current window started
+    int clickCount = 0;               // taps accepted in the current window
+    eng::Ref<TipUI> tipUI;
+    eng::Ref<UIBaseSample> EndUI_lose;  // the defeat panel
+
+    // ---- operations ----
+    std::deque<BrickOperation> operationQueue;  // planned, not yet started; strictly first in, first out
+    std::vector<BrickOperation> activeOperations;  // started, planned end not yet passed
+    bool isProcessingOperations = false;           // the runner is running
+    float currentOperationTime = 0.0f;             // the runner's clock at its last step, seconds
+    eng::Ref<UIBaseSample> rewardTipUI;            // the slot-unlock tip panel
+    float lastTipTime = -999.0f;                   // game time the unlock tip last showed; negative: never
+    float itemDropInterval = 30.0f;                // seconds between two showings of the unlock tip
+    float lastEliminateTime = 0.0f;                // game time of the last combo sound
+    int comboCount = 1;                            // 1 to 8
+
+    // ---- live tiles ----
+    eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile
+    std::vector<BrickRef> allBricks;         // dealt and not yet eliminated
+
+    // Board start-up: the empty logical bar, then the slots' lock flags.
+    void Start() override;
+
+    // ---- slot bar ----
+    // Free display slots: open and empty (a destroyed tile counts as empty). 0 to 8.
+    int GetAvailablePositionsCount() const;
+
+    // ---- placement ----
+    // Takes the tapped tile into the bar; false when refused (too fast, no room, or defeat).
+    bool TryPlaceBrick(Brick* clickedBrick);
+    // Slot right after the last tile of the same type, else the first free slot; -1 when none.
+    int FindPlacementPosition(const Brick* brick, const EliminateAreaState& state) const;
+    // True when `state` holds at least three tiles of newBrick's type.
+    bool CanEliminateAfterPlacement(const Brick* newBrick, const EliminateAreaState& state) const;
+    // Shows a short hint, unless one is already on screen.
+    void Tip(const std::string& tip);
+
+    // ---- operations ----
+    // Plans the shifts and the move of a tapped tile into `targetPosition` (a slot) and applies them
+    // to `state`, the caller's working copy of the logical bar.
+    void CreateMoveOperationsWithShift(Brick* brick, int targetPosition, EliminateAreaState& state);
+    // Plans the eliminations and the close-up of the same tap; updates the display bar for them now.
+    void CreateOperations(Brick* brick, int targetPosition, const std::vector<Elimination>& eliminations,
+                          const std::vector<RearrangeMove>& rearrangements);
+    // The runner: starts queued operations in order as the runner's clock reaches them.
+    eng::Routine ProcessOperationsRoutine();
+    // Plays one operation over its duration (game time).
+    eng::Routine ExecuteOperation(BrickOperation operation);
+    // Flashes the one free slot (and offers the unlock tip) when exactly one is left.
+    void UpdatePositionStates();
+    // Shows the slot-unlock tip, at most once per itemDropInterval seconds.
+    void ShowRewardTipUI();
+    // Advances the combo (1 to 8, reset after comboCooldown) and plays "Combo{n}".
+    void PlayEliminateAudio();
+    // Forgets what a runner stopped from outside (restart, next level) left behind, so the next tap
+    // starts a fresh runner: active operations were cut off and go; queued or cut-off operations of
+    // tiles that still exist are queued again to replay from where their tiles stand.
+    void ResetOperationState();
+
+    // ---- slots ----
+    // Reads the slot components of the anchors and their lock flags into both bars.
+    void InitializeEliminatePositions();
+
+    // ---- live tiles ----
+    void AddBrickToList(Brick* brick);
+    void RemoveBrickFromList(Brick* brick);
+    // The live tiles, in dealing order.
+    std::vector<Brick*> GetAllActiveBricks() const;
+    // Empties the tile list, stops the board's routines and destroys every tile under bricksParent.
+    void ClearAllBricks();
+
+private:
+    // Empties every display slot that shows `brick`.
+    void ClearFromDisplay(const Brick* brick);
+    // Largest planned end over activeOperations (runner's clock), 0 when none is active.
+    float PlanningStartTime() const;
+    // The world position of a slot's anchor; `fallback` when the anchor is missing.
+    glm::vec3 AnchorPosition(int slot, const glm::vec3& fallback) const;
+    // Shifts that make room at `target` in `state`, nearest the start first (display lock flags).
+    std::vector<RearrangeMove> RecordShifts(int target, const EliminateAreaState& state) const;
+    // True when putting a tile at `target` after `shifts` would push a tile off the bar.
+    bool ShiftLosesTile(int target, const std::vector<RearrangeMove>& shifts, const EliminateAreaState& state) const;
+    // GameOver of the level controller, then the defeat panel.
+    void DeclareDefeat();
+    // Eight lines "  [i] 封锁/空/code" for a bar.
+    static void AppendBarLines(std::string& text, const EliminateAreaState::BrickArray& bricks,
+                               const EliminateAreaState::BlockedArray& blocked);
+    // The runner was marked running but its routine is gone (its owner's routines were stopped).
+    bool RunnerWasStopped() const;
+
+    eng::RoutineHandle runner_;
+    double runnerZero_ = 0.0;  // game time the runner started
+};
+
+}  // namespace capy
