@@ -53,7 +53,9 @@ bool NegativeAmount(int amount, const char* op) {
 
 }  // namespace
 
-DataManager* DataManager::Instance() { return instance_.get(); }
+DataManager* DataManager::Instance() {
+    return instance_.get();
+}
 
 void DataManager::Awake() {
     if (DataManager* other = instance_.get(); other && other != this) {
@@ -87,14 +89,14 @@ void DataManager::LoadData() {
         gameData = std::move(g);
         playerData = std::move(p);
 
-        Log::Info(std::string("[DataManager] 游戏数据加载成功:\n") + "体力: " + std::to_string(gameData.power) +
-                  "\n" + "票券: " + std::to_string(gameData.ticket) + "\n" +
+        Log::Info(std::string("[DataManager] 游戏数据加载成功:\n") + "体力: " +
+                  std::to_string(gameData.power) + "\n" + "票券: " + std::to_string(gameData.ticket) + "\n" +
                   "当前关卡: " + std::to_string(gameData.currentLevel) + "\n" +
                   "已解锁卡皮巴拉数量: " + std::to_string(gameData.capybaras.size()));
         for (const std::string& id : gameData.capybaras) Log::Info("[DataManager] 已解锁卡皮巴拉: " + id);
         Log::Info("[DataManager] 玩家数据加载成功:\n玩家ID: " + playerData.playerId + "\n头像ID: " +
-                  playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) + "\n" +
-                  "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
+                  playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) +
+                  "\n" + "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
     } catch (const std::exception& e) {
         Log::Error(std::string("[DataManager] 加载数据失败: ") + e.what());
         SetAsideStored(gameText, playerText);

@@ -15,17 +15,17 @@
 namespace capy {
 
 class DataManager : public eng::Component {
-public:
+  public:
     static constexpr const char* GAME_DATA_KEY = "GameData";
     static constexpr const char* PLAYER_DATA_KEY = "PlayerData";
 
     // The singleton, or nullptr before one was created (and after it was destroyed).
     static DataManager* Instance();
 
-    eng::EventList<int> onPowerChange;                 // new power
-    eng::EventList<int> onTicketChange;                // new ticket count
-    eng::EventList<int> onLevelChange;                 // new level
-    eng::EventList<std::string> onCapybaraUnlocked;    // id of the newly unlocked capybara
+    eng::EventList<int> onPowerChange;               // new power
+    eng::EventList<int> onTicketChange;              // new ticket count
+    eng::EventList<int> onLevelChange;               // new level
+    eng::EventList<std::string> onCapybaraUnlocked;  // id of the newly unlocked capybara
 
     void Awake() override;
     void OnDestroy() override;
@@ -73,7 +73,7 @@ public:
     // overwritten: "GameData.setaside-1", "PlayerData.setaside-1", ...
     static constexpr const char* SET_ASIDE_SUFFIX = ".setaside-";
 
-private:
+  private:
     void LoadData();
     void LoadInitialData();
     // Copies the stored texts under their own keys before a fallback overwrites them.

@@ -15,7 +15,9 @@ bool NonNegative(int amount, const char* what) {
     return false;
 }
 // a + b clamped to INT_MAX, for b >= 0.
-int SaturatingAdd(int a, int b) { return a > INT_MAX - b ? INT_MAX : a + b; }
+int SaturatingAdd(int a, int b) {
+    return a > INT_MAX - b ? INT_MAX : a + b;
+}
 }  // namespace
 
 bool GameData::AddCapybara(const std::string& id) {

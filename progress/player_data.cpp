@@ -9,9 +9,13 @@ PlayerData::PlayerData()
       lastLoginTime(eng::Clock::Current().Now()),
       lastPowerResetTime(lastLoginTime) {}
 
-void PlayerData::UpdateLoginTime() { lastLoginTime = eng::Clock::Current().Now(); }
+void PlayerData::UpdateLoginTime() {
+    lastLoginTime = eng::Clock::Current().Now();
+}
 
-void PlayerData::UpdatePowerResetTime() { lastPowerResetTime = eng::Clock::Current().Now(); }
+void PlayerData::UpdatePowerResetTime() {
+    lastPowerResetTime = eng::Clock::Current().Now();
+}
 
 bool PlayerData::ShouldResetPower() const {
     return eng::WholeDaysBetween(lastPowerResetTime, eng::Clock::Current().Now()) > 0;

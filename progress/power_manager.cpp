@@ -13,7 +13,9 @@ using eng::Prefs;
 eng::Ref<PowerManager> PowerManager::instance_;
 std::function<void(PowerAdOffer)> PowerManager::showDialog;
 
-PowerManager* PowerManager::Instance() { return instance_.get(); }
+PowerManager* PowerManager::Instance() {
+    return instance_.get();
+}
 
 void PowerManager::Awake() {
     if (!instance_) {
@@ -40,7 +42,9 @@ void PowerManager::DailyCheck() {
     Prefs::Save();
 }
 
-int PowerManager::GetCurrentPower() const { return Prefs::GetInt(POWER_KEY, maxPower); }
+int PowerManager::GetCurrentPower() const {
+    return Prefs::GetInt(POWER_KEY, maxPower);
+}
 
 bool PowerManager::UsePower(int amount) {
     const int current = GetCurrentPower();
@@ -85,7 +89,8 @@ void PowerManager::ShowAdConfirmation() {
 
 void PowerManager::RefreshDisplay() {
 #ifdef CAPY_PROGRESS_HAS_WIDGETS
-    if (eng::Text* t = powerText.get()) t->SetText(std::to_string(GetCurrentPower()) + "/" + std::to_string(maxPower));
+    if (eng::Text* t = powerText.get())
+        t->SetText(std::to_string(GetCurrentPower()) + "/" + std::to_string(maxPower));
 #endif
 }
 

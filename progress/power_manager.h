@@ -29,12 +29,12 @@ struct PowerAdOffer {
     bool BtnShow = true;
     bool CloseBtnEnable = false;
     bool CloseEnable = true;
-    int Scale = 2;  // Middle
+    int Scale = 2;                        // Middle
     std::function<void()> ConfirmAction;  // requests the rewarded video
 };
 
 class PowerManager : public eng::Component {
-public:
+  public:
     static constexpr const char* POWER_KEY = "CurrentPower";
     static constexpr const char* LAST_LOGIN_KEY = "LastLoginDate";
 
@@ -60,7 +60,7 @@ public:
     // Offers a rewarded video that grants adRewardPower.
     void ShowAdConfirmation();
 
-private:
+  private:
     void DailyCheck();
     void RefreshDisplay();
 

@@ -13,8 +13,8 @@
 namespace capy {
 
 class PowerUseButton : public eng::Component {
-public:
-    int powerCost = 1;                 // power spent per click
+  public:
+    int powerCost = 1;                   // power spent per click
     eng::EventList<> onPowerUseSuccess;  // after power was spent
     eng::EventList<> onPowerUseFail;     // when power was short (the video offer is showing)
 
@@ -23,7 +23,7 @@ public:
     // What a click does; public so scenes and tests can drive it without a pointer.
     void OnClick();
 
-private:
+  private:
     eng::Ref<eng::Button> button;
     eng::ListenerId clickId_ = 0;
 };

@@ -14,7 +14,7 @@
 namespace capytest {
 
 class ProgressTest : public TestWorld {
-protected:
+  protected:
     ProgressTest() : oldRoot_(eng::Resources::Root()) {
         eng::Resources::SetRoot(tempDir() / "assets");
         std::filesystem::create_directories(tempDir() / "assets");
@@ -44,7 +44,7 @@ protected:
     eng::ManualClock clock{T0()};
     eng::ScopedClock scopedClock{clock};
 
-private:
+  private:
     std::filesystem::path oldRoot_;
 };
 

@@ -13,7 +13,8 @@ namespace {
 using capy::DataManager;
 using eng::LogLevel;
 
-constexpr const char* kFreshGame = R"({"power":5,"ticket":10,"currentLevel":1,"capybaras":[])" "}";
+constexpr const char* kFreshGame = R"({"power":5,"ticket":10,"currentLevel":1,"capybaras":[])"
+                                   "}";
 constexpr const char* kInitial =
     R"({"gameData":{"power":7,"ticket":30,"currentLevel":2,"capybaras":["c01"]},)"
     R"("playerData":{"playerIconId":"icon3","isFirstPlay":true}})";
@@ -24,13 +25,17 @@ bool IsUuidV4(const std::string& s) {
 }
 
 class DataManagerTest : public capytest::ProgressTest {
-protected:
+  protected:
     DataManager* Create() { return world().CreateObject("DataManager")->AddComponent<DataManager>(); }
-    std::string Stored(const char* key) { return world().GetSystem<eng::KeyValueStore>()->GetString(key, "<absent>"); }
+    std::string Stored(const char* key) {
+        return world().GetSystem<eng::KeyValueStore>()->GetString(key, "<absent>");
+    }
     // The player record as it must be stored for `dm` when both times are `t`.
-    static std::string PlayerText(const DataManager& dm, const std::string& icon, const std::string& t, bool first) {
-        return R"({"playerId":")" + dm.GetPlayerId() + R"(","playerIconId":")" + icon + R"(","lastLoginTime":")" + t +
-               R"(","lastPowerResetTime":")" + t + R"(","isFirstPlay":)" + (first ? "true" : "false") + "}";
+    static std::string PlayerText(const DataManager& dm, const std::string& icon, const std::string& t,
+                                  bool first) {
+        return R"({"playerId":")" + dm.GetPlayerId() + R"(","playerIconId":")" + icon +
+               R"(","lastLoginTime":")" + t + R"(","lastPowerResetTime":")" + t + R"(","isFirstPlay":)" +
+               (first ? "true" : "false") + "}";
     }
 };
 
@@ -42,8 +47,10 @@ TEST_F(DataManagerTest, FirstStartWritesBothRecordsAtOnceInTheirExactForm) {
     ASSERT_EQ(DataManager::Instance(), dm);
     EXPECT_TRUE(IsUuidV4(dm->GetPlayerId())) << dm->GetPlayerId();
     EXPECT_TRUE(log.Contains("[DataManager] 未找到已保存的数据，将从初始数据JSON加载"));
-    EXPECT_TRUE(log.Contains("[DataManager] 初始数据加载成功:\n初始体力: 5\n初始票券: 10\n初始关卡: 1\n"
-                             "初始卡皮巴拉数量: 0\n玩家ID: " + dm->GetPlayerId() + "\n初始头像: default"));
+    EXPECT_TRUE(
+        log.Contains("[DataManager] 初始数据加载成功:\n初始体力: 5\n初始票券: 10\n初始关卡: 1\n"
+                     "初始卡皮巴拉数量: 0\n玩家ID: " +
+                     dm->GetPlayerId() + "\n初始头像: default"));
     const std::string id = dm->GetPlayerId();
     const std::string player = PlayerText(*dm, "default", "2024-05-01T09:30:00.25+08:00", true);
 
@@ -64,9 +71,10 @@ TEST_F(DataManagerTest, FirstStartWritesBothRecordsAtOnceInTheirExactForm) {
 TEST_F(DataManagerTest, StoredRecordsLoadLenientlyAndUnknownMembersAreIgnored) {
     auto& store = OpenStore();
     store.SetString("GameData", R"({"power":3,"currentLevel":9,"capybaras":["c02","c07"],"extra":{"x":1}})");
-    store.SetString("PlayerData",
-                    R"({"playerId":"id-1","playerIconId":"icon2","lastLoginTime":"2024-04-29T08:00:00+08:00",)"
-                    R"("lastPowerResetTime":"2024-04-29T08:00:00+08:00","isFirstPlay":false,"old":5})");
+    store.SetString(
+        "PlayerData",
+        R"({"playerId":"id-1","playerIconId":"icon2","lastLoginTime":"2024-04-29T08:00:00+08:00",)"
+        R"("lastPowerResetTime":"2024-04-29T08:00:00+08:00","isFirstPlay":false,"old":5})");
     store.Save();
     SetInitialResource(kInitial);
 
@@ -79,7 +87,8 @@ TEST_F(DataManagerTest, StoredRecordsLoadLenientlyAndUnknownMembersAreIgnored) {
     EXPECT_EQ(dm->GetPlayerIconId(), "icon2");
     EXPECT_FALSE(dm->IsFirstPlay());
     EXPECT_EQ(dm->GetDaysSinceLastLogin(), 2);
-    EXPECT_TRUE(log.Contains("[DataManager] 游戏数据加载成功:\n体力: 3\n票券: 10\n当前关卡: 9\n已解锁卡皮巴拉数量: 2"));
+    EXPECT_TRUE(log.Contains(
+        "[DataManager] 游戏数据加载成功:\n体力: 3\n票券: 10\n当前关卡: 9\n已解锁卡皮巴拉数量: 2"));
     EXPECT_EQ(log.Count("[DataManager] 已解锁卡皮巴拉: "), 2);
     EXPECT_TRUE(log.Contains("[DataManager] 已解锁卡皮巴拉: c07"));
     EXPECT_FALSE(log.Contains(LogLevel::Error, "[DataManager]"));
@@ -163,7 +172,8 @@ TEST_F(DataManagerTest, ASecondSetAsideNeverOverwritesTheFirst) {
     EXPECT_EQ(s.GetString("GameData.setaside-1"), "first broken");
     EXPECT_EQ(s.GetString("GameData.setaside-2"), "second broken");
     EXPECT_EQ(s.GetString("PlayerData.setaside-1"), "{}");
-    EXPECT_TRUE(s.HasKey("PlayerData.setaside-2")) << "the player record rebuilt in the first run was replaced too";
+    EXPECT_TRUE(s.HasKey("PlayerData.setaside-2"))
+        << "the player record rebuilt in the first run was replaced too";
 }
 
 TEST_F(DataManagerTest, InitialResourceFallbacks) {
@@ -174,11 +184,13 @@ TEST_F(DataManagerTest, InitialResourceFallbacks) {
     };
     const Case cases[] = {
         {"missing", std::nullopt, "[DataManager] 未找到初始数据JSON文件，使用默认值"},
-        {"no capybaras array", R"({"gameData":{"power":9,"ticket":9,"currentLevel":9},"playerData":{"isFirstPlay":false}})",
+        {"no capybaras array",
+         R"({"gameData":{"power":9,"ticket":9,"currentLevel":9},"playerData":{"isFirstPlay":false}})",
          "[DataManager] 加载初始数据失败: "},
         {"no playerData", R"({"gameData":{"power":9,"ticket":9,"currentLevel":9,"capybaras":["c09"]}})",
          "[DataManager] 加载初始数据失败: "},
-        {"no gameData", R"({"playerData":{"playerIconId":"x","isFirstPlay":false}})", "[DataManager] 加载初始数据失败: "},
+        {"no gameData", R"({"playerData":{"playerIconId":"x","isFirstPlay":false}})",
+         "[DataManager] 加载初始数据失败: "},
         {"malformed", "{\"gameData\":", "[DataManager] 加载初始数据失败: "},
     };
     for (const Case& c : cases) {
@@ -248,7 +260,8 @@ TEST_F(DataManagerTest, ChangesFireTheirEventBeforeTheSaveAndPersist) {
     dm->AddPower(-2);
     EXPECT_FALSE(dm->ConsumeTickets(-5));
 
-    EXPECT_EQ(events, (std::vector<std::string>{"power 0", "power 3", "ticket 20", "ticket 420", "level 0", "capy c05"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"power 0", "power 3", "ticket 20", "ticket 420", "level 0",
+                                                "capy c05"}));
     // Each listener saw the record as it was before this change was saved.
     EXPECT_EQ(storedDuringEvent[0], R"({"power":7,"ticket":30,"currentLevel":2,"capybaras":["c01"]})");
     EXPECT_EQ(storedDuringEvent[5], R"({"power":3,"ticket":420,"currentLevel":0,"capybaras":["c01"]})");
@@ -291,8 +304,12 @@ TEST_F(DataManagerTest, InitRefillsPowerOnlyAfterTwentyFourHours) {
         bool refill;
     };
     const Case cases[] = {
-        {"23 h", 23.0, 8, false}, {"23 h 59 min", 23.99, 0, false}, {"24 h, power 8 lowered", 24.0, 8, true},
-        {"24 h, power 0", 24.0, 0, true}, {"three days", 72.5, 2, true}, {"clock set back", -10.0, 1, false},
+        {"23 h", 23.0, 8, false},
+        {"23 h 59 min", 23.99, 0, false},
+        {"24 h, power 8 lowered", 24.0, 8, true},
+        {"24 h, power 0", 24.0, 0, true},
+        {"three days", 72.5, 2, true},
+        {"clock set back", -10.0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@ using capy::PowerManager;
 
 // A store adapter whose video finishes in the next frame (posted to the main thread).
 class NextFrameVideoSDK : public ORN::ADFrame::ADSDK {
-public:
+  public:
     void Reward(std::function<void()> rewardSuccess) override {
         ++requests;
         world().PostToMainThread(std::move(rewardSuccess));
@@ -23,7 +23,7 @@ public:
 };
 
 class PowerManagerTest : public capytest::ProgressTest {
-protected:
+  protected:
     PowerManagerTest() {
         PowerManager::showDialog = [this](PowerAdOffer o) { offer = std::move(o); };
     }

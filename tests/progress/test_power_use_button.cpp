@@ -16,7 +16,7 @@ using capy::PowerManager;
 using capy::PowerUseButton;
 
 class PowerUseButtonTest : public capytest::ProgressTest {
-protected:
+  protected:
     PowerUseButtonTest() {
         PowerManager::showDialog = [this](PowerAdOffer) { ++offers; };
         OpenStore();

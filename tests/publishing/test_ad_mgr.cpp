@@ -15,7 +15,7 @@ using ORN::ADFrame::NativeType;
 // Stands in for a store adapter: a video request is answered from another thread, the way the
 // Android side answers, and the answer is handled on the main thread in a later frame.
 class DeferredVideoSDK : public ADSDK {
-public:
+  public:
     void Reward(std::function<void()> rewardSuccess) override {
         ++requests;
         slot_ = std::move(rewardSuccess);  // a new request replaces the pending one
@@ -31,7 +31,7 @@ public:
     int requests = 0;
     std::vector<NativeType> natives;
 
-private:
+  private:
     std::function<void()> slot_;
 };
 
@@ -112,7 +112,8 @@ TEST_F(ADMgrTest, NativesOfEveryKindReachTheAdapterAndAreLogged) {
         {NativeType::Other, "ORN_AD_Frame Other Native "},
     };
     for (auto [kind, line] : kinds) m->ShowNative(kind);
-    EXPECT_EQ(sdk->natives, (std::vector<NativeType>{NativeType::Pause, NativeType::Result, NativeType::Other}));
+    EXPECT_EQ(sdk->natives,
+              (std::vector<NativeType>{NativeType::Pause, NativeType::Result, NativeType::Other}));
     for (auto [kind, line] : kinds) EXPECT_EQ(log.Count(line), 1) << line;
 }
 
