@@ -1,0 +1,254 @@
+#include "progress/data_manager.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
+#include "engine/storage/key_value_store.h"
+#include "progress/initial_data.h"
+
+namespace capy {
+
+using eng::Log;
+using eng::Prefs;
+
+eng::Ref<DataManager> DataManager::instance_;
+
+namespace {
+
+constexpr const char* kTag = "[DataManager] ";
+
+// Parses a stored text as record R; throws with a readable message when it is not a JSON object,
+// so the caller's guarded block falls back. Members of the wrong type keep their defaults (logged).
+template <class R>
+R ParseRecord(const std::string& text, const char* what) {
+    eng::json::Json j;
+    try {
+        j = eng::json::Json::parse(text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(what) + " 不是有效的JSON: " + e.what());
+    }
+    if (!j.is_object()) throw std::runtime_error(std::string(what) + " 不是JSON对象: " + j.type_name());
+    R rec{};
+    eng::json::ReadRecord(j, rec, "[DataManager]");
+    return rec;
+}
+
+// The date as the load log shows it: "yyyy-MM-dd HH:mm:ss".
+std::string LogDate(const eng::DateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year(), t.month(), t.day(), t.hour(),
+                  t.minute(), t.second());
+    return buf;
+}
+
+bool NegativeAmount(int amount, const char* op) {
+    if (amount >= 0) return false;
+    Log::Warning(std::string(kTag) + op + " 的数量不能为负: " + std::to_string(amount));
+    return true;
+}
+
+}  // namespace
+
+DataManager* DataManager::Instance() {
+    return instance_.get();
+}
+
+void DataManager::Awake() {
+    if (DataManager* other = instance_.get(); other && other != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    world().DontDestroyOnLoad(gameObject());
+    LoadData();
+}
+
+void DataManager::OnDestroy() {
+    if (instance_.get() == this) instance_.reset();
+}
+
+void DataManager::LoadData() {
+    const std::string gameText = Prefs::GetString(GAME_DATA_KEY, "");
+    const std::string playerText = Prefs::GetString(PLAYER_DATA_KEY, "");
+    Log::Info("[DataManager] 开始加载数据...");
+
+    if (gameText.empty() || playerText.empty()) {
+        Log::Info("[DataManager] 未找到已保存的数据，将从初始数据JSON加载");
+        SetAsideStored(gameText, playerText);
+        LoadInitialData();
+        return;
+    }
+
+    try {
+        GameData g = ParseRecord<GameData>(gameText, GAME_DATA_KEY);
+        PlayerData p = ParseRecord<PlayerData>(playerText, PLAYER_DATA_KEY);
+        gameData = std::move(g);
+        playerData = std::move(p);
+
+        Log::Info(std::string("[DataManager] 游戏数据加载成功:\n") + "体力: " +
+                  std::to_string(gameData.power) + "\n" + "票券: " + std::to_string(gameData.ticket) + "\n" +
+                  "当前关卡: " + std::to_string(gameData.currentLevel) + "\n" +
+                  "已解锁卡皮巴拉数量: " + std::to_string(gameData.capybaras.size()));
+        for (const std::string& id : gameData.capybaras) Log::Info("[DataManager] 已解锁卡皮巴拉: " + id);
+        Log::Info("[DataManager] 玩家数据加载成功:\n玩家ID: " + playerData.playerId + "\n头像ID: " +
+                  playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) +
+                  "\n" + "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[DataManager] 加载数据失败: ") + e.what());
+        SetAsideStored(gameText, playerText);
+        LoadInitialData();
+    }
+}
+
+void DataManager::SetAsideStored(const std::string& gameText, const std::string& playerText) {
+    // The fallback's save overwrites both keys; keep what was there under keys of its own, in the
+    // same transaction, so a player's progress never vanishes without a trace.
+    auto aside = [](const char* key, const std::string& text) {
+        if (text.empty()) return;
+        std::string target;
+        for (int n = 1;; ++n) {
+            target = std::string(key) + SET_ASIDE_SUFFIX + std::to_string(n);
+            if (!Prefs::HasKey(target)) break;
+        }
+        Prefs::SetString(target, text);
+        Log::Warning(std::string(kTag) + "已保存的 " + key + " 无法使用，原内容已另存为 \"" + target + "\"");
+    };
+    aside(GAME_DATA_KEY, gameText);
+    aside(PLAYER_DATA_KEY, playerText);
+}
+
+void DataManager::LoadInitialData() {
+    try {
+        Log::Info("[DataManager] 尝试从Resources加载初始数据JSON...");
+        auto asset = eng::Resources::Load<eng::TextAsset>("InitialGameData");
+        if (asset) {
+            const InitialData init = ParseRecord<InitialData>(asset->text, "InitialGameData");
+            if (!init.gameData) throw std::runtime_error("InitialGameData 缺少 gameData");
+            if (!init.gameData->capybaras) throw std::runtime_error("InitialGameData 缺少 capybaras 数组");
+            if (!init.playerData) throw std::runtime_error("InitialGameData 缺少 playerData");
+
+            GameData g;
+            g.power = init.gameData->power;
+            g.ticket = init.gameData->ticket;
+            g.currentLevel = init.gameData->currentLevel;
+            g.capybaras.clear();
+            for (const std::string& id : *init.gameData->capybaras) g.AddCapybara(id);  // drops duplicates
+            PlayerData p;  // fresh UUID, both times now
+            if (init.playerData->playerIconId) {
+                p.playerIconId = *init.playerData->playerIconId;
+            } else {
+                Log::Warning("[DataManager] InitialGameData 缺少 playerIconId，使用 \"default\"");
+            }
+            p.isFirstPlay = init.playerData->isFirstPlay;
+            gameData = std::move(g);
+            playerData = std::move(p);
+
+            Log::Info(std::string("[DataManager] 初始数据加载成功:\n") + "初始体力: " +
+                      std::to_string(gameData.power) + "\n" + "初始票券: " + std::to_string(gameData.ticket) +
+                      "\n" + "初始关卡: " + std::to_string(gameData.currentLevel) + "\n" +
+                      "初始卡皮巴拉数量: " + std::to_string(gameData.capybaras.size()) + "\n" +
+                      "玩家ID: " + playerData.playerId + "\n初始头像: " + playerData.playerIconId);
+        } else {
+            Log::Warning("[DataManager] 未找到初始数据JSON文件，使用默认值");
+            gameData = GameData{};
+            playerData = PlayerData{};
+            Log::Info(std::string("[DataManager] 使用默认构造函数创建数据:\n") + "默认体力: " +
+                      std::to_string(gameData.power) + "\n" + "默认票券: " + std::to_string(gameData.ticket) +
+                      "\n" + "默认关卡: " + std::to_string(gameData.currentLevel));
+        }
+        SaveData();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[DataManager] 加载初始数据失败: ") + e.what());
+        Log::Info("[DataManager] 使用默认构造函数创建数据");
+        gameData = GameData{};
+        playerData = PlayerData{};
+        SaveData();
+    }
+}
+
+void DataManager::SaveData() {
+    try {
+        const std::string gameText = eng::json::ToText(gameData);
+        const std::string playerText = eng::json::ToText(playerData);
+        Prefs::SetString(GAME_DATA_KEY, gameText);
+        Prefs::SetString(PLAYER_DATA_KEY, playerText);
+        // A commit that did not reach the disk is a failure, not a success to log.
+        if (!Prefs::Save()) throw std::runtime_error("键值存储未能写入磁盘");
+        Log::Info("[DataManager] 数据保存成功:\n游戏数据: " + gameText + "\n玩家数据: " + playerText);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[DataManager] 保存数据失败: ") + e.what());
+    }
+}
+
+void DataManager::ResetAllData() {
+    Log::Info("[DataManager] 重置所有数据");
+    gameData = GameData{};
+    playerData = PlayerData{};
+    SaveData();
+}
+
+void DataManager::Init() {
+    playerData.UpdateLoginTime();
+    if (playerData.ShouldResetPower()) {
+        gameData.power = 5;  // also lowers a higher value
+        playerData.UpdatePowerResetTime();
+        SaveData();
+    }
+}
+
+bool DataManager::ConsumePower(int amount) {
+    if (!gameData.ConsumePower(amount)) return false;
+    onPowerChange.Invoke(gameData.power);
+    SaveData();
+    return true;
+}
+
+void DataManager::AddPower(int amount) {
+    if (NegativeAmount(amount, "AddPower")) return;
+    gameData.AddPower(amount);
+    onPowerChange.Invoke(gameData.power);
+    SaveData();
+}
+
+bool DataManager::ConsumeTickets(int amount) {
+    if (!gameData.ConsumeTickets(amount)) return false;
+    onTicketChange.Invoke(gameData.ticket);
+    SaveData();
+    return true;
+}
+
+void DataManager::AddTickets(int amount) {
+    if (NegativeAmount(amount, "AddTickets")) return;
+    gameData.AddTickets(amount);
+    onTicketChange.Invoke(gameData.ticket);
+    SaveData();
+}
+
+void DataManager::SetCurrentLevel(int level) {
+    gameData.currentLevel = level;
+    onLevelChange.Invoke(level);
+    SaveData();
+}
+
+bool DataManager::UnlockCapybara(const std::string& id) {
+    if (!gameData.AddCapybara(id)) return false;
+    onCapybaraUnlocked.Invoke(id);
+    SaveData();
+    return true;
+}
+
+void DataManager::SetPlayerIcon(const std::string& iconId) {
+    playerData.SetPlayerIcon(iconId);
+    SaveData();
+}
+
+void DataManager::SetFirstPlayComplete() {
+    playerData.isFirstPlay = false;
+    SaveData();
+}
+
+}  // namespace capy

@@ -1,0 +1,87 @@
+#pragma once
+// DataManager: the one owner of the player's persisted progress. Loads "GameData" and "PlayerData"
+// from the key-value store at creation (falling back to the resource "InitialGameData", then to
+// built-in defaults), writes both records after every change, and announces changes through its
+// four event lists. Survives scene changes; Instance() is cleared when its object is destroyed.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/ref.h"
+#include "progress/game_data.h"
+#include "progress/player_data.h"
+
+namespace capy {
+
+class DataManager : public eng::Component {
+  public:
+    static constexpr const char* GAME_DATA_KEY = "GameData";
+    static constexpr const char* PLAYER_DATA_KEY = "PlayerData";
+
+    // The singleton, or nullptr before one was created (and after it was destroyed).
+    static DataManager* Instance();
+
+    eng::EventList<int> onPowerChange;               // new power
+    eng::EventList<int> onTicketChange;              // new ticket count
+    eng::EventList<int> onLevelChange;               // new level
+    eng::EventList<std::string> onCapybaraUnlocked;  // id of the newly unlocked capybara
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Start-up bookkeeping (once, from the application root): login time = now, and the power is
+    // set back to 5 when 24 hours have passed since the last refill.
+    void Init();
+    // Writes both records as compact JSON and commits the store; logged either way.
+    void SaveData();
+    // Fresh default records (new player id), saved; no event fires.
+    void ResetAllData();
+
+    int GetPower() const { return gameData.power; }
+    // False and no change when `amount` is more than held; else fires onPowerChange and saves.
+    bool ConsumePower(int amount);
+    // No upper limit; fires onPowerChange and saves.
+    void AddPower(int amount);
+
+    int GetTickets() const { return gameData.ticket; }
+    bool HasEnoughTickets(int required) const { return gameData.HasEnoughTickets(required); }
+    bool ConsumeTickets(int amount);
+    void AddTickets(int amount);
+
+    int GetCurrentLevel() const { return gameData.currentLevel; }
+    // Stores `level` as given (levels count from 1), fires onLevelChange, saves.
+    void SetCurrentLevel(int level);
+
+    // False (no event, no save) when `id` is already held; else appends, fires, saves.
+    bool UnlockCapybara(const std::string& id);
+    bool HasCapybara(const std::string& id) const { return gameData.HasCapybara(id); }
+    // A copy in unlock order.
+    std::vector<std::string> GetAllCapybaras() const { return gameData.GetAllCapybaras(); }
+
+    const std::string& GetPlayerId() const { return playerData.playerId; }
+    const std::string& GetPlayerIconId() const { return playerData.playerIconId; }
+    // Stores the icon id and saves; no event.
+    void SetPlayerIcon(const std::string& iconId);
+    eng::DateTime GetLastLoginTime() const { return playerData.lastLoginTime; }
+    // Whole days since lastLoginTime (0 for the rest of the run once Init ran).
+    int GetDaysSinceLastLogin() const { return playerData.GetDaysSinceLastLogin(); }
+    bool IsFirstPlay() const { return playerData.isFirstPlay; }
+    void SetFirstPlayComplete();
+
+    // Prefix of the keys under which stored texts that could not be used are kept before they are
+    // overwritten: "GameData.setaside-1", "PlayerData.setaside-1", ...
+    static constexpr const char* SET_ASIDE_SUFFIX = ".setaside-";
+
+  private:
+    void LoadData();
+    void LoadInitialData();
+    // Copies the stored texts under their own keys before a fallback overwrites them.
+    void SetAsideStored(const std::string& gameText, const std::string& playerText);
+
+    static eng::Ref<DataManager> instance_;
+    GameData gameData;
+    PlayerData playerData;
+};
+
+}  // namespace capy

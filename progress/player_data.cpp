@@ -1,0 +1,28 @@
+#include "progress/player_data.h"
+
+#include "engine/core/random.h"
+
+namespace capy {
+
+PlayerData::PlayerData()
+    : playerId(eng::Random::Uuid()),
+      lastLoginTime(eng::Clock::Current().Now()),
+      lastPowerResetTime(lastLoginTime) {}
+
+void PlayerData::UpdateLoginTime() {
+    lastLoginTime = eng::Clock::Current().Now();
+}
+
+void PlayerData::UpdatePowerResetTime() {
+    lastPowerResetTime = eng::Clock::Current().Now();
+}
+
+bool PlayerData::ShouldResetPower() const {
+    return eng::WholeDaysBetween(lastPowerResetTime, eng::Clock::Current().Now()) > 0;
+}
+
+int PlayerData::GetDaysSinceLastLogin() const {
+    return eng::WholeDaysBetween(lastLoginTime, eng::Clock::Current().Now());
+}
+
+}  // namespace capy

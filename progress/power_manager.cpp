@@ -1,0 +1,97 @@
+#include "progress/power_manager.h"
+
+#include "engine/core/date_time.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/storage/key_value_store.h"
+#include "publishing/ad_mgr.h"
+
+namespace capy {
+
+using eng::Prefs;
+
+eng::Ref<PowerManager> PowerManager::instance_;
+std::function<void(PowerAdOffer)> PowerManager::showDialog;
+
+PowerManager* PowerManager::Instance() {
+    return instance_.get();
+}
+
+void PowerManager::Awake() {
+    if (!instance_) {
+        instance_ = this;
+        world().DontDestroyOnLoad(gameObject());
+    } else if (instance_.get() != this) {
+        world().Destroy(gameObject());  // goes at the end of the frame
+    }
+    // A duplicate runs the check once more before it goes; the result is the same.
+    DailyCheck();
+    RefreshDisplay();
+}
+
+void PowerManager::OnDestroy() {
+    if (instance_.get() == this) instance_.reset();
+}
+
+void PowerManager::DailyCheck() {
+    const std::string last = Prefs::GetString(LAST_LOGIN_KEY, "");
+    const std::string today = eng::Clock::Current().Now().ToDateString();
+    if (last == today) return;
+    Prefs::SetInt(POWER_KEY, maxPower / 2);
+    Prefs::SetString(LAST_LOGIN_KEY, today);
+    Prefs::Save();
+}
+
+int PowerManager::GetCurrentPower() const {
+    return Prefs::GetInt(POWER_KEY, maxPower);
+}
+
+bool PowerManager::UsePower(int amount) {
+    const int current = GetCurrentPower();
+    if (amount < 0) {
+        eng::Log::Warning("[PowerManager] 体力消耗不能为负: " + std::to_string(amount));
+        return false;
+    }
+    if (current < amount) {
+        ShowAdConfirmation();
+        return false;
+    }
+    Prefs::SetInt(POWER_KEY, current - amount);
+    Prefs::Save();
+    RefreshDisplay();
+    return true;
+}
+
+void PowerManager::AddPower(int amount) {
+    const int current = GetCurrentPower();
+    // 64-bit sum so a huge grant cannot wrap past maxPower.
+    const long long sum = static_cast<long long>(current) + amount;
+    Prefs::SetInt(POWER_KEY, static_cast<int>(sum < maxPower ? sum : maxPower));
+    Prefs::Save();
+    RefreshDisplay();
+}
+
+void PowerManager::ShowAdConfirmation() {
+    PowerAdOffer offer;
+    eng::Ref<PowerManager> self(this);
+    offer.ConfirmAction = [self] {
+        ORN::ADFrame::ADMgr::Instance()->ShowReward([self] {
+            // The video may end after this manager is gone; the reward then has nowhere to go.
+            if (PowerManager* pm = self.get()) pm->AddPower(pm->adRewardPower);
+        });
+    };
+    if (!showDialog) {
+        eng::Log::Warning("[PowerManager] 没有可用的确认对话框，无法提供观看广告获取体力");
+        return;
+    }
+    showDialog(std::move(offer));
+}
+
+void PowerManager::RefreshDisplay() {
+#ifdef CAPY_PROGRESS_HAS_WIDGETS
+    if (eng::Text* t = powerText.get())
+        t->SetText(std::to_string(GetCurrentPower()) + "/" + std::to_string(maxPower));
+#endif
+}
+
+}  // namespace capy
