@@ -88,10 +88,8 @@ void PowerManager::ShowAdConfirmation() {
 }
 
 void PowerManager::RefreshDisplay() {
-#ifdef CAPY_PROGRESS_HAS_WIDGETS
     if (eng::Text* t = powerText.get())
         t->SetText(std::to_string(GetCurrentPower()) + "/" + std::to_string(maxPower));
-#endif
 }
 
 }  // namespace capy

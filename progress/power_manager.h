@@ -7,16 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-// The label needs the engine's Text widget; until that header is in the tree the label is always
-// absent and only the counter works.
-#if __has_include("engine/ui/text.h")
 #include "engine/ui/text.h"
-#define CAPY_PROGRESS_HAS_WIDGETS 1
-#else
-namespace eng {
-class Text;
-}
-#endif
 
 namespace capy {
 

@@ -1,6 +1,5 @@
 #include "progress/power_use_button.h"
 
-#if __has_include("engine/ui/button.h")
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "progress/power_manager.h"
@@ -36,4 +35,3 @@ void PowerUseButton::OnClick() {
 }
 
 }  // namespace capy
-#endif

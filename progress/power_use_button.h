@@ -1,8 +1,6 @@
 #pragma once
 // PowerUseButton: spends powerCost through PowerManager on each click of the button on its own
-// object and reports the outcome to designer-bound event lists. Needs the engine's Button widget;
-// until that header is in the tree this component is left out.
-#if __has_include("engine/ui/button.h")
+// object and reports the outcome to designer-bound event lists.
 #include <string>
 
 #include "engine/core/component.h"
@@ -29,4 +27,3 @@ class PowerUseButton : public eng::Component {
 };
 
 }  // namespace capy
-#endif

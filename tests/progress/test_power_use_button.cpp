@@ -1,5 +1,4 @@
 // Needs the engine's Button and Text widgets; compiled once they are in the tree.
-#if __has_include("engine/ui/button.h") && __has_include("engine/ui/text.h")
 #include "progress/power_use_button.h"
 
 #include <optional>
@@ -87,4 +86,3 @@ TEST_F(PowerUseButtonTest, ADestroyedPowerUseButtonNoLongerHearsClicks) {
 }
 
 }  // namespace
-#endif
