@@ -7,7 +7,7 @@
 namespace capy {
 
 class ActionMonoLife : public eng::Component {
-public:
+  public:
     eng::EventList<> awakeEvent;    // at creation
     eng::EventList<> enableEvent;   // each time it becomes active
     eng::EventList<> startEvent;    // when first active

@@ -17,7 +17,9 @@ std::shared_ptr<eng::AudioClip> LoadClip(const std::string& name) {
 }
 }  // namespace
 
-AudioManager* AudioManager::Instance() { return gInstance.get(); }
+AudioManager* AudioManager::Instance() {
+    return gInstance.get();
+}
 
 void AudioManager::Awake() {
     if (!gInstance) {

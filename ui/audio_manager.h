@@ -13,7 +13,7 @@
 namespace capy {
 
 class AudioManager : public eng::Component {
-public:
+  public:
     struct EffectRequest {
         std::string name;
         float volume;
@@ -45,7 +45,7 @@ public:
     // The newest effects asked for, oldest first (at most kEffectHistory).
     const std::vector<EffectRequest>& effectRequests() const { return effectRequests_; }
 
-private:
+  private:
     std::vector<EffectRequest> effectRequests_;
 };
 

@@ -11,12 +11,12 @@ namespace capy {
 enum class Scale : int32_t { Small = 1, Middle = 2, Big = 3 };
 
 struct HUDMessage {
-    int ID = 101;                    // carried along for the caller
-    std::string Title = "提示";      // also the key a window is remembered under
+    int ID = 101;                // carried along for the caller
+    std::string Title = "提示";  // also the key a window is remembered under
     std::string Content = "提示内容";
-    bool BtnShow = false;            // false: no buttons, and the window closes itself after 1.5 s
-    bool CloseBtnEnable = false;     // whether the close button can be pressed
-    bool CloseEnable = true;         // false: every close request is ignored
+    bool BtnShow = false;         // false: no buttons, and the window closes itself after 1.5 s
+    bool CloseBtnEnable = false;  // whether the close button can be pressed
+    bool CloseEnable = true;      // false: every close request is ignored
     std::string ConfirmText = "确认";
     std::string CancelText = "取消";
     std::function<void()> ShowAction;     // run when the window is shown
@@ -26,7 +26,8 @@ struct HUDMessage {
     capy::Scale Scale = capy::Scale::Middle;
 
     HUDMessage() = default;
-    HUDMessage(std::string title, std::string content) : Title(std::move(title)), Content(std::move(content)) {}
+    HUDMessage(std::string title, std::string content)
+        : Title(std::move(title)), Content(std::move(content)) {}
 };
 
 }  // namespace capy

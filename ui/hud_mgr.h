@@ -18,9 +18,9 @@
 namespace capy {
 
 class HUDMgr {
-public:
-    static inline eng::Ref<eng::GameObject> hudParent;                // parent of every window
-    static inline std::deque<eng::Ref<HUDWnd>> promptQueue;           // windows in creation order
+  public:
+    static inline eng::Ref<eng::GameObject> hudParent;                    // parent of every window
+    static inline std::deque<eng::Ref<HUDWnd>> promptQueue;               // windows in creation order
     static inline std::map<std::string, eng::Ref<HUDWnd>> PromptWndDict;  // title -> first window
 
     // Shows `m` in a reused or new window and answers it; nullptr (logged) when a template is missing.

@@ -11,7 +11,7 @@
 namespace capy {
 
 class HUDShowBtn : public eng::Component {
-public:
+  public:
     eng::EventList<> rewardEvent;  // fired when the video has been watched
     eng::Ref<eng::Button> btn;     // the button on the same object
     eng::Ref<HUDWnd> hudwnd;       // the window shown last
@@ -21,7 +21,7 @@ public:
     // The question the button asks (built when first active).
     const HUDMessage& message() const { return message_; }
 
-private:
+  private:
     HUDMessage message_;
 };
 

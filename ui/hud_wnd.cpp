@@ -19,18 +19,24 @@ eng::CanvasGroup* HUDWnd::ThisGroup() {
 void HUDWnd::Awake() {
     if (eng::Button* b = closeBtn.get()) b->onClick.AddListener([this] { CloseWnd(); }, this);
     if (eng::Button* b = confirmBtn.get())
-        b->onClick.AddListener([this] {
-            CloseWnd();
-            if (confirmAction) confirmAction();
-        }, this);
+        b->onClick.AddListener(
+            [this] {
+                CloseWnd();
+                if (confirmAction) confirmAction();
+            },
+            this);
     if (eng::Button* b = cancleBtn.get())
-        b->onClick.AddListener([this] {
-            CloseWnd();
-            if (cancelAction) cancelAction();
-        }, this);
+        b->onClick.AddListener(
+            [this] {
+                CloseWnd();
+                if (cancelAction) cancelAction();
+            },
+            this);
 }
 
-bool HUDWnd::FadeRunning() const { return fade_ && !world().RoutineFinished(fade_.id); }
+bool HUDWnd::FadeRunning() const {
+    return fade_ && !world().RoutineFinished(fade_.id);
+}
 
 void HUDWnd::ShowWnd(const HUDMessage& m) {
     // A reused window drops what its previous dialog had pending: the self-close of a dialog without
@@ -63,7 +69,9 @@ void HUDWnd::ShowWnd(const HUDMessage& m) {
 
     gameObject()->SetActive(true);
     if (showAction) showAction();
-    if (!m.BtnShow) Invoke("CloseWnd", [this] { CloseWnd(); }, kSelfCloseDelay);
+    if (!m.BtnShow)
+        Invoke(
+            "CloseWnd", [this] { CloseWnd(); }, kSelfCloseDelay);
 }
 
 void HUDWnd::CloseWnd() {

@@ -14,7 +14,7 @@
 namespace capy {
 
 class HUDWnd : public eng::Component {
-public:
+  public:
     static constexpr float kSelfCloseDelay = 1.5f;  // seconds a window without buttons stays
     static constexpr float kHiddenAlpha = 0.1f;     // the fade ends at or below this opacity
 
@@ -41,7 +41,7 @@ public:
     // The fade-out, one step per frame; runs hideAction, then deactivates the window a frame later.
     eng::Routine OnHideAnimation();
 
-private:
+  private:
     bool FadeRunning() const;
 
     eng::Ref<eng::CanvasGroup> thisGroup_;

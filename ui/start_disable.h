@@ -7,7 +7,7 @@
 namespace capy {
 
 class StartDisable : public eng::Component {
-public:
+  public:
     void Start() override { gameObject()->SetActive(false); }
 };
 

@@ -9,10 +9,10 @@
 namespace capy {
 
 class TipUI : public eng::Component {
-public:
-    std::string tipText;              // the line last shown (what callers and tests read)
-    eng::Ref<eng::Text> tipLabel;     // the label that draws it; optional
-    eng::Ref<UIBaseSample> uiBase;    // the panel that frames the tip
+  public:
+    std::string tipText;            // the line last shown (what callers and tests read)
+    eng::Ref<eng::Text> tipLabel;   // the label that draws it; optional
+    eng::Ref<UIBaseSample> uiBase;  // the panel that frames the tip
 
     // Shows `tip` for two seconds (plus the panel's fade-out when it has delayHide).
     void ShowTip(const std::string& tip);

@@ -35,15 +35,24 @@ glm::vec2 Toast::OffsetFor(ToastPos pos, float w, float h) {
     const float dx = w / 5.0f;
     const float dy = 2.0f * h / 5.0f;
     switch (pos) {
-        case ToastPos::CENTER: return {0.0f, 0.0f};
-        case ToastPos::TOP: return {0.0f, dy};
-        case ToastPos::TOP_LEFT: return {dx, dy};
-        case ToastPos::LEFT: return {dx, 0.0f};
-        case ToastPos::BOTTOM_LEFT: return {dx, -dy};
-        case ToastPos::BOTTOM: return {0.0f, -dy};
-        case ToastPos::BOTTOM_RIGHT: return {-dx, -dy};
-        case ToastPos::RIGHT: return {-dx, 0.0f};
-        case ToastPos::TOP_RIGHT: return {-dx, dy};
+        case ToastPos::CENTER:
+            return {0.0f, 0.0f};
+        case ToastPos::TOP:
+            return {0.0f, dy};
+        case ToastPos::TOP_LEFT:
+            return {dx, dy};
+        case ToastPos::LEFT:
+            return {dx, 0.0f};
+        case ToastPos::BOTTOM_LEFT:
+            return {dx, -dy};
+        case ToastPos::BOTTOM:
+            return {0.0f, -dy};
+        case ToastPos::BOTTOM_RIGHT:
+            return {-dx, -dy};
+        case ToastPos::RIGHT:
+            return {-dx, 0.0f};
+        case ToastPos::TOP_RIGHT:
+            return {-dx, dy};
     }
     return {0.0f, -dy};  // values outside the enumeration sit where BOTTOM does
 }
@@ -60,8 +69,10 @@ void Toast::Show(const ToastObj& toastObj) {
     eng::RectTransform* bg = nullptr;
     if (eng::Image* image = toastBg.get()) bg = image->GetComponent<eng::RectTransform>();
     if (bg) {
-        if (toastObj.length == ToastLength::LENGTH_LONG) bg->SetSizeDelta({w, kBgHeight});
-        else if (toastObj.length == ToastLength::LENGTH_SHORT) bg->SetSizeDelta({w * 0.5f, kBgHeight});
+        if (toastObj.length == ToastLength::LENGTH_LONG)
+            bg->SetSizeDelta({w, kBgHeight});
+        else if (toastObj.length == ToastLength::LENGTH_SHORT)
+            bg->SetSizeDelta({w * 0.5f, kBgHeight});
     }
     if (eng::Text* label = toastText.get()) label->SetText(toastObj.text);
 

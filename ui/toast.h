@@ -43,7 +43,7 @@ struct ToastObj {
 };
 
 class Toast : public eng::Component {
-public:
+  public:
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr float kBgHeight = 80.0f;
     static constexpr float kRise = 100.0f;  // canvas units risen by the drift, and again by the fade

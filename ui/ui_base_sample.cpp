@@ -4,7 +4,9 @@
 
 namespace capy {
 
-void UIBaseSample::Awake() { anim = GetComponent<eng::Animation>(); }
+void UIBaseSample::Awake() {
+    anim = GetComponent<eng::Animation>();
+}
 
 void UIBaseSample::Start() {
     if (playHideAtStart) Hide();
@@ -30,20 +32,28 @@ void UIBaseSample::Hide() {
     PlayClip("UIFadeOut");
     // onHide and the switch-off fall due together. Both ride one timed call, event first: the
     // switch-off would stop a routine that carried the event, and a timed call outlives it.
-    Invoke("HideNoDelay", [this] {
-        onHide.Invoke();
-        HideNoDelay();
-    }, delayTime);
+    Invoke(
+        "HideNoDelay",
+        [this] {
+            onHide.Invoke();
+            HideNoDelay();
+        },
+        delayTime);
 }
 
-void UIBaseSample::HideNoDelay() { gameObject()->SetActive(false); }
+void UIBaseSample::HideNoDelay() {
+    gameObject()->SetActive(false);
+}
 
 void UIBaseSample::ShowAndHide() {
     Show();
-    Invoke("Hide", [this] { Hide(); }, 2.0f);
+    Invoke(
+        "Hide", [this] { Hide(); }, 2.0f);
 }
 
-bool UIBaseSample::IsShowing() const { return gameObject()->activeInHierarchy(); }
+bool UIBaseSample::IsShowing() const {
+    return gameObject()->activeInHierarchy();
+}
 
 eng::Routine UIBaseSample::InvokeWithDelay(eng::EventList<>& eventToInvoke, float delay) {
     co_await eng::WaitSeconds(delay);

@@ -10,7 +10,7 @@
 namespace capy {
 
 class UIBaseSample : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Animation> anim;  // the player on the same object, taken at creation
     bool delayHide = false;         // false: Hide switches off at once; true: fades out first
     float delayTime = 0.5f;         // seconds before onShow / onHide fire, and length of the fade-out
@@ -35,7 +35,7 @@ public:
     // Waits `delay` seconds of game time, then fires `eventToInvoke` once.
     eng::Routine InvokeWithDelay(eng::EventList<>& eventToInvoke, float delay);
 
-private:
+  private:
     void PlayClip(const char* name);
 };
 

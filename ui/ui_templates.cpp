@@ -52,8 +52,8 @@ eng::Text* Label(eng::World& w, eng::GameObject* parent, const char* name, glm::
 }
 
 // A button with a label child "Text"; `label` answers the label.
-eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, const char* name, glm::vec2 size, glm::vec2 pos,
-                        const glm::vec4& color, const char* text, eng::Text** label) {
+eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, const char* name, glm::vec2 size,
+                        glm::vec2 pos, const glm::vec4& color, const char* text, eng::Text** label) {
     eng::GameObject* o = w.CreateObject(name, parent);
     Rect(o, size, pos);
     o->AddComponent<eng::Image>()->SetColor(color);
@@ -117,8 +117,8 @@ eng::GameObject* BuildHudWnd(eng::World& w) {
     wnd->closeBtn = MakeButton(w, panel, "CloseBtn", {64.0f, 64.0f}, {248.0f, 158.0f}, kCancel, "X", nullptr);
     eng::Text* confirmLabel = nullptr;
     eng::Text* cancelLabel = nullptr;
-    wnd->confirmBtn =
-        MakeButton(w, panel, "ConfirmBtn", {200.0f, 72.0f}, {120.0f, -130.0f}, kConfirm, "确认", &confirmLabel);
+    wnd->confirmBtn = MakeButton(w, panel, "ConfirmBtn", {200.0f, 72.0f}, {120.0f, -130.0f}, kConfirm, "确认",
+                                 &confirmLabel);
     wnd->cancleBtn =
         MakeButton(w, panel, "CancelBtn", {200.0f, 72.0f}, {-120.0f, -130.0f}, kCancel, "取消", &cancelLabel);
     wnd->confirmText = confirmLabel;

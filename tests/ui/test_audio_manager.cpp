@@ -12,7 +12,7 @@ namespace capytest {
 namespace {
 
 class AudioManagerTest : public TestWorld {
-protected:
+  protected:
     capy::AudioManager* MakeService(const char* name = "AudioManager") {
         return world().CreateObject(name)->AddComponent<capy::AudioManager>();
     }
@@ -26,9 +26,8 @@ protected:
 
 TEST_F(AudioManagerTest, FirstServiceIsTheInstanceSurvivesScenesAndASecondDestroysItsOwnObject) {
     world().RegisterScene(0, "Start", [](eng::World&) {});
-    world().RegisterScene(1, "Game", [](eng::World& w) {
-        w.CreateObject("SceneCopy")->AddComponent<capy::AudioManager>();
-    });
+    world().RegisterScene(
+        1, "Game", [](eng::World& w) { w.CreateObject("SceneCopy")->AddComponent<capy::AudioManager>(); });
     world().LoadScene(0);
     capy::AudioManager* first = MakeService();
     EXPECT_EQ(capy::AudioManager::Instance(), first);
@@ -63,7 +62,8 @@ TEST_F(AudioManagerTest, BackgroundMusicByNameLoopsAndRestartsFromTheBeginning) 
     EXPECT_LT(src->time(), 0.05f) << "the same name starts over";
 
     audio->PlayBGM("游戏内bgm", true, 0.8f);
-    EXPECT_EQ(src->clip, eng::Resources::Load<eng::AudioClip>("Audio/游戏内bgm")) << "the new clip replaces the old";
+    EXPECT_EQ(src->clip, eng::Resources::Load<eng::AudioClip>("Audio/游戏内bgm"))
+        << "the new clip replaces the old";
     EXPECT_FLOAT_EQ(src->volume, 0.8f);
     const double length = src->clip->length();
     TickSeconds(length + 0.5);
@@ -82,7 +82,8 @@ TEST_F(AudioManagerTest, StoppedMusicStaysSilentUntilStartedAndPlayedAgain) {
 
     audio->PlayBGM("游戏内bgm", true, 0.8f);
     Tick();
-    EXPECT_EQ(src->clip, eng::Resources::Load<eng::AudioClip>("Audio/游戏内bgm")) << "the clip goes on the player";
+    EXPECT_EQ(src->clip, eng::Resources::Load<eng::AudioClip>("Audio/游戏内bgm"))
+        << "the clip goes on the player";
     EXPECT_FALSE(src->isPlaying()) << "but a disabled player is silent";
 
     audio->StartBGM();
@@ -104,7 +105,8 @@ TEST_F(AudioManagerTest, EachEffectPlaysOnItsOwnObjectForTwoSeconds) {
     ASSERT_EQ(effects.size(), 2u);
     eng::Ref<eng::GameObject> a(effects[0]), b(effects[1]);
     EXPECT_EQ(a->GetComponent<eng::AudioSource>()->clip, eng::Resources::Load<eng::AudioClip>("Audio/点击"));
-    EXPECT_EQ(b->GetComponent<eng::AudioSource>()->clip, eng::Resources::Load<eng::AudioClip>("Audio/Combo3"));
+    EXPECT_EQ(b->GetComponent<eng::AudioSource>()->clip,
+              eng::Resources::Load<eng::AudioClip>("Audio/Combo3"));
     EXPECT_FLOAT_EQ(a->GetComponent<eng::AudioSource>()->volume, 2.0f);
     Tick();
     EXPECT_TRUE(a->GetComponent<eng::AudioSource>()->isPlaying());

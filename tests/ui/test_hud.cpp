@@ -15,7 +15,7 @@ namespace capytest {
 namespace {
 
 class HudTest : public UiKitTest {
-protected:
+  protected:
     static capy::HUDMessage Question(std::string title, std::string content = "内容") {
         capy::HUDMessage m(std::move(title), std::move(content));
         m.BtnShow = true;
@@ -189,7 +189,8 @@ TEST_F(HudTest, ScaleSetsTheWindowsUniformLocalScale) {
         capy::Scale scale;
         float expected;
     };
-    for (const Case& c : {Case{capy::Scale::Small, 0.5f}, Case{capy::Scale::Middle, 1.0f}, Case{capy::Scale::Big, 1.5f}}) {
+    for (const Case& c :
+         {Case{capy::Scale::Small, 0.5f}, Case{capy::Scale::Middle, 1.0f}, Case{capy::Scale::Big, 1.5f}}) {
         capy::HUDMessage m = Question("护眼提示");
         m.Scale = c.scale;
         capy::HUDWnd* w = capy::HUDMgr::ShowHUD(m);
@@ -233,7 +234,7 @@ TEST_F(HudTest, AFreshWorldStartsWithoutTheOldWindows) {
 
 // An adapter that keeps the reward callback until the test reports a finished video.
 class HeldVideoSDK : public ORN::ADFrame::ADSDK {
-public:
+  public:
     void Reward(std::function<void()> rewardSuccess) override {
         ++requests;
         pending = std::move(rewardSuccess);
@@ -243,7 +244,7 @@ public:
 };
 
 class HudShowBtnTest : public HudTest {
-protected:
+  protected:
     HudShowBtnTest() {
         sdk = world().CreateObject("SDK")->AddComponent<HeldVideoSDK>();
         ORN::ADFrame::ADMgr::CurSDK = sdk;

@@ -153,7 +153,8 @@ TEST_F(PanelTest, ActionMonoLifeForwardsTheFiveMomentsInOrder) {
     Tick();
     world().Destroy(o);
     Tick();
-    EXPECT_EQ(seen, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable", "disable", "destroy"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable", "disable",
+                                              "destroy"}));
 
     // Lists nobody bound are simply absent.
     eng::GameObject* bare = world().CreateObject("Bare");

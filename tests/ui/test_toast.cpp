@@ -13,7 +13,7 @@ namespace capytest {
 namespace {
 
 class ToastTest : public UiKitTest {
-protected:
+  protected:
     capy::Toast* LastToast() {
         auto all = world().FindObjectsOfType<capy::Toast>(true);
         return all.empty() ? nullptr : all.back();
@@ -29,9 +29,9 @@ TEST_F(ToastTest, PositionsFollowTheTable) {
         float x, y;
     };
     const Case cases[] = {
-        {0, 0, 0},      {1, 0, 512},       {2, 144, 512}, {3, 144, 0},  {4, 144, -512},
-        {5, 0, -512},   {6, -144, -512},   {7, -144, 0},  {8, -144, 512},
-        {9, 0, -512},   {-1, 0, -512},     {42, 0, -512},  // outside the enumeration: like BOTTOM
+        {0, 0, 0},      {1, 0, 512},  {2, 144, 512},   {3, 144, 0},
+        {4, 144, -512}, {5, 0, -512}, {6, -144, -512}, {7, -144, 0},
+        {8, -144, 512}, {9, 0, -512}, {-1, 0, -512},   {42, 0, -512},  // outside the enumeration: like BOTTOM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
@@ -39,7 +39,8 @@ TEST_F(ToastTest, PositionsFollowTheTable) {
         capy::Toast* t = LastToast();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(Bg(t)->anchoredPosition(), glm::vec2(c.x, c.y));
-        EXPECT_EQ(Root(t)->anchoredPosition(), glm::vec2(c.x, c.y)) << "the drift starts where the toast sits";
+        EXPECT_EQ(Root(t)->anchoredPosition(), glm::vec2(c.x, c.y))
+            << "the drift starts where the toast sits";
         world().DestroyImmediate(t->gameObject());
     }
 }

@@ -15,7 +15,7 @@
 namespace capytest {
 
 class UiKitTest : public TestWorld {
-protected:
+  protected:
     UiKitTest() {
         capy::RegisterUiTemplates();
         capy::HUDMgr::Reset();
