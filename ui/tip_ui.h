@@ -3,17 +3,18 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/ui/text.h"
 #include "ui/ui_base_sample.h"
 
 namespace capy {
 
 class TipUI : public eng::Component {
-public:
-    // The shown line. Held as text until the interface kit's text label takes its place.
-    std::string tipText;
+  public:
+    std::string tipText;            // the line last shown (what callers and tests read)
+    eng::Ref<eng::Text> tipLabel;   // the label that draws it; optional
     eng::Ref<UIBaseSample> uiBase;  // the panel that frames the tip
 
-    // Shows `tip` for two seconds.
+    // Shows `tip` for two seconds (plus the panel's fade-out when it has delayHide).
     void ShowTip(const std::string& tip);
 };
 

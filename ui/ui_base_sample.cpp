@@ -4,9 +4,24 @@
 
 namespace capy {
 
+void UIBaseSample::Awake() {
+    anim = GetComponent<eng::Animation>();
+}
+
+void UIBaseSample::Start() {
+    if (playHideAtStart) Hide();
+}
+
+void UIBaseSample::PlayClip(const char* name) {
+    // A panel without a player still shows and hides; it just does not fade.
+    if (eng::Animation* a = anim.get()) a->Play(name);
+}
+
 void UIBaseSample::Show() {
     gameObject()->SetActive(true);
-    StartCoroutine(InvokeWithDelay(onShow, delayTime));
+    PlayClip("UIFadeIn");
+    // Under an inactive parent the panel cannot run routines; onShow is then skipped, not queued.
+    if (gameObject()->activeInHierarchy()) StartCoroutine(InvokeWithDelay(onShow, delayTime));
 }
 
 void UIBaseSample::Hide() {
@@ -14,21 +29,31 @@ void UIBaseSample::Hide() {
         gameObject()->SetActive(false);
         return;
     }
-    // One timed call for both, so the hide event cannot be lost to the switch-off stopping a routine.
-    Invoke("HideNoDelay", [this] {
-        onHide.Invoke();
-        HideNoDelay();
-    }, delayTime);
+    PlayClip("UIFadeOut");
+    // onHide and the switch-off fall due together. Both ride one timed call, event first: the
+    // switch-off would stop a routine that carried the event, and a timed call outlives it.
+    Invoke(
+        "HideNoDelay",
+        [this] {
+            onHide.Invoke();
+            HideNoDelay();
+        },
+        delayTime);
 }
 
-void UIBaseSample::HideNoDelay() { gameObject()->SetActive(false); }
+void UIBaseSample::HideNoDelay() {
+    gameObject()->SetActive(false);
+}
 
 void UIBaseSample::ShowAndHide() {
     Show();
-    Invoke("Hide", [this] { Hide(); }, 2.0f);
+    Invoke(
+        "Hide", [this] { Hide(); }, 2.0f);
 }
 
-bool UIBaseSample::IsShowing() const { return gameObject()->activeInHierarchy(); }
+bool UIBaseSample::IsShowing() const {
+    return gameObject()->activeInHierarchy();
+}
 
 eng::Routine UIBaseSample::InvokeWithDelay(eng::EventList<>& eventToInvoke, float delay) {
     co_await eng::WaitSeconds(delay);
