@@ -1,5 +1,8 @@
 #include "progress/power_manager.h"
 
+#include "ui/hud_mgr.h"
+#include "ui/hud_message.h"
+
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -80,11 +83,19 @@ void PowerManager::ShowAdConfirmation() {
             if (PowerManager* pm = self.get()) pm->AddPower(pm->adRewardPower);
         });
     };
-    if (!showDialog) {
-        eng::Log::Warning("[PowerManager] 没有可用的确认对话框，无法提供观看广告获取体力");
+    if (showDialog) {
+        showDialog(std::move(offer));
         return;
     }
-    showDialog(std::move(offer));
+    HUDMessage m(offer.Title, offer.Content);
+    m.ConfirmText = offer.ConfirmText;
+    m.CancelText = offer.CancelText;
+    m.BtnShow = offer.BtnShow;
+    m.CloseBtnEnable = offer.CloseBtnEnable;
+    m.CloseEnable = offer.CloseEnable;
+    m.Scale = static_cast<capy::Scale>(offer.Scale);
+    m.ConfirmAction = std::move(offer.ConfirmAction);
+    HUDMgr::ShowHUD(m);
 }
 
 void PowerManager::RefreshDisplay() {

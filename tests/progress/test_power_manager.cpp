@@ -1,4 +1,7 @@
 #include "progress/power_manager.h"
+#include "ui/hud_mgr.h"
+#include "ui/hud_wnd.h"
+#include "ui/ui_templates.h"
 
 #include <optional>
 #include <string>
@@ -149,14 +152,20 @@ TEST_F(PowerManagerTest, AFinishedVideoGrantsAdRewardPowerLater) {
     }
 }
 
-TEST_F(PowerManagerTest, WithoutADialogTheOfferIsLoggedAndNothingChanges) {
+TEST_F(PowerManagerTest, WithoutAHookTheOfferOpensTheConfirmationDialog) {
     PowerManager::showDialog = nullptr;
+    capy::RegisterUiTemplates();
+    capy::HUDMgr::Reset();
     OpenStore();
     PowerManager* pm = Create();
     store().SetInt("CurrentPower", 0);
     EXPECT_FALSE(pm->UsePower(1));
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[PowerManager]"));
+    ASSERT_EQ(capy::HUDMgr::PromptWndDict.count("体力提示"), 1u);
+    capy::HUDWnd* wnd = capy::HUDMgr::PromptWndDict["体力提示"].get();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(wnd->contentText->text(), "是否观看广告获取体力？");
     EXPECT_EQ(pm->GetCurrentPower(), 0);
+    capy::HUDMgr::Reset();
 }
 
 TEST_F(PowerManagerTest, ASecondCopyChecksOnceMoreThenGoes) {
