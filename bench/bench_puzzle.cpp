@@ -9,12 +9,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "puzzle/brick.h"
-#include "puzzle/brick_manager.h"
-#include "puzzle/eliminate_position.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/resources.h"
+#include "puzzle/brick.h"
 #include "puzzle/brick_config.h"
+#include "puzzle/brick_manager.h"
+#include "puzzle/eliminate_position.h"
 #include "puzzle/puzzle_templates.h"
 
 namespace {
@@ -92,7 +92,8 @@ struct StepClock : eng::EngineSystem {
     std::chrono::steady_clock::time_point* start;
     double* total;
     bool isEnd;
-    StepClock(std::chrono::steady_clock::time_point* s, double* t, bool end) : start(s), total(t), isEnd(end) {}
+    StepClock(std::chrono::steady_clock::time_point* s, double* t, bool end)
+        : start(s), total(t), isEnd(end) {}
     void FixedStep(float) override {
         const auto now = std::chrono::steady_clock::now();
         if (isEnd) {
@@ -147,7 +148,8 @@ void BM_WholeDeal(benchmark::State& state) {
         };
         while (board->IsDealing()) stepPhysics();
         dealFrames += frames;
-        while (physics.sleepingCount() < static_cast<int>(board->allBricks.size()) && frames < 60 * 60) stepPhysics();
+        while (physics.sleepingCount() < static_cast<int>(board->allBricks.size()) && frames < 60 * 60)
+            stepPhysics();
         settleFrames += frames;
         tiles += static_cast<double>(board->allBricks.size());
         state.PauseTiming();

@@ -33,7 +33,9 @@ void Brick::Awake() {
     }
 }
 
-void Brick::OnPointerDown(const eng::PointerEventData&) { HandlePress(); }
+void Brick::OnPointerDown(const eng::PointerEventData&) {
+    HandlePress();
+}
 
 void Brick::HandlePress() {
     if (!IsInteractable()) return;
@@ -78,7 +80,8 @@ eng::Routine Brick::EndTapAfter(float seconds) {
 void Brick::PlayEliminateAnimation() {
     if (!eliminateEffectTemplate) return;
     const glm::vec3 at = transform().position() + glm::vec3(0.0f, kEffectHeight, 0.0f);
-    eng::GameObject* effect = eng::Instantiate(eliminateEffectTemplate, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    eng::GameObject* effect =
+        eng::Instantiate(eliminateEffectTemplate, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!effect) return;
     if (FlashEffect* flash = effect->GetComponent<FlashEffect>()) {
         flash->SetSprite(FaceSprite());
@@ -100,7 +103,9 @@ bool Brick::IsAnimationPlaying() const {
     return player && player->isPlaying();
 }
 
-bool Brick::IsReversed() const { return transform().eulerAngles().z > reverseThreshold; }
+bool Brick::IsReversed() const {
+    return transform().eulerAngles().z > reverseThreshold;
+}
 
 void Brick::Reverse() {
     if (IsReversed()) StartCoroutine(FlipBack());
@@ -125,9 +130,13 @@ eng::Routine Brick::FlipBack() {
     }
 }
 
-void Brick::ReverseBack() { transform().SetEulerAngles({0.0f, 0.0f, -180.0f}); }
+void Brick::ReverseBack() {
+    transform().SetEulerAngles({0.0f, 0.0f, -180.0f});
+}
 
-void Brick::ResetRotation() { transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); }
+void Brick::ResetRotation() {
+    transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
 
 void Brick::ResetInteractionState() {
     isClickable = true;

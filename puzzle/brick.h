@@ -24,7 +24,7 @@ class BrickManager;
 class BrickPhysics;
 
 class Brick : public eng::Component, public eng::IPointerDownHandler {
-public:
+  public:
     // The face picture is drawn by a sprite renderer, or by the top of a box renderer; either may be
     // set by the template (ours uses the box so the face never fights the box top in depth).
     eng::Ref<eng::SpriteRenderer> spriteRenderer;
@@ -41,9 +41,9 @@ public:
     bool isMoving = false;
     bool isAnimationPlaying = false;
 
-    static constexpr float kFlipBackDuration = 0.5f;      // s
-    static constexpr float kEffectHeight = 2.0f;          // units above the tile
-    static constexpr float kEffectLifetime = 1.0f;        // s
+    static constexpr float kFlipBackDuration = 0.5f;  // s
+    static constexpr float kEffectHeight = 2.0f;      // units above the tile
+    static constexpr float kEffectLifetime = 1.0f;    // s
     static constexpr float kTapVolume = 2.0f;
 
     // Finds the animation, collider, tile physics and the scene's board; faces cast no shadows.
@@ -80,7 +80,7 @@ public:
     // The face picture shown now, or none.
     std::shared_ptr<eng::Sprite> FaceSprite() const;
 
-private:
+  private:
     eng::Routine EndTapAfter(float seconds);
     eng::Routine FlipBack();
 };

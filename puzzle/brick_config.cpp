@@ -63,7 +63,8 @@ std::shared_ptr<BrickConfig> BrickConfig::FromJson(const nlohmann::ordered_json&
             t.count = Member<int>(e, "count", 0, name);
             t.spawnWeight = Member<int>(e, "spawnWeight", 0, name);
             if (t.count < 0) {
-                eng::Log::Warning("[BrickConfig] " + name + ": count " + std::to_string(t.count) + " 小于 0，按 0 处理");
+                eng::Log::Warning("[BrickConfig] " + name + ": count " + std::to_string(t.count) +
+                                  " 小于 0，按 0 处理");
                 t.count = 0;
             }
             if (!t.iconPath.empty()) t.icon = eng::Resources::Load<eng::Sprite>(t.iconPath);

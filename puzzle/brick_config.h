@@ -30,7 +30,7 @@ struct BrickType {
 };
 
 class BrickConfig {
-public:
+  public:
     std::vector<std::optional<BrickType>> brickTypes;
     float reversePercent = 0.0f;  // percent 0..100: chance that a dealt tile is turned face down
 
@@ -43,11 +43,12 @@ public:
 
     // Reads the JSON form; icons load as sprites and templates are looked up by path (missing ones
     // log a warning and stay empty). Indices are computed. Not an object: error logged, nullptr.
-    static std::shared_ptr<BrickConfig> FromJson(const nlohmann::ordered_json& j, const std::string& name = {});
+    static std::shared_ptr<BrickConfig> FromJson(const nlohmann::ordered_json& j,
+                                                 const std::string& name = {});
     // The level asset at a resource path such as "Levels/level_01", or nullptr (logged).
     static std::shared_ptr<BrickConfig> Load(const std::string& path);
 
-private:
+  private:
     std::string _iconFolderPath;  // stored with the asset; nothing in the game reads it
 };
 

@@ -47,7 +47,9 @@ void BrickManager::LoadNextLevel() {
     SaveProgress();
 }
 
-void BrickManager::StartGame() { BeginDeal(); }
+void BrickManager::StartGame() {
+    BeginDeal();
+}
 
 void BrickManager::RestartGame() {
     ClearAllBricks();
@@ -58,9 +60,13 @@ void BrickManager::RestartGame() {
     nextDropTime = static_cast<float>(eng::Time::time()) + itemDropInterval;
 }
 
-void BrickManager::NextLevel() { RestartGame(); }
+void BrickManager::NextLevel() {
+    RestartGame();
+}
 
-int BrickManager::GetTotalBricksCount() const { return brickConfig ? brickConfig->totalBricks() : 0; }
+int BrickManager::GetTotalBricksCount() const {
+    return brickConfig ? brickConfig->totalBricks() : 0;
+}
 
 int BrickManager::ReadStoredLevel() const {
     return levelStore.GetCurrentLevel ? levelStore.GetCurrentLevel() : storedLevel;

@@ -48,7 +48,7 @@ class TipUI;
 class UIBaseSample;
 
 class BrickManager : public eng::Component {
-public:
+  public:
     // ---- timing of the slot bar operations (fixed) ----
     static constexpr float MOVE_DURATION = 0.4f;       // Move and Rearrange, and move-to-elimination delay
     static constexpr float SHIFT_DURATION = 0.4f;      // Shift
@@ -56,7 +56,7 @@ public:
     static constexpr float comboCooldown = 5.0f;       // longest gap between eliminations that keeps a combo
 
     // ---- slot bar ----
-    std::optional<EliminateAreaState> currentState;  // the logical bar; created at start-up
+    std::optional<EliminateAreaState> currentState;          // the logical bar; created at start-up
     std::array<BrickRef, kSlotCount> eliminateAreaBricks{};  // the display bar
     std::array<bool, kSlotCount> blockedPositions{};         // lock flag of each slot
     std::array<eng::Ref<EliminatePosition>, kSlotCount> eliminatePositionComponents{};
@@ -70,7 +70,7 @@ public:
     eng::Ref<UIBaseSample> EndUI_lose;  // the defeat panel
 
     // ---- operations ----
-    std::deque<BrickOperation> operationQueue;  // planned, not yet started; strictly first in, first out
+    std::deque<BrickOperation> operationQueue;     // planned, not yet started; strictly first in, first out
     std::vector<BrickOperation> activeOperations;  // started, planned end not yet passed
     bool isProcessingOperations = false;           // the runner is running
     float currentOperationTime = 0.0f;             // the runner's clock at its last step, seconds
@@ -99,23 +99,24 @@ public:
     int storedLevel = 1;
 
     // ---- dealing ----
-    glm::vec2 spawnAreaSize{10.0f, 6.0f};   // width along world x, depth along world z
-    glm::vec3 spawnAreaCenter{0.0f};        // relative to the board's own world position
-    float spawnHeight = 0.0f;               // editor drawing only
+    glm::vec2 spawnAreaSize{10.0f, 6.0f};          // width along world x, depth along world z
+    glm::vec3 spawnAreaCenter{0.0f};               // relative to the board's own world position
+    float spawnHeight = 0.0f;                      // editor drawing only
     glm::vec4 gizmoColor{0.0f, 1.0f, 0.0f, 0.3f};  // editor drawing only
-    eng::AnimationCurve spawnSpeedCurve{{0.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
-    float totalSpawnDuration = 3.0f;        // s to deal the whole level at speed factor 1
+    eng::AnimationCurve spawnSpeedCurve{
+        {0.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    float totalSpawnDuration = 3.0f;           // s to deal the whole level at speed factor 1
     eng::Ref<eng::Animation> dealerAnimation;  // the dealer machine, may be absent
     int layerCount = 3;
-    float baseHeight = 0.0f;                // height of the lowest layer above the rectangle
-    float layerHeightOffset = 2.0f;         // height added per layer
-    float heightRandomness = 0.2f;          // up or down
+    float baseHeight = 0.0f;         // height of the lowest layer above the rectangle
+    float layerHeightOffset = 2.0f;  // height added per layer
+    float heightRandomness = 0.2f;   // up or down
     std::vector<float> layerBrickPercentages{0.5f, 0.3f, 0.2f};  // fractions, lowest layer first
-    float layerDelay = 1.0f;                // s between two layers
-    float minBrickDistance = 2.0f;          // wanted horizontal distance within one layer
-    int maxPositionAttempts = 10;           // candidates per tile
+    float layerDelay = 1.0f;                                     // s between two layers
+    float minBrickDistance = 2.0f;                 // wanted horizontal distance within one layer
+    int maxPositionAttempts = 10;                  // candidates per tile
     std::vector<glm::vec3> currentLayerPositions;  // positions dealt so far in the current layer
-    float nextDropTime = 0.0f;              // game time of the next tool pickup
+    float nextDropTime = 0.0f;                     // game time of the next tool pickup
 
     // ---- live tiles ----
     eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile
@@ -141,8 +142,8 @@ public:
     eng::Routine SpawnBricksRoutine();
     // Deals `sorted` layer by layer, one tile per step, at the pace of spawnSpeedCurve.
     // `config` keeps the entries of `sorted` alive for the length of the deal.
-    eng::Routine SpawnBricksInLayers(std::shared_ptr<const BrickConfig> config, std::vector<const BrickType*> sorted,
-                                     int actualCount);
+    eng::Routine SpawnBricksInLayers(std::shared_ptr<const BrickConfig> config,
+                                     std::vector<const BrickType*> sorted, int actualCount);
     // Tiles per layer for `actualCount` tiles (see layerBrickPercentages); layerCount entries.
     std::vector<int> SplitIntoLayers(int actualCount) const;
     // `list` ordered by spawnWeight, equal weights in a fresh random order.
@@ -206,7 +207,7 @@ public:
     // Empties the tile list, stops the board's routines and destroys every tile under bricksParent.
     void ClearAllBricks();
 
-private:
+  private:
     // Empties every display slot that shows `brick`.
     void ClearFromDisplay(const Brick* brick);
     // Largest planned end over activeOperations (runner's clock), 0 when none is active.
@@ -216,7 +217,8 @@ private:
     // Shifts that make room at `target` in `state`, nearest the start first (display lock flags).
     std::vector<RearrangeMove> RecordShifts(int target, const EliminateAreaState& state) const;
     // True when putting a tile at `target` after `shifts` would push a tile off the bar.
-    bool ShiftLosesTile(int target, const std::vector<RearrangeMove>& shifts, const EliminateAreaState& state) const;
+    bool ShiftLosesTile(int target, const std::vector<RearrangeMove>& shifts,
+                        const EliminateAreaState& state) const;
     // GameOver of the level controller, then the defeat panel.
     void DeclareDefeat();
     // Eight lines "  [i] 封锁/空/code" for a bar.

@@ -21,7 +21,9 @@ void BrickManager::BeginDeal() {
     deal_ = StartCoroutine(SpawnBricksRoutine());
 }
 
-bool BrickManager::IsDealing() const { return deal_ && !world().RoutineFinished(deal_.id); }
+bool BrickManager::IsDealing() const {
+    return deal_ && !world().RoutineFinished(deal_.id);
+}
 
 eng::Routine BrickManager::SpawnBricksRoutine() {
     const std::shared_ptr<const BrickConfig> config = brickConfig;
@@ -101,9 +103,11 @@ eng::Routine BrickManager::SpawnBricksInLayers(std::shared_ptr<const BrickConfig
         const float height = baseHeight + layerHeightOffset * static_cast<float>(layer);
         for (int n = 0; n < bricksPerLayer[layer]; ++n) {
             if (bricksSpawned >= static_cast<int>(sorted.size())) break;
-            float speed = spawnSpeedCurve.Evaluate(static_cast<float>(bricksSpawned) / static_cast<float>(actualCount));
+            float speed =
+                spawnSpeedCurve.Evaluate(static_cast<float>(bricksSpawned) / static_cast<float>(actualCount));
             if (!(speed > 0.0f)) {
-                if (!warnedSpeed) eng::Log::Warning("[BrickManager] spawnSpeedCurve 的速度不大于 0，按 1 处理");
+                if (!warnedSpeed)
+                    eng::Log::Warning("[BrickManager] spawnSpeedCurve 的速度不大于 0，按 1 处理");
                 warnedSpeed = true;
                 speed = 1.0f;
             }

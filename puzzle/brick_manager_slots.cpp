@@ -2,9 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "publishing/ad_mgr.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/eliminate_position.h"
-#include "publishing/ad_mgr.h"
 
 namespace capy {
 

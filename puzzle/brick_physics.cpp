@@ -29,7 +29,8 @@ void BrickPhysics::Awake() {
     if (startWithPhysics) {
         body->SetConstraints(eng::RigidbodyConstraints::None);
         isRotationLocked_ = false;
-        Invoke(kAllowSleep, [this] { canCheckSleep_ = true; }, initialRotationLockDuration);
+        Invoke(
+            kAllowSleep, [this] { canCheckSleep_ = true; }, initialRotationLockDuration);
     } else {
         LockRotation();
     }
@@ -60,7 +61,8 @@ void BrickPhysics::FixedUpdate() {
     const float speed = glm::length(v);
     CheckWakeUp(speed);
     const float angularSpeed = glm::length(body->angularVelocity());
-    if (canCheckSleep_ && speed <= sleepThreshold && angularSpeed <= sleepThreshold) CheckSleep(speed, angularSpeed);
+    if (canCheckSleep_ && speed <= sleepThreshold && angularSpeed <= sleepThreshold)
+        CheckSleep(speed, angularSpeed);
 }
 
 void BrickPhysics::OnCollisionEnter(const eng::Collision& collision) {
@@ -99,7 +101,8 @@ void BrickPhysics::ForceWakeUp() {
     forcedAwake_ = true;
     sleepThreshold = 0.0f;
     CancelInvoke(kEndForceWakeUp);
-    Invoke(kEndForceWakeUp, [this] { EndForceWakeUp(); }, kForceWakeDuration);
+    Invoke(
+        kEndForceWakeUp, [this] { EndForceWakeUp(); }, kForceWakeDuration);
 }
 
 void BrickPhysics::EndForceWakeUp() {
@@ -122,7 +125,8 @@ void BrickPhysics::LockRotation() {
     body->SetConstraints(body->constraints() | eng::RigidbodyConstraints::FreezeRotation);
     CancelInvoke(kEndRotationLock);
     CancelInvoke(kAllowSleep);
-    Invoke(kEndRotationLock, [this] { EndRotationLock(); }, initialRotationLockDuration);
+    Invoke(
+        kEndRotationLock, [this] { EndRotationLock(); }, initialRotationLockDuration);
 }
 
 void BrickPhysics::EndRotationLock() {
@@ -133,6 +137,8 @@ void BrickPhysics::EndRotationLock() {
     canCheckSleep_ = true;
 }
 
-void BrickPhysics::ResetRotation() { transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); }
+void BrickPhysics::ResetRotation() {
+    transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
 
 }  // namespace capy

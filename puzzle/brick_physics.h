@@ -13,15 +13,15 @@ class Rigidbody;
 namespace capy {
 
 class BrickPhysics : public eng::Component {
-public:
-    float gravityScale = 3.0f;                  // extra gravity, multiples of the world gravity
-    float maxFallSpeed = 20.0f;                 // m/s downward; half of it caps the horizontal speed
-    float rotationDamping = 0.8f;               // the body's angular damping
-    float slidingFriction = 0.3f;               // the body's linear damping
-    float initialRotationLockDuration = 0.5f;   // s before sleeping is allowed / length of the freeze
-    float sleepThreshold = 0.005f;              // speed (m/s and rad/s) below which the tile may sleep
-    float wakeUpThreshold = 0.1f;               // impact speed (m/s) that wakes; also the push size
-    bool startWithPhysics = true;               // false: starts kinematic, gravity off, rotation frozen
+  public:
+    float gravityScale = 3.0f;                 // extra gravity, multiples of the world gravity
+    float maxFallSpeed = 20.0f;                // m/s downward; half of it caps the horizontal speed
+    float rotationDamping = 0.8f;              // the body's angular damping
+    float slidingFriction = 0.3f;              // the body's linear damping
+    float initialRotationLockDuration = 0.5f;  // s before sleeping is allowed / length of the freeze
+    float sleepThreshold = 0.005f;             // speed (m/s and rad/s) below which the tile may sleep
+    float wakeUpThreshold = 0.1f;              // impact speed (m/s) that wakes; also the push size
+    bool startWithPhysics = true;              // false: starts kinematic, gravity off, rotation frozen
 
     // Finds the body on the same object and sets it up; without one the component stays inert.
     void Awake() override;
@@ -45,10 +45,10 @@ public:
     bool isRotationLocked() const { return isRotationLocked_; }
     bool canCheckSleep() const { return canCheckSleep_; }
 
-    static constexpr float kSleepProbeRadius = 0.1f;  // m: the sphere that must hold only this tile
+    static constexpr float kSleepProbeRadius = 0.1f;   // m: the sphere that must hold only this tile
     static constexpr float kForceWakeDuration = 0.1f;  // s
 
-private:
+  private:
     // Wakes a sleeping body struck harder than wakeUpThreshold, with a random push.
     void CheckWakeUp(float impactSpeed);
     // Puts the still tile to sleep when nothing but itself overlaps its centre.

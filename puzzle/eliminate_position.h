@@ -15,7 +15,7 @@ namespace capy {
 class BrickManager;
 
 class EliminatePosition : public eng::Component, public eng::IPointerDownHandler {
-public:
+  public:
     eng::Ref<eng::GameObject> addObject;    // shown while locked
     eng::Ref<eng::GameObject> flashObject;  // shown while flashing
     eng::Ref<eng::GameObject> adObject;     // shown while locked (the video offer)

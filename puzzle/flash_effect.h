@@ -10,7 +10,7 @@
 namespace capy {
 
 class FlashEffect : public eng::Component {
-public:
+  public:
     eng::Ref<eng::SpriteRenderer> spriteRenderer;  // the effect's picture; set by the template
 
     // Puts `sprite` (the tile's face, may be empty) on the effect's renderer.

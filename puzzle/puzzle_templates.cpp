@@ -32,8 +32,10 @@ std::shared_ptr<eng::AnimationClip> TapClip() {
         auto c = std::make_shared<eng::AnimationClip>();
         c->name = "Tap";
         c->length = 0.2f;
-        const eng::AnimationCurve pulse({{0.0f, 1.0f, 0.0f, 0.0f}, {0.1f, 1.15f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}});
-        for (auto p : {eng::AnimatedProperty::ScaleX, eng::AnimatedProperty::ScaleY, eng::AnimatedProperty::ScaleZ})
+        const eng::AnimationCurve pulse(
+            {{0.0f, 1.0f, 0.0f, 0.0f}, {0.1f, 1.15f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}});
+        for (auto p :
+             {eng::AnimatedProperty::ScaleX, eng::AnimatedProperty::ScaleY, eng::AnimatedProperty::ScaleZ})
             c->SetCurve("Visual", p, pulse);
         return c;
     }();
@@ -47,7 +49,8 @@ std::shared_ptr<eng::AnimationClip> FlashClip() {
         c->length = 1.0f;
         const float s0 = 1.0f / kFaceSpriteUnits;
         const eng::AnimationCurve grow = eng::AnimationCurve::EaseInOut(0.0f, s0, 1.0f, 1.8f * s0);
-        for (auto p : {eng::AnimatedProperty::ScaleX, eng::AnimatedProperty::ScaleY, eng::AnimatedProperty::ScaleZ})
+        for (auto p :
+             {eng::AnimatedProperty::ScaleX, eng::AnimatedProperty::ScaleY, eng::AnimatedProperty::ScaleZ})
             c->SetCurve("Sprite", p, grow);
         return c;
     }();
@@ -94,8 +97,8 @@ eng::GameObject* BuildFlashEffect(eng::World& w) {
     return root;
 }
 
-eng::GameObject* AddBox(eng::World& w, eng::GameObject* parent, const char* name, glm::vec3 center, glm::vec3 size,
-                        bool visible) {
+eng::GameObject* AddBox(eng::World& w, eng::GameObject* parent, const char* name, glm::vec3 center,
+                        glm::vec3 size, bool visible) {
     eng::GameObject* o = w.CreateObject(name, parent);
     o->layer = kBoardLayer;
     o->transform().SetLocalPosition(center);
@@ -155,10 +158,11 @@ void RegisterPuzzleTemplates() {
     eng::Templates::Register("Prefabs/Brick", BuildBrick);
     eng::Templates::Register("Prefabs/FlashEffect", BuildFlashEffect);
     eng::Templates::Register("Prefabs/Board", [](eng::World& w) { return BuildBoard(w); });
-    eng::Resources::RegisterLoader<BrickConfig>({".json"}, [](const eng::ResourceFile& f) -> std::shared_ptr<BrickConfig> {
-        auto asset = eng::Resources::Load<eng::JsonAsset>(f.path);
-        return asset ? BrickConfig::FromJson(asset->json, f.path) : nullptr;
-    });
+    eng::Resources::RegisterLoader<BrickConfig>(
+        {".json"}, [](const eng::ResourceFile& f) -> std::shared_ptr<BrickConfig> {
+            auto asset = eng::Resources::Load<eng::JsonAsset>(f.path);
+            return asset ? BrickConfig::FromJson(asset->json, f.path) : nullptr;
+        });
 }
 
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs() {

@@ -16,7 +16,7 @@
 namespace {
 
 class BrickTest : public capytest::BoardTest {
-protected:
+  protected:
     BrickTest() {
         capy::RegisterPuzzleTemplates();
         physics = &world().AddSystem<eng::PhysicsWorld>();
@@ -142,7 +142,8 @@ struct FaceDownCase {
 };
 
 TEST_F(BrickTest, FaceDownIsTheZAngleReadFrom0To360AndReverseFlipsBackInHalfASecond) {
-    const FaceDownCase cases[] = {{-180.0f, true}, {90.0f, false}, {330.0f, true}, {150.0f, false}, {-30.0f, true}};
+    const FaceDownCase cases[] = {
+        {-180.0f, true}, {90.0f, false}, {330.0f, true}, {150.0f, false}, {-30.0f, true}};
     float x = -6.0f;
     for (const FaceDownCase& c : cases) {
         SCOPED_TRACE(c.zAngle);

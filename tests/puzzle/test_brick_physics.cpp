@@ -9,7 +9,7 @@
 namespace {
 
 class BrickPhysicsTest : public capytest::TestWorld {
-protected:
+  protected:
     BrickPhysicsTest() {
         physics = &world().AddSystem<eng::PhysicsWorld>();
         eng::GameObject* floor = world().CreateObject("Floor");
@@ -61,7 +61,8 @@ TEST_F(BrickPhysicsTest, SetUpFollowsTheFields) {
     EXPECT_TRUE(p->canCheckSleep());
 
     // Without physics: kinematic, no gravity, rotation frozen for 0.5 s.
-    capy::BrickPhysics* q = MakeTile({3.0f, 5.0f, 0.0f}, [](capy::BrickPhysics& b) { b.startWithPhysics = false; });
+    capy::BrickPhysics* q =
+        MakeTile({3.0f, 5.0f, 0.0f}, [](capy::BrickPhysics& b) { b.startWithPhysics = false; });
     EXPECT_TRUE(q->body()->isKinematic());
     EXPECT_FALSE(q->body()->useGravity());
     EXPECT_EQ(q->body()->constraints() & eng::RigidbodyConstraints::FreezeRotation,
@@ -109,7 +110,7 @@ TEST_F(BrickPhysicsTest, SidewaysSpeedIsCappedAt10AndUpwardSpeedIsNot) {
     EXPECT_GT(Sideways(side), 9.9f);
     const glm::vec3 v = side->body()->velocity();
     EXPECT_NEAR(v.x / v.z, 30.0f / -40.0f, 1e-4f);  // scaled down, direction kept
-    EXPECT_GT(up->body()->velocity().y, 28.0f);      // 30 less one step of 4 g and damping
+    EXPECT_GT(up->body()->velocity().y, 28.0f);     // 30 less one step of 4 g and damping
 }
 
 TEST_F(BrickPhysicsTest, AStillTileSleepsFromHalfASecondOnlyWhenNothingElseTouchesItsCentre) {

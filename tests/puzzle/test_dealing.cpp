@@ -20,18 +20,20 @@ struct TypeSpec {
 };
 
 // A level of plain tiles (no body), so dealing can be checked without physics.
-std::shared_ptr<capy::BrickConfig> MakeLevel(std::initializer_list<TypeSpec> types, float reversePercent = 0.0f,
+std::shared_ptr<capy::BrickConfig> MakeLevel(std::initializer_list<TypeSpec> types,
+                                             float reversePercent = 0.0f,
                                              const char* templatePath = "Test/PlainBrick") {
     nlohmann::ordered_json j;
     j["brickTypes"] = nlohmann::ordered_json::array();
     for (const TypeSpec& t : types)
-        j["brickTypes"].push_back({{"icon", ""}, {"brickTemplate", templatePath}, {"count", t.count}, {"spawnWeight", t.weight}});
+        j["brickTypes"].push_back(
+            {{"icon", ""}, {"brickTemplate", templatePath}, {"count", t.count}, {"spawnWeight", t.weight}});
     j["reversePercent"] = reversePercent;
     return capy::BrickConfig::FromJson(j, "test");
 }
 
 class DealTest : public capytest::BoardTest {
-protected:
+  protected:
     DealTest() {
         capy::RegisterPuzzleTemplates();
         eng::Templates::Register("Test/PlainBrick", [](eng::World& w) {
@@ -47,7 +49,8 @@ protected:
     }
     std::string Codes() const {
         std::string s;
-        for (capy::Brick* b : board->GetAllActiveBricks()) s += static_cast<char>('A' + std::stoi(b->index) - 1);
+        for (capy::Brick* b : board->GetAllActiveBricks())
+            s += static_cast<char>('A' + std::stoi(b->index) - 1);
         return s;
     }
     void FinishDeal() {
@@ -106,18 +109,17 @@ struct SplitCase {
 
 TEST_F(DealTest, LayerSplitRoundsSinglePrecisionSharesHalfToEvenAndGivesTheLastLayerTheRest) {
     const SplitCase cases[] = {
-        {18, 3, {0.5f, 0.3f, 0.2f}, {9, 5, 4}},
-        {30, 3, {0.5f, 0.3f, 0.2f}, {15, 9, 6}},
+        {18, 3, {0.5f, 0.3f, 0.2f}, {9, 5, 4}},   {30, 3, {0.5f, 0.3f, 0.2f}, {15, 9, 6}},
         {45, 3, {0.5f, 0.3f, 0.2f}, {22, 14, 9}},  // 22.5 goes to 22; the 0.3f product is above 13.5
         {30, 3, {0.5f, 0.3f}, {15, 9, 0}},         // two shares over three layers: six are never dealt
         {10, 3, {0.6f, 0.6f, 0.2f}, {6, 4, 0}},    // shares above the whole never exceed the tiles
-        {10, 2, {0.5f, 0.3f, 0.2f}, {5, 5}},
-        {0, 3, {0.5f, 0.3f, 0.2f}, {0, 0, 0}},
+        {10, 2, {0.5f, 0.3f, 0.2f}, {5, 5}},      {0, 3, {0.5f, 0.3f, 0.2f}, {0, 0, 0}},
     };
     for (const SplitCase& c : cases) {
         board->layerCount = c.layers;
         board->layerBrickPercentages = c.shares;
-        EXPECT_EQ(board->SplitIntoLayers(c.tiles), c.expected) << c.tiles << " tiles, " << c.shares.size() << " shares";
+        EXPECT_EQ(board->SplitIntoLayers(c.tiles), c.expected)
+            << c.tiles << " tiles, " << c.shares.size() << " shares";
     }
 }
 
@@ -200,9 +202,10 @@ TEST_F(DealTest, ThePaceFollowsTheSpeedCurveWithPausesBetweenLayers) {
     ASSERT_EQ(dealtAt.size(), 45u);
     auto gap = [&](int i) { return dealtAt[i + 1] - dealtAt[i]; };
     const double tol = dt + 1e-6;
-    EXPECT_NEAR(gap(0), 3.0 / 45.0, tol);              // speed 1 at the start
+    EXPECT_NEAR(gap(0), 3.0 / 45.0, tol);                 // speed 1 at the start
     EXPECT_NEAR(gap(22), 3.0 / 45.0 / 2.0, 0.001 + tol);  // about speed 2 in the middle
-    EXPECT_NEAR(gap(21), 1.0 + 3.0 / 45.0 / board->spawnSpeedCurve.Evaluate(21.0f / 45.0f), tol);  // layer 0 -> 1
+    EXPECT_NEAR(gap(21), 1.0 + 3.0 / 45.0 / board->spawnSpeedCurve.Evaluate(21.0f / 45.0f),
+                tol);         // layer 0 -> 1
     EXPECT_GT(gap(35), 1.0);  // layer 1 (14 tiles) -> layer 2
     EXPECT_LT(gap(34), 0.1);
     EXPECT_NEAR(gap(43), 3.0 / 45.0 / board->spawnSpeedCurve.Evaluate(43.0f / 45.0f), tol);  // slowing again

@@ -10,14 +10,14 @@ namespace {
 
 // An SDK adapter whose videos finish (or fail) when the test says so.
 class FakeRewardSdk : public ORN::ADFrame::ADSDK {
-public:
+  public:
     std::vector<std::function<void()>> pending;
     void Reward(std::function<void()> rewardSuccess) override { pending.push_back(std::move(rewardSuccess)); }
     void Finish(size_t i) { pending.at(i)(); }
 };
 
 class SlotTest : public capytest::BoardTest {
-protected:
+  protected:
     SlotTest() {
         sdk = world().CreateObject("SDK")->AddComponent<FakeRewardSdk>();
         ORN::ADFrame::ADMgr::Instance();
