@@ -1,13 +1,21 @@
 // The board's slot bar: one accepted tap (planning included) and one frame of the operation runner
-// with a full queue.
+// with a full queue. Dealing: a whole level dealt onto the board with real bodies, on the manual
+// clock (1/60 s frames), from StartGame until the deal has ended and every tile has come to rest.
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 
+#include "engine/core/engine_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/resources/resources.h"
 #include "puzzle/brick.h"
+#include "puzzle/brick_config.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/eliminate_position.h"
+#include "puzzle/puzzle_templates.h"
 
 namespace {
 
@@ -78,5 +86,83 @@ void BM_RunnerFrameFullQueue(benchmark::State& state) {
     state.counters["active"] = static_cast<double>(w.board->activeOperations.size());
 }
 BENCHMARK(BM_RunnerFrameFullQueue)->Unit(benchmark::kMicrosecond);
+
+// Brackets the physics system's step: one is added just before it, one just after.
+struct StepClock : eng::EngineSystem {
+    std::chrono::steady_clock::time_point* start;
+    double* total;
+    bool isEnd;
+    StepClock(std::chrono::steady_clock::time_point* s, double* t, bool end)
+        : start(s), total(t), isEnd(end) {}
+    void FixedStep(float) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (isEnd) {
+            *total += std::chrono::duration<double>(now - *start).count();
+        } else {
+            *start = now;
+        }
+    }
+};
+struct StepClockBegin : StepClock {
+    using StepClock::StepClock;
+};
+struct StepClockEnd : StepClock {
+    using StepClock::StepClock;
+};
+
+// Arg: the level (7 deals 45 tiles, 20 deals 150). Counters: frames until the deal ends and until
+// all tiles rest, the mean cost of a whole frame and of its physics steps (Bullet, contacts) until
+// then. The tile components' own physics-step calls are in the frame figure, not the physics one.
+void BM_WholeDeal(benchmark::State& state) {
+    eng::Log::SetQuiet(true);
+    capy::RegisterPuzzleTemplates();
+    char path[32];
+    std::snprintf(path, sizeof path, "Levels/level_%02d", static_cast<int>(state.range(0)));
+    double dealFrames = 0, settleFrames = 0, frameSeconds = 0, physicsSeconds = 0, tiles = 0;
+    std::chrono::steady_clock::time_point stepStart;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<eng::World>();
+        world->AddSystem<StepClockBegin>(&stepStart, &physicsSeconds, false);
+        auto& physics = world->AddSystem<eng::PhysicsWorld>(*world);
+        world->AddSystem<StepClockEnd>(&stepStart, &physicsSeconds, true);
+        eng::GameObject* parent = world->CreateObject("Bricks");
+        capy::BrickManager* board = nullptr;
+        {
+            eng::BuildScope scope(*world);
+            board = world->CreateObject("BrickManager")->AddComponent<capy::BrickManager>();
+            board->bricksParent = parent;
+            board->brickConfigs = {eng::Resources::Load<capy::BrickConfig>(path)};
+        }
+        eng::Instantiate("Prefabs/Board", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        world->Tick(1.0f / 60.0f);
+        state.ResumeTiming();
+
+        board->StartGame();
+        int frames = 0;
+        auto stepPhysics = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            world->Tick(1.0f / 60.0f);
+            frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++frames;
+        };
+        while (board->IsDealing()) stepPhysics();
+        dealFrames += frames;
+        while (physics.sleepingCount() < static_cast<int>(board->allBricks.size()) && frames < 60 * 60)
+            stepPhysics();
+        settleFrames += frames;
+        tiles += static_cast<double>(board->allBricks.size());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["tiles"] = tiles / n;
+    state.counters["deal_frames"] = dealFrames / n;
+    state.counters["rest_frames"] = settleFrames / n;
+    state.counters["frame_us"] = frameSeconds / settleFrames * 1e6;
+    state.counters["physics_us"] = physicsSeconds / settleFrames * 1e6;
+}
+BENCHMARK(BM_WholeDeal)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,87 @@
 #include "puzzle/brick_manager.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "puzzle/brick_config.h"
+
 namespace capy {
 
 void BrickManager::Start() {
     currentState.emplace();
     InitializeEliminatePositions();
+    // The tools' charges join here once the tools exist.
+    nextDropTime = static_cast<float>(eng::Time::time()) + itemDropInterval;
+    SelectStoredLevel();
+}
+
+void BrickManager::SelectStoredLevel() {
+    if (brickConfigs.empty()) {
+        eng::Log::Error("未设置砖块配置！");
+        return;
+    }
+    int stored = ReadStoredLevel();
+    if (stored < 1) {
+        // Levels count from 1; anything lower can only be damaged data, so the player starts over.
+        eng::Log::Warning("[BrickManager] 存储的关卡 " + std::to_string(stored) + " 小于 1，从第 1 关开始");
+        stored = 1;
+    }
+    const int last = static_cast<int>(brickConfigs.size()) - 1;
+    currentLevel = std::min(stored - 1, last);
+    OnCurrentLevelChange.Invoke();
+    SaveProgress();
+    brickConfig = brickConfigs[currentLevel];
+}
+
+void BrickManager::LoadNextLevel() {
+    if (brickConfigs.empty()) {
+        eng::Log::Error("未设置砖块配置！");
+        return;
+    }
+    const int last = static_cast<int>(brickConfigs.size()) - 1;
+    currentLevel = std::clamp(currentLevel + 1, 0, last);
+    OnCurrentLevelChange.Invoke();
+    brickConfig = brickConfigs[currentLevel];
+    StoreLevel(currentLevel + 1);
+    SaveProgress();
+}
+
+void BrickManager::StartGame() {
+    BeginDeal();
+}
+
+void BrickManager::RestartGame() {
+    ClearAllBricks();
+    BeginDeal();
+    lastClickResetTime = 0.0f;
+    clickCount = 0;
+    currentOperationTime = 0.0f;
+    nextDropTime = static_cast<float>(eng::Time::time()) + itemDropInterval;
+}
+
+void BrickManager::NextLevel() {
+    RestartGame();
+}
+
+int BrickManager::GetTotalBricksCount() const {
+    return brickConfig ? brickConfig->totalBricks() : 0;
+}
+
+int BrickManager::ReadStoredLevel() const {
+    return levelStore.GetCurrentLevel ? levelStore.GetCurrentLevel() : storedLevel;
+}
+
+void BrickManager::StoreLevel(int level) {
+    if (levelStore.SetCurrentLevel) {
+        levelStore.SetCurrentLevel(level);
+    } else {
+        storedLevel = level;
+    }
+}
+
+void BrickManager::SaveProgress() {
+    if (levelStore.SaveData) levelStore.SaveData();
 }
 
 }  // namespace capy

@@ -1,11 +1,12 @@
 #pragma once
 // BrickManager: the board controller of the puzzle. One class, implemented by concern:
-//   brick_manager.cpp             start-up
+//   brick_manager.cpp             start-up and level selection, restart, next level
 //   brick_manager_slot_bar.cpp    the display slot bar and its free-slot count
 //   brick_manager_placement.cpp   TryPlaceBrick: tap-rate window, placement rule, making room, defeat
 //   brick_manager_operations.cpp  planners, the operation runner, flashing, the unlock tip, combo sound
-//   brick_manager_slots.cpp       reading the slot anchors
-//   brick_manager_dealing.cpp     the list of live tiles and clearing the board
+//   brick_manager_slots.cpp       reading the slot anchors, locking and unlocking slots
+//   brick_manager_dealing.cpp     the dealing routine, the layer split, the position search
+//   brick_manager_bricks.cpp      the list of live tiles and clearing the board
 //
 // The slot bar is held twice. The logical bar (currentState) is brought up to date within the tap;
 // the display bar (eliminateAreaBricks, blockedPositions) says what stands where on screen and lags:
@@ -13,31 +14,41 @@
 // into it as soon as they are planned.
 #include <array>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
+#include "engine/anim/animation_curve.h"
 #include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "puzzle/brick_operation.h"
 #include "puzzle/eliminate_area_state.h"
 
 namespace eng {
+class Animation;
 class GameObject;
-}
+}  // namespace eng
 
 namespace capy {
 
 class Brick;
+class BrickConfig;
+struct BrickType;
 class EliminatePosition;
 class TipUI;
 class UIBaseSample;
 
 class BrickManager : public eng::Component {
-public:
+  public:
     // ---- timing of the slot bar operations (fixed) ----
     static constexpr float MOVE_DURATION = 0.4f;       // Move and Rearrange, and move-to-elimination delay
     static constexpr float SHIFT_DURATION = 0.4f;      // Shift
@@ -45,7 +56,7 @@ public:
     static constexpr float comboCooldown = 5.0f;       // longest gap between eliminations that keeps a combo
 
     // ---- slot bar ----
-    std::optional<EliminateAreaState> currentState;  // the logical bar; created at start-up
+    std::optional<EliminateAreaState> currentState;          // the logical bar; created at start-up
     std::array<BrickRef, kSlotCount> eliminateAreaBricks{};  // the display bar
     std::array<bool, kSlotCount> blockedPositions{};         // lock flag of each slot
     std::array<eng::Ref<EliminatePosition>, kSlotCount> eliminatePositionComponents{};
@@ -59,7 +70,7 @@ public:
     eng::Ref<UIBaseSample> EndUI_lose;  // the defeat panel
 
     // ---- operations ----
-    std::deque<BrickOperation> operationQueue;  // planned, not yet started; strictly first in, first out
+    std::deque<BrickOperation> operationQueue;     // planned, not yet started; strictly first in, first out
     std::vector<BrickOperation> activeOperations;  // started, planned end not yet passed
     bool isProcessingOperations = false;           // the runner is running
     float currentOperationTime = 0.0f;             // the runner's clock at its last step, seconds
@@ -69,12 +80,84 @@ public:
     float lastEliminateTime = 0.0f;                // game time of the last combo sound
     int comboCount = 1;                            // 1 to 8
 
+    // ---- slots ----
+    int nextUnlockPosition = 6;  // the slot the next watched video opens
+
+    // ---- levels ----
+    std::vector<std::shared_ptr<BrickConfig>> brickConfigs;  // entry 0 is level 1
+    std::shared_ptr<BrickConfig> brickConfig;                // the level being played
+    int currentLevel = 0;                                    // index into brickConfigs
+    eng::EventList<> OnCurrentLevelChange;                   // fired whenever currentLevel is set
+    // Where the player's level is stored (levels count from 1). Until the scene wires the save
+    // data in, the board keeps the level itself (storedLevel, starting at 1) and saves nothing.
+    struct LevelStore {
+        std::function<int()> GetCurrentLevel;
+        std::function<void(int)> SetCurrentLevel;  // stores, fires its level event and saves
+        std::function<void()> SaveData;
+    };
+    LevelStore levelStore;
+    int storedLevel = 1;
+
+    // ---- dealing ----
+    glm::vec2 spawnAreaSize{10.0f, 6.0f};          // width along world x, depth along world z
+    glm::vec3 spawnAreaCenter{0.0f};               // relative to the board's own world position
+    float spawnHeight = 0.0f;                      // editor drawing only
+    glm::vec4 gizmoColor{0.0f, 1.0f, 0.0f, 0.3f};  // editor drawing only
+    eng::AnimationCurve spawnSpeedCurve{
+        {0.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    float totalSpawnDuration = 3.0f;           // s to deal the whole level at speed factor 1
+    eng::Ref<eng::Animation> dealerAnimation;  // the dealer machine, may be absent
+    int layerCount = 3;
+    float baseHeight = 0.0f;         // height of the lowest layer above the rectangle
+    float layerHeightOffset = 2.0f;  // height added per layer
+    float heightRandomness = 0.2f;   // up or down
+    std::vector<float> layerBrickPercentages{0.5f, 0.3f, 0.2f};  // fractions, lowest layer first
+    float layerDelay = 1.0f;                                     // s between two layers
+    float minBrickDistance = 2.0f;                 // wanted horizontal distance within one layer
+    int maxPositionAttempts = 10;                  // candidates per tile
+    std::vector<glm::vec3> currentLayerPositions;  // positions dealt so far in the current layer
+    float nextDropTime = 0.0f;                     // game time of the next tool pickup
+
     // ---- live tiles ----
     eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile
     std::vector<BrickRef> allBricks;         // dealt and not yet eliminated
 
-    // Board start-up: the empty logical bar, then the slots' lock flags.
+    // Board start-up: the empty logical bar, the slots' lock flags, then the level to play.
     void Start() override;
+
+    // ---- levels ----
+    // Deals the current level (the level flow calls it when a level begins).
+    void StartGame();
+    // Clears the board and deals the current level again, with fresh click and operation timing.
+    void RestartGame();
+    // As RestartGame, for the level LoadNextLevel chose.
+    void NextLevel();
+    // Advances to the next level asset (the last one repeats) and stores the player's level.
+    void LoadNextLevel();
+    // totalBricks of the level being played, 0 without one.
+    int GetTotalBricksCount() const;
+
+    // ---- dealing ----
+    // The whole deal: tile list, order, layers, then the dealer animation's end.
+    eng::Routine SpawnBricksRoutine();
+    // Deals `sorted` layer by layer, one tile per step, at the pace of spawnSpeedCurve.
+    // `config` keeps the entries of `sorted` alive for the length of the deal.
+    eng::Routine SpawnBricksInLayers(std::shared_ptr<const BrickConfig> config,
+                                     std::vector<const BrickType*> sorted, int actualCount);
+    // Tiles per layer for `actualCount` tiles (see layerBrickPercentages); layerCount entries.
+    std::vector<int> SplitIntoLayers(int actualCount) const;
+    // `list` ordered by spawnWeight, equal weights in a fresh random order.
+    static void SortBySpawnWeight(std::vector<const BrickType*>& list, eng::RandomSource& random);
+    // A point of the dealing rectangle at height `h` far from currentLayerPositions (horizontally).
+    glm::vec3 FindValidSpawnPosition(float h);
+    // True while a deal started by StartGame, RestartGame or NextLevel is running.
+    bool IsDealing() const;
+
+    // ---- slots ----
+    // Locks or unlocks one slot (0..7) in both bars and on its component.
+    void SetPositionBlocked(int position, bool blocked);
+    // Asks for a rewarded video; once watched, slot nextUnlockPosition opens.
+    void UnlockPosition();
 
     // ---- slot bar ----
     // Free display slots: open and empty (a destroyed tile counts as empty). 0 to 8.
@@ -124,7 +207,7 @@ public:
     // Empties the tile list, stops the board's routines and destroys every tile under bricksParent.
     void ClearAllBricks();
 
-private:
+  private:
     // Empties every display slot that shows `brick`.
     void ClearFromDisplay(const Brick* brick);
     // Largest planned end over activeOperations (runner's clock), 0 when none is active.
@@ -134,7 +217,8 @@ private:
     // Shifts that make room at `target` in `state`, nearest the start first (display lock flags).
     std::vector<RearrangeMove> RecordShifts(int target, const EliminateAreaState& state) const;
     // True when putting a tile at `target` after `shifts` would push a tile off the bar.
-    bool ShiftLosesTile(int target, const std::vector<RearrangeMove>& shifts, const EliminateAreaState& state) const;
+    bool ShiftLosesTile(int target, const std::vector<RearrangeMove>& shifts,
+                        const EliminateAreaState& state) const;
     // GameOver of the level controller, then the defeat panel.
     void DeclareDefeat();
     // Eight lines "  [i] 封锁/空/code" for a bar.
@@ -143,7 +227,17 @@ private:
     // The runner was marked running but its routine is gone (its owner's routines were stopped).
     bool RunnerWasStopped() const;
 
+    // Level selection at start-up from the stored level.
+    void SelectStoredLevel();
+    int ReadStoredLevel() const;
+    void StoreLevel(int level);
+    void SaveProgress();
+    // Stops the running deal (if any) and starts a new one.
+    void BeginDeal();
+
     eng::RoutineHandle runner_;
+    eng::RoutineHandle deal_;
+    eng::RoutineHandle dealLayers_;
     double runnerZero_ = 0.0;  // game time the runner started
 };
 

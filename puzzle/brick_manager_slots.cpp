@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "publishing/ad_mgr.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/eliminate_position.h"
 
@@ -17,6 +20,26 @@ void BrickManager::InitializeEliminatePositions() {
         if (currentState) currentState->UpdateBlockedPositions(eliminatePositionComponents);
         eng::Log::Info("位置 " + std::to_string(i) + ": " + (blocked ? "已封锁" : "未封锁"));
     }
+}
+
+void BrickManager::SetPositionBlocked(int position, bool blocked) {
+    if (position < 0 || position >= kSlotCount) return;
+    blockedPositions[position] = blocked;
+    if (currentState) currentState->BlockedPositions()[position] = blocked;
+    eng::Log::Info("位置 " + std::to_string(position) + " 的封锁状态更新为: " + (blocked ? "True" : "False"));
+    if (EliminatePosition* slot = eliminatePositionComponents[position].get()) slot->SetBlockedState(blocked);
+    UpdatePositionStates();
+}
+
+void BrickManager::UnlockPosition() {
+    // The slot stays locked while the video plays; only a finished video opens one.
+    eng::Ref<BrickManager> self(this);
+    ORN::ADFrame::ADMgr::Instance()->ShowReward([self] {
+        BrickManager* board = self.get();
+        if (!board || board->nextUnlockPosition > 7) return;
+        board->SetPositionBlocked(board->nextUnlockPosition, false);
+        board->nextUnlockPosition = std::min(board->nextUnlockPosition + 1, 7);
+    });
 }
 
 }  // namespace capy

@@ -1,8 +1,27 @@
 #include "puzzle/eliminate_position.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "puzzle/brick_manager.h"
 
 namespace capy {
+
+void EliminatePosition::Start() {
+    if (!brickManager) brickManager = world().FindObjectOfType<BrickManager>();
+    if (!brickManager) {
+        eng::Log::Error("未找到BrickManager！");
+        return;
+    }
+    isBlocked = isBlockedInspector;
+    SetBlockedState(isBlocked);
+    SetFlashState(false);
+}
+
+void EliminatePosition::OnPointerDown(const eng::PointerEventData&) {
+    if (!isBlocked) return;
+    if (BrickManager* board = brickManager.get()) board->UnlockPosition();
+}
 
 void EliminatePosition::SetBlockedState(bool blocked) {
     isBlocked = blocked;

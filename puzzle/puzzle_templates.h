@@ -1,0 +1,39 @@
+#pragma once
+// The puzzle's templates and level assets, registered by resource path for the scene code:
+//   "Prefabs/Brick"        a tile: box 1 x 0.3 x 1 with its face on top, collider, body, tile
+//                          physics, Brick, and a tap clip on its "Visual" child; layer "Brick"
+//   "Prefabs/FlashEffect"  the elimination effect: the tile's face, growing, on a FlashEffect
+//   "Prefabs/Board"        the floor and four walls around the default 10 x 6 dealing rectangle;
+//                          layer "Board". Put it where the BrickManager stands (same origin).
+// and Resources::Load<BrickConfig>("Levels/level_01").
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace eng {
+class GameObject;
+class World;
+}  // namespace eng
+
+namespace capy {
+
+class BrickConfig;
+
+inline constexpr int kBrickLayer = 8;            // "Brick"
+inline constexpr int kBoardLayer = 10;           // "Board"
+inline constexpr float kBoardFloorTop = -0.4f;   // floor top below the board's origin, units
+inline constexpr float kBoardWallGap = 0.8f;     // from the rectangle's edge to a wall's inner face
+inline constexpr float kBoardWallHeight = 8.0f;  // above the floor; the top layer deals at 4
+
+// Defines the layers, registers the templates and the level-asset loader. Safe to call again.
+void RegisterPuzzleTemplates();
+// A board (floor and walls) for a dealing rectangle of `size` (x by z) centred at `center`
+// (relative to the board's origin), as "Prefabs/Board" builds it for the defaults.
+eng::GameObject* BuildBoard(eng::World& world, glm::vec2 size = {10.0f, 6.0f},
+                            glm::vec3 center = glm::vec3(0.0f));
+// Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing.
+std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs();
+
+}  // namespace capy
