@@ -1,5 +1,7 @@
 #include "puzzle/brick_manager.h"
 
+#include "progress/data_manager.h"
+
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -69,19 +71,27 @@ int BrickManager::GetTotalBricksCount() const {
 }
 
 int BrickManager::ReadStoredLevel() const {
-    return levelStore.GetCurrentLevel ? levelStore.GetCurrentLevel() : storedLevel;
+    if (levelStore.GetCurrentLevel) return levelStore.GetCurrentLevel();
+    if (DataManager* dm = DataManager::Instance()) return dm->GetCurrentLevel();
+    return storedLevel;
 }
 
 void BrickManager::StoreLevel(int level) {
     if (levelStore.SetCurrentLevel) {
         levelStore.SetCurrentLevel(level);
+    } else if (DataManager* dm = DataManager::Instance()) {
+        dm->SetCurrentLevel(level);
     } else {
         storedLevel = level;
     }
 }
 
 void BrickManager::SaveProgress() {
-    if (levelStore.SaveData) levelStore.SaveData();
+    if (levelStore.SaveData) {
+        levelStore.SaveData();
+    } else if (DataManager* dm = DataManager::Instance()) {
+        dm->SaveData();
+    }
 }
 
 }  // namespace capy

@@ -88,8 +88,8 @@ class BrickManager : public eng::Component {
     std::shared_ptr<BrickConfig> brickConfig;                // the level being played
     int currentLevel = 0;                                    // index into brickConfigs
     eng::EventList<> OnCurrentLevelChange;                   // fired whenever currentLevel is set
-    // Where the player's level is stored (levels count from 1). Until the scene wires the save
-    // data in, the board keeps the level itself (storedLevel, starting at 1) and saves nothing.
+    // Where the player's level is stored (levels count from 1): these functions when set (tests),
+    // else the save data (DataManager) when it exists, else the board's own storedLevel.
     struct LevelStore {
         std::function<int()> GetCurrentLevel;
         std::function<void(int)> SetCurrentLevel;  // stores, fires its level event and saves

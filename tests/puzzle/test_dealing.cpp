@@ -7,6 +7,8 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/resources/resources.h"
+#include "engine/storage/key_value_store.h"
+#include "progress/data_manager.h"
 #include "puzzle/brick_config.h"
 #include "puzzle/brick_physics.h"
 #include "puzzle/puzzle_templates.h"
@@ -374,6 +376,31 @@ TEST_F(DealTest, AFullDealOf45TilesSettlesInsideTheWalls) {
         if (rb->IsSleeping() || glm::length(rb->velocity()) < 0.05f) ++resting;
     }
     EXPECT_EQ(resting, 45);
+}
+
+}  // namespace
+
+namespace {
+
+// With no level functions set, the board keeps the player's level in the save data.
+class DealWithSaveDataTest : public DealTest {};
+
+TEST_F(DealWithSaveDataTest, TheBoardReadsAndStoresTheLevelThroughTheSaveData) {
+    world().AddSystem<eng::KeyValueStore>(tempDir() / "prefs.db");
+    auto* dm = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
+    dm->SetCurrentLevel(2);
+    board->brickConfigs = {MakeLevel({{3, 1}}), MakeLevel({{6, 1}}), MakeLevel({{9, 1}})};
+    board->levelStore = {};
+    // A fresh board reads the stored level at start-up.
+    eng::GameObject* again = world().CreateObject("Board2");
+    auto* fresh = again->AddComponent<capy::BrickManager>();
+    fresh->brickConfigs = board->brickConfigs;
+    Tick();
+    EXPECT_EQ(fresh->currentLevel, 1);
+    EXPECT_EQ(fresh->GetTotalBricksCount(), 6);
+    fresh->LoadNextLevel();
+    EXPECT_EQ(dm->GetCurrentLevel(), 3);
+    EXPECT_NE(eng::Prefs::GetString("GameData").find("\"currentLevel\":3"), std::string::npos);
 }
 
 }  // namespace
