@@ -41,6 +41,7 @@ class GameObject;
 namespace capy {
 
 class Brick;
+class ItemBrick;
 class BrickConfig;
 struct BrickType;
 class EliminatePosition;
@@ -117,6 +118,10 @@ class BrickManager : public eng::Component {
     int maxPositionAttempts = 10;                  // candidates per tile
     std::vector<glm::vec3> currentLayerPositions;  // positions dealt so far in the current layer
     float nextDropTime = 0.0f;                     // game time of the next tool pickup
+    // Grants a random tool charge for a collected pickup and removes it.
+    void GetTool(ItemBrick* item);
+    // Puts a declined pickup back into play.
+    void ReSetItemBrick(ItemBrick* item);
 
     // ---- live tiles ----
     eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "puzzle/item_brick.h"
 
 namespace capy {
 
@@ -23,6 +24,13 @@ void GameCenter::Start() {
 void GameCenter::OnDestroy() {
     if (gInstance.get() == this) gInstance.reset();
 }
+
+void GameCenter::ShowGetToolUI(ItemBrick* itemBrick) {
+    currentItemBrick = itemBrick;
+    onItemBrickClick.Invoke();
+}
+
+void GameCenter::UpdateBrickToolImage(std::shared_ptr<eng::Sprite>) {}
 
 void GameCenter::GameOver() {
     isGameRunning = false;
