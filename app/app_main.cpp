@@ -1,8 +1,11 @@
 #include "app/app_main.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+
+#include <SDL.h>
 
 #include "app/game_host.h"
 #include "app/headless_runner.h"
@@ -29,6 +32,17 @@ std::string HeadlessNote(const AppOptions& o) {
 
 bool HasDisplayEnvironment() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
 
+bool VideoDriverShowsWindows() {
+    // SDL falls back to its offscreen driver when the display named in DISPLAY is not there; a
+    // window on it would show nobody anything.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
+                      SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
 int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostream& out, std::ostream& err,
             std::chrono::steady_clock::time_point processStart) {
     const ParsedOptions parsed = ParseAppOptions(argc, argv);
@@ -49,6 +63,10 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
     if (!options.headless) {
         if (!HasDisplayEnvironment()) {
             out << "no display: running headless (" << HeadlessNote(options) << ")" << std::endl;
+            options.headless = true;
+        } else if (!VideoDriverShowsWindows()) {
+            out << "no display: running headless, SDL found no display to open a window on ("
+                << HeadlessNote(options) << ")" << std::endl;
             options.headless = true;
         } else {
             const auto timeSeed = static_cast<uint32_t>(

@@ -20,7 +20,9 @@ class World;
 
 namespace capy {
 
-// Registers the game's scenes in a fresh world (before the first frame).
+// Registers the game's scenes in a fresh world, before the first frame. The host then loads scene
+// 0 unless the registrar loaded one itself (between frames LoadScene switches at once), which is
+// how a headless run can go straight to the puzzle (scene 3) at options.level.
 using SceneRegistrar = void (*)(eng::World&, const AppOptions&);
 
 // What the game says about the run, read after every headless frame.

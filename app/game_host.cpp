@@ -97,12 +97,9 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
     } else {
         w.RegisterScene(0, "Start", BuildEmptyStart);
     }
-    // The registrar may have loaded its first scene itself; otherwise a headless run goes straight
-    // to the puzzle when there is one, and everything else starts at scene 0.
-    if (w.activeSceneIndex() < 0) {
-        const int first = headless && hooks.registrar ? kPuzzleScene : 0;
-        if (!w.LoadScene(first) && first != 0) w.LoadScene(0);
-    }
+    // The registrar loads its first scene itself when it wants another one (a headless run goes
+    // straight to the puzzle); otherwise everything starts at scene 0.
+    if (w.activeSceneIndex() < 0) w.LoadScene(0);
     eng::Log::Info(std::string("[App] ") + (headless ? "headless" : (windowed_ ? "window" : "no window")) +
                    ", render " + render_->backend().name() + ", store " + storePath_.string() + ", seed " +
                    std::to_string(seed_));

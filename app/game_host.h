@@ -3,7 +3,7 @@
 //   KeyValueStore, PhysicsWorld (before the renderer, so drawing sees the stepped poses),
 //   UiSystem (world presses go to MakePhysicsPicker), AudioSystem, RenderSystem (the interface is
 //   painted on top of the scene), then the scenes of the registrar, or an empty scene 0 with a
-//   camera, and the first scene loaded.
+//   camera, and scene 0 loaded unless the registrar loaded a scene itself.
 //
 //   capy::GameHost host(options, capy::HostMode::Headless, capy::InstalledGameHooks());
 //   host.world().Tick(1.0f / 60.0f);
@@ -35,9 +35,6 @@ enum class HostMode {
 
 class GameHost {
 public:
-    // The puzzle's scene number, where a headless run starts when the game registers it.
-    static constexpr int kPuzzleScene = 3;
-
     // `timeSeed` seeds the random source in a window when --seed is not given.
     GameHost(const AppOptions& options, HostMode mode, const GameHooks& hooks = {}, uint32_t timeSeed = 0);
     ~GameHost();
