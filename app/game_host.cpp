@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <SDL_hints.h>
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -71,6 +72,9 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
     if (headless && options_.noRender && options_.screenshot.empty()) {
         backend = std::make_unique<eng::NullBackend>();
     } else {
+        // One pointer: the first finger comes as mouse events, the mouse makes no touch events.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         eng::SdlBackend::Options o;
         o.mode = headless ? eng::SdlBackend::Mode::Offscreen : eng::SdlBackend::Mode::Window;
         auto sdl = std::make_unique<eng::SdlBackend>(o);

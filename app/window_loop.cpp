@@ -10,6 +10,7 @@
 #include "engine/core/real_clock.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/ui_system.h"
 
@@ -37,40 +38,18 @@ bool WindowInput::Handle(const SDL_Event& e) {
                 default: break;
             }
             break;
+        // The first finger arrives as mouse events too (which == SDL_TOUCH_MOUSEID): SDL's touch
+        // emulation follows one finger, which is the pointer the game has. Finger events are not
+        // used: with a logical size set SDL rewrites their coordinates in ways that depend on the
+        // render target.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !fingerDown_)
-                Press(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT) Press(ToLogical(e.button.windowID, e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_)
-                Move(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            Move(ToLogical(e.motion.windowID, e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !fingerDown_)
-                Release(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            break;
-        case SDL_FINGERDOWN:
-            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !fingerDown_ && !pressed_) {
-                float x = 0, y = 0;
-                if (FingerToWindow(e.tfinger, x, y)) {
-                    fingerDown_ = true;
-                    finger_ = e.tfinger.fingerId;
-                    Press(x, y);
-                }
-            }
-            break;
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            if (fingerDown_ && e.tfinger.touchId != SDL_MOUSE_TOUCHID && e.tfinger.fingerId == finger_) {
-                float x = 0, y = 0;
-                if (!FingerToWindow(e.tfinger, x, y)) break;
-                if (e.type == SDL_FINGERMOTION) {
-                    Move(x, y);
-                } else {
-                    Release(x, y);
-                    fingerDown_ = false;
-                }
-            }
+            if (e.button.button == SDL_BUTTON_LEFT) Release(ToLogical(e.button.windowID, e.button.x, e.button.y));
             break;
         default: break;
     }
@@ -86,29 +65,29 @@ void WindowInput::Pause(bool paused) {
     if (paused) host_.store().Save();
 }
 
-void WindowInput::Press(float x, float y) {
+glm::vec2 WindowInput::ToLogical(Uint32 windowId, int x, int y) const {
+    // SDL maps the events of the window whose renderer has a logical size onto that size (top-left
+    // origin, y down); anything else (events made up without a window) is in window points.
+    SDL_Window* win = host_.window();
+    if (win && windowId != 0 && windowId == SDL_GetWindowID(win))
+        return {static_cast<float>(x), static_cast<float>(eng::kScreenHeight - y)};
+    return host_.render().WindowToLogical(static_cast<float>(x), static_cast<float>(y));
+}
+
+void WindowInput::Press(glm::vec2 logical) {
+    if (pressed_) return;
     pressed_ = true;
-    host_.ui().InjectPointerDown(host_.render().WindowToLogical(x, y));
+    host_.ui().InjectPointerDown(logical);
 }
 
-void WindowInput::Move(float x, float y) {
-    if (pressed_) host_.ui().InjectPointerMove(host_.render().WindowToLogical(x, y));
+void WindowInput::Move(glm::vec2 logical) {
+    if (pressed_) host_.ui().InjectPointerMove(logical);
 }
 
-void WindowInput::Release(float x, float y) {
+void WindowInput::Release(glm::vec2 logical) {
     if (!pressed_) return;
     pressed_ = false;
-    host_.ui().InjectPointerUp(host_.render().WindowToLogical(x, y));
-}
-
-bool WindowInput::FingerToWindow(const SDL_TouchFingerEvent& f, float& x, float& y) const {
-    // Finger positions are 0..1 of the window.
-    int w = 0, h = 0;
-    if (SDL_Window* win = host_.window()) SDL_GetWindowSize(win, &w, &h);
-    if (w <= 0 || h <= 0) return false;
-    x = f.x * static_cast<float>(w);
-    y = f.y * static_cast<float>(h);
-    return true;
+    host_.ui().InjectPointerUp(logical);
 }
 
 int RunWindowed(GameHost& host) {
