@@ -22,7 +22,8 @@ bool EnvSet(const char* name) {
 }
 
 std::string HeadlessNote(const AppOptions& o) {
-    std::string note = "level " + std::to_string(o.level) + ", " + std::to_string(o.FramesFor(true)) + " frames";
+    std::string note =
+        "level " + std::to_string(o.level) + ", " + std::to_string(o.FramesFor(true)) + " frames";
     const std::string shot = o.ScreenshotFor(true);
     note += shot.empty() ? ", no screenshot" : ", screenshot " + shot;
     return note;
@@ -30,7 +31,9 @@ std::string HeadlessNote(const AppOptions& o) {
 
 }  // namespace
 
-bool HasDisplayEnvironment() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
+bool HasDisplayEnvironment() {
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
 
 bool VideoDriverShowsWindows() {
     // SDL falls back to its offscreen driver when the display named in DISPLAY is not there; a
@@ -74,8 +77,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
             auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
             if (host->windowed()) return RunWindowed(*host);
             host.reset();
-            out << "no display: running headless, SDL could not open a window (" << HeadlessNote(options) << ")"
-                << std::endl;
+            out << "no display: running headless, SDL could not open a window (" << HeadlessNote(options)
+                << ")" << std::endl;
             options.headless = true;
         }
     }

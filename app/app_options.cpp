@@ -83,7 +83,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
             flag(o.noRender);
             explicitNoRender = o.noRender;
         } else if (name == "--level") {
-            if (auto v = value(); v && !ParseInteger(*v, 1, 9999, o.level)) bad(*v, "a level number (1 to 9999)");
+            if (auto v = value(); v && !ParseInteger(*v, 1, 9999, o.level))
+                bad(*v, "a level number (1 to 9999)");
         } else if (name == "--seed") {
             uint32_t s = 0;
             if (auto v = value()) {

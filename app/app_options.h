@@ -10,11 +10,12 @@
 namespace capy {
 
 struct AppOptions {
-    bool headless = false;   // --headless: no window, the fixed 1/60 s clock, a JSON summary
-    bool autoplay = false;   // --autoplay: the game's bot taps through the level
-    int level = 1;           // --level N: the puzzle level to play (1-based)
+    bool headless = false;         // --headless: no window, the fixed 1/60 s clock, a JSON summary
+    bool autoplay = false;         // --autoplay: the game's bot taps through the level
+    int level = 1;                 // --level N: the puzzle level to play (1-based)
     std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
-    std::optional<int> frames;     // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
+    std::optional<int>
+        frames;              // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
     std::string screenshot;  // --screenshot FILE.png: the last frame (empty: the mode's default)
     std::string store;       // --store FILE: the key-value store file (empty: the mode's default)
     bool noRender = false;   // --no-render: headless without drawing (no screenshot)

@@ -7,7 +7,7 @@
 namespace capy {
 
 class FrameStats {
-public:
+  public:
     // Room for `frames` samples without reallocating.
     explicit FrameStats(size_t frames = 0) { ms_.reserve(frames); }
     void Record(double ms) { ms_.push_back(ms); }
@@ -15,7 +15,7 @@ public:
     // The nearest-rank percentile, q in [0, 1] (0.5 the median, 0.99 the p99); 0 without samples.
     double Percentile(double q) const;
 
-private:
+  private:
     std::vector<double> ms_;
 };
 

@@ -37,7 +37,7 @@ struct RunReport {
 // Handed to the autoplay hook each frame: presses at screen points go through the UiSystem, the
 // same path as the mouse, and are delivered at step 1 of the coming Tick.
 class AutoplayContext {
-public:
+  public:
     AutoplayContext(eng::UiSystem* ui, const AppOptions& options) : ui_(ui), options_(options) {}
 
     // A press and release at `screenPoint` (logical pixels, origin bottom-left, y up); one tap.
@@ -57,7 +57,7 @@ public:
 
     void SetFrame(int frame) { frame_ = frame; }
 
-private:
+  private:
     bool Usable();
 
     eng::UiSystem* ui_;
@@ -78,7 +78,7 @@ struct GameHooks {
 
 // The report and autoplay hooks of a world, where the registrar can set them.
 class AppHooks : public eng::EngineSystem {
-public:
+  public:
     RunReportProvider report;
     AutoplayHook autoplay;
 };

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <SDL_hints.h>
+#include <atomic>
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -66,7 +66,8 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
     physics_ = &w.AddSystem<eng::PhysicsWorld>(w);
     ui_ = &w.AddSystem<eng::UiSystem>(w);
     ui_->SetWorldPicker(eng::MakePhysicsPicker());
-    audio_ = &w.AddSystem<eng::AudioSystem>(headless ? eng::AudioDeviceKind::Null : eng::AudioDeviceKind::Sdl);
+    audio_ =
+        &w.AddSystem<eng::AudioSystem>(headless ? eng::AudioDeviceKind::Null : eng::AudioDeviceKind::Sdl);
 
     std::unique_ptr<eng::RenderBackend> backend;
     if (headless && options_.noRender && options_.screenshot.empty()) {

@@ -34,7 +34,7 @@ enum class HostMode {
 };
 
 class GameHost {
-public:
+  public:
     // `timeSeed` seeds the random source in a window when --seed is not given.
     GameHost(const AppOptions& options, HostMode mode, const GameHooks& hooks = {}, uint32_t timeSeed = 0);
     ~GameHost();
@@ -67,7 +67,7 @@ public:
     // calls answer the first result. False when the save failed (logged).
     bool Shutdown();
 
-private:
+  private:
     AppOptions options_;
     HostMode mode_;
     uint32_t seed_ = 1;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 }  // namespace
 

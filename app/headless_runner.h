@@ -24,7 +24,8 @@ struct HeadlessResult {
 
 // Runs a headless game with `options` (headless is implied). `processStart` is when the process
 // began, for "startup_ms".
-HeadlessResult RunHeadless(const AppOptions& options, const GameHooks& hooks,
-                           std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
+HeadlessResult RunHeadless(
+    const AppOptions& options, const GameHooks& hooks,
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
 
 }  // namespace capy

@@ -30,12 +30,19 @@ bool WindowInput::Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    Pause(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    Pause(false);
+                    break;
+                default:
+                    break;
             }
             break;
         // The first finger arrives as mouse events too (which == SDL_TOUCH_MOUSEID): SDL's touch
@@ -43,15 +50,18 @@ bool WindowInput::Handle(const SDL_Event& e) {
         // used: with a logical size set SDL rewrites their coordinates in ways that depend on the
         // render target.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) Press(ToLogical(e.button.windowID, e.button.x, e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Press(ToLogical(e.button.windowID, e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             Move(ToLogical(e.motion.windowID, e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) Release(ToLogical(e.button.windowID, e.button.x, e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Release(ToLogical(e.button.windowID, e.button.x, e.button.y));
             break;
-        default: break;
+        default:
+            break;
     }
     if (quit_) host_.Shutdown();
     return !quit_;
@@ -116,7 +126,8 @@ int RunWindowed(GameHost& host) {
         // No vsync (presenting must not block), so pace here: about 60 frames a second.
         const auto spent = clock::now() - frameStart;
         if (spent < kFrame)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
     }
     int code = 0;
     if (!options.screenshot.empty() && !host.render().Screenshot(options.screenshot)) code = 1;

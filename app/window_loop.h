@@ -20,7 +20,7 @@ class GameHost;
 //   focus gained, restored, app back in foreground -> SendApplicationPause(false).
 // Pause changes are sent only when the state changes, so focus loss then minimising pauses once.
 class WindowInput {
-public:
+  public:
     explicit WindowInput(GameHost& host) : host_(host) {}
 
     // Handles one event; false once the application should end.
@@ -30,7 +30,7 @@ public:
     // A mouse position of an event of window `windowId` in logical screen points (y up).
     glm::vec2 ToLogical(Uint32 windowId, int x, int y) const;
 
-private:
+  private:
     void Pause(bool paused);
     void Press(glm::vec2 logical);
     void Move(glm::vec2 logical);

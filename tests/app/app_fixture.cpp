@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/box_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/storage/key_value_store.h"
-#include "engine/core/time.h"
 
 namespace apptest {
 
@@ -19,8 +19,12 @@ ProbeRecord& Record() {
     return r;
 }
 
-void Probe::OnPointerDown(const eng::PointerEventData& e) { Record().downs.push_back(e.position); }
-void Probe::OnApplicationPause(bool paused) { Record().pauses.push_back(paused); }
+void Probe::OnPointerDown(const eng::PointerEventData& e) {
+    Record().downs.push_back(e.position);
+}
+void Probe::OnApplicationPause(bool paused) {
+    Record().pauses.push_back(paused);
+}
 void Probe::OnApplicationQuit() {
     ++Record().quits;
     eng::Prefs::SetInt("QuitFrame", static_cast<int>(eng::Time::frameCount()));

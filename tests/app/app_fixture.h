@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "app/app_options.h"
 #include "app/game_hooks.h"
@@ -28,7 +28,7 @@ ProbeRecord& Record();
 // Takes presses on its object and writes "QuitFrame" into the store when the application quits
 // (without saving: the host must).
 class Probe : public eng::Component, public eng::IPointerDownHandler {
-public:
+  public:
     void OnPointerDown(const eng::PointerEventData& e) override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -39,13 +39,13 @@ public:
 void RegisterBoxScene(eng::World& world, const capy::AppOptions& options);
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     AppTest();
     ~AppTest() override;
     // A folder of this test's own, removed afterwards.
     std::string TempPath(const std::string& name);
 
-private:
+  private:
     std::string dir_;
 };
 

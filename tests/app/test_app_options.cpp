@@ -30,9 +30,8 @@ AppOptions With(auto&& edit) {
 TEST(AppOptions, GoodCommandLines) {
     const std::vector<GoodCase> cases = {
         {{}, AppOptions{}},
-        {{"--headless", "--autoplay", "--no-render"}, With([](AppOptions& o) {
-             o.headless = o.autoplay = o.noRender = true;
-         })},
+        {{"--headless", "--autoplay", "--no-render"},
+         With([](AppOptions& o) { o.headless = o.autoplay = o.noRender = true; })},
         {{"--level", "7", "--seed", "42", "--frames", "300"}, With([](AppOptions& o) {
              o.level = 7;
              o.seed = 42u;
@@ -130,8 +129,8 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
-                            "--no-render", "--version", "--help"})
+    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
+                            "--store", "--no-render", "--version", "--help"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

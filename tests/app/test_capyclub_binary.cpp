@@ -52,7 +52,8 @@ TEST_F(CapyclubBinary, HeadlessRunEndsWithAJsonLine) {
 
 TEST_F(CapyclubBinary, WithoutADisplayItSaysSoAndRunsHeadless) {
     const std::string shot = TempPath("fallback.png");
-    const ProcessRun r = Capyclub("env -u DISPLAY -u WAYLAND_DISPLAY ", "--frames 5 --screenshot '" + shot + "'");
+    const ProcessRun r =
+        Capyclub("env -u DISPLAY -u WAYLAND_DISPLAY ", "--frames 5 --screenshot '" + shot + "'");
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_GE(r.lines.size(), 2u);
     EXPECT_EQ(r.lines.front().rfind("no display: running headless", 0), 0u) << r.lines.front();

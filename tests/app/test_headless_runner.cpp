@@ -10,8 +10,8 @@
 #include "app/game_host.h"
 #include "app/headless_runner.h"
 #include "engine/core/world.h"
-#include "engine/render/render_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/key_value_store.h"
 #include "tests/app/app_fixture.h"
 
@@ -44,8 +44,8 @@ TEST_F(HeadlessRunner, SummaryHasEveryMemberAndRunsTheFramesAsked) {
     const std::string line = r.summary.dump();
     ASSERT_EQ(line.find('\n'), std::string::npos);
     const auto j = nlohmann::json::parse(line);
-    for (const char* key : {"result", "level", "taps", "tickets", "time_left", "frame_ms_median", "frame_ms_p99",
-                            "frames", "startup_ms", "seed"})
+    for (const char* key : {"result", "level", "taps", "tickets", "time_left", "frame_ms_median",
+                            "frame_ms_p99", "frames", "startup_ms", "seed"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["result"], "running");
     EXPECT_EQ(j["level"], 4);

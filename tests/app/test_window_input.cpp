@@ -14,7 +14,7 @@ namespace apptest {
 namespace {
 
 class WindowInputTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         capy::AppOptions o;
         o.store = TempPath("window.db");
@@ -80,7 +80,8 @@ TEST_F(WindowInputTest, MousePressesReachTheBoxThroughTheLetterbox) {
     Feed(Mouse(SDL_MOUSEBUTTONDOWN, w / 2, h / 2));
     Tick();
     ASSERT_EQ(Record().downs.size(), 1u);
-    const glm::vec2 expected = host->render().WindowToLogical(static_cast<float>(w / 2), static_cast<float>(h / 2));
+    const glm::vec2 expected =
+        host->render().WindowToLogical(static_cast<float>(w / 2), static_cast<float>(h / 2));
     EXPECT_FLOAT_EQ(Record().downs[0].x, expected.x);
     EXPECT_FLOAT_EQ(Record().downs[0].y, expected.y);
     EXPECT_NEAR(expected.x, 360.0f, 2.0f);
