@@ -1,0 +1,93 @@
+#include "app/app_main.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/game_host.h"
+#include "app/headless_runner.h"
+#include "app/version.h"
+#include "app/window_loop.h"
+#include "engine/core/log.h"
+
+namespace capy {
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+std::string HeadlessNote(const AppOptions& o) {
+    std::string note =
+        "level " + std::to_string(o.level) + ", " + std::to_string(o.FramesFor(true)) + " frames";
+    const std::string shot = o.ScreenshotFor(true);
+    note += shot.empty() ? ", no screenshot" : ", screenshot " + shot;
+    return note;
+}
+
+}  // namespace
+
+bool HasDisplayEnvironment() {
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
+
+bool VideoDriverShowsWindows() {
+    // SDL falls back to its offscreen driver when the display named in DISPLAY is not there; a
+    // window on it would show nobody anything.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
+                      SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostream& out, std::ostream& err,
+            std::chrono::steady_clock::time_point processStart) {
+    const ParsedOptions parsed = ParseAppOptions(argc, argv);
+    if (!parsed.ok()) {
+        err << "capyclub: " << parsed.error << " (see --help)\n";
+        return 2;
+    }
+    AppOptions options = parsed.options;
+    if (options.help) {
+        out << "Capy Club " << CAPY_VERSION << "\n" << HelpText();
+        return 0;
+    }
+    if (options.version) {
+        out << "Capy Club " << CAPY_VERSION << "\n";
+        return 0;
+    }
+
+    if (!options.headless) {
+        if (!HasDisplayEnvironment()) {
+            out << "no display: running headless (" << HeadlessNote(options) << ")" << std::endl;
+            options.headless = true;
+        } else if (!VideoDriverShowsWindows()) {
+            out << "no display: running headless, SDL found no display to open a window on ("
+                << HeadlessNote(options) << ")" << std::endl;
+            options.headless = true;
+        } else {
+            const auto timeSeed = static_cast<uint32_t>(
+                std::chrono::system_clock::now().time_since_epoch().count() & 0xffffffffu);
+            auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
+            if (host->windowed()) return RunWindowed(*host);
+            host.reset();
+            out << "no display: running headless, SDL could not open a window (" << HeadlessNote(options)
+                << ")" << std::endl;
+            options.headless = true;
+        }
+    }
+
+    // The summary is the output of a headless run; engine chatter stays on stderr, warnings and up.
+    eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+    const HeadlessResult r = RunHeadless(options, hooks, processStart);
+    out << r.summary.dump() << std::endl;
+    return r.exitCode;
+}
+
+}  // namespace capy

@@ -1,0 +1,153 @@
+#include "app/app_options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace capy {
+namespace {
+
+// Whole decimal numbers only: "12", not "12x", "1e3", " 12" or "+12".
+template <class T>
+bool ParseInteger(std::string_view text, T lo, T hi, T& out) {
+    if (text.empty()) return false;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (v < static_cast<long long>(lo) || v > static_cast<long long>(hi)) return false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool EndsWithPng(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string tail(name.substr(name.size() - 4));
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".png";
+}
+
+}  // namespace
+
+uint32_t AppOptions::SeedFor(bool headlessRun, uint32_t timeSeed) const {
+    if (seed) return *seed;
+    return headlessRun ? 1u : timeSeed;
+}
+
+int AppOptions::FramesFor(bool headlessRun) const {
+    if (frames) return *frames;
+    return headlessRun ? kDefaultHeadlessFrames : 0;
+}
+
+std::string AppOptions::ScreenshotFor(bool headlessRun) const {
+    if (!screenshot.empty()) return screenshot;
+    return headlessRun && !noRender ? kDefaultScreenshot : std::string();
+}
+
+ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
+    ParsedOptions r;
+    AppOptions& o = r.options;
+    bool explicitNoRender = false;
+    for (size_t i = 0; i < args.size() && r.ok(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const auto flag = [&](bool& field) {
+            if (inlineValue)
+                r.error = "option '" + std::string(name) + "' takes no value";
+            else
+                field = true;
+        };
+        // The option's value: after '=' or the next word (which must not be another option).
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
+            r.error = "option '" + std::string(name) + "' needs a value";
+            return std::nullopt;
+        };
+        const auto bad = [&](std::string_view v, const char* what) {
+            r.error = "option '" + std::string(name) + "': '" + std::string(v) + "' is not " + what;
+        };
+
+        if (name == "--help" || name == "-h") {
+            flag(o.help);
+        } else if (name == "--version") {
+            flag(o.version);
+        } else if (name == "--headless") {
+            flag(o.headless);
+        } else if (name == "--autoplay") {
+            flag(o.autoplay);
+        } else if (name == "--no-render") {
+            flag(o.noRender);
+            explicitNoRender = o.noRender;
+        } else if (name == "--level") {
+            if (auto v = value(); v && !ParseInteger(*v, 1, 9999, o.level))
+                bad(*v, "a level number (1 to 9999)");
+        } else if (name == "--seed") {
+            uint32_t s = 0;
+            if (auto v = value()) {
+                if (ParseInteger(*v, 0u, std::numeric_limits<uint32_t>::max(), s))
+                    o.seed = s;
+                else
+                    bad(*v, "a seed (0 to 4294967295)");
+            }
+        } else if (name == "--frames") {
+            int n = 0;
+            if (auto v = value()) {
+                if (ParseInteger(*v, 1, 100'000'000, n))
+                    o.frames = n;
+                else
+                    bad(*v, "a frame count (1 to 100000000)");
+            }
+        } else if (name == "--screenshot") {
+            if (auto v = value()) {
+                if (EndsWithPng(*v))
+                    o.screenshot = std::string(*v);
+                else
+                    bad(*v, "a .png file name");
+            }
+        } else if (name == "--store") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a file name");
+                else
+                    o.store = std::string(*v);
+            }
+        } else {
+            r.error = "unknown option '" + std::string(arg) + "'";
+        }
+    }
+    // Drawing nothing and writing a picture of it contradict each other; say so instead of
+    // silently dropping one of them.
+    if (r.ok() && explicitNoRender && !o.screenshot.empty())
+        r.error = "options '--no-render' and '--screenshot' exclude each other";
+    return r;
+}
+
+ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return ParseAppOptions(args);
+}
+
+std::string HelpText() {
+    return "usage: capyclub [options]\n"
+           "Starts the game in a window; without a display it runs headless instead.\n"
+           "  --headless         run without a window: fixed 1/60 s frames as fast as possible, a JSON\n"
+           "                     summary as the last line of output\n"
+           "  --autoplay         let the game's bot tap through the level\n"
+           "  --level N          the puzzle level to play (default 1)\n"
+           "  --seed S           seed of the random source (default: the time in a window, 1 headless)\n"
+           "  --frames N         stop after N frames (default: until closed in a window, 3600 headless)\n"
+           "  --screenshot F.png write the last frame, 720 x 1280, to F.png (headless default\n"
+           "                     capyclub-screenshot.png in the current folder)\n"
+           "  --store FILE       the save file (default: the user's data folder in a window, a\n"
+           "                     temporary file removed at exit headless)\n"
+           "  --no-render        headless without drawing and without a screenshot\n"
+           "  --version          print the version and exit\n"
+           "  --help             this text\n";
+}
+
+}  // namespace capy

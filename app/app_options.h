@@ -1,0 +1,52 @@
+#pragma once
+// AppOptions: the command line of capyclub. Parsing never exits the process: it answers the options
+// or an error text, and main decides (bad options exit 2).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace capy {
+
+struct AppOptions {
+    bool headless = false;         // --headless: no window, the fixed 1/60 s clock, a JSON summary
+    bool autoplay = false;         // --autoplay: the game's bot taps through the level
+    int level = 1;                 // --level N: the puzzle level to play (1-based)
+    std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
+    std::optional<int>
+        frames;              // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
+    std::string screenshot;  // --screenshot FILE.png: the last frame (empty: the mode's default)
+    std::string store;       // --store FILE: the key-value store file (empty: the mode's default)
+    bool noRender = false;   // --no-render: headless without drawing (no screenshot)
+    bool help = false;       // --help
+    bool version = false;    // --version
+
+    // 60 s of game at 60 frames a second.
+    static constexpr int kDefaultHeadlessFrames = 3600;
+    // Written in the current folder by a headless run that draws and was given no --screenshot.
+    static constexpr const char* kDefaultScreenshot = "capyclub-screenshot.png";
+
+    // The seed the run uses: --seed, else 1 headless, else `timeSeed`.
+    uint32_t SeedFor(bool headlessRun, uint32_t timeSeed) const;
+    // Frames the run lasts: --frames, else kDefaultHeadlessFrames headless, else 0 (until quit).
+    int FramesFor(bool headlessRun) const;
+    // The screenshot a headless run writes: --screenshot, else the default unless --no-render.
+    std::string ScreenshotFor(bool headlessRun) const;
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses argv[1..] (argv[0] is skipped). Options take their value as the next word or after '='
+// ("--level 3", "--level=3"); a later copy of an option replaces an earlier one.
+ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args);
+ParsedOptions ParseAppOptions(int argc, const char* const* argv);
+
+// The --help text: one line per option.
+std::string HelpText();
+
+}  // namespace capy

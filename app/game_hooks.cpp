@@ -1,0 +1,52 @@
+#include "app/game_hooks.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
+
+// The game's scenes come in through this header once game/ provides it.
+#if __has_include("game/register_game_scenes.h")
+#include "game/register_game_scenes.h"
+#define CAPY_HAVE_GAME_SCENES 1
+#endif
+
+namespace capy {
+
+bool AutoplayContext::Usable() {
+    if (ui_) return true;
+    if (!warned_) {
+        eng::Log::Warning("[App] autoplay: the world has no interface system, presses are dropped");
+        warned_ = true;
+    }
+    return false;
+}
+
+void AutoplayContext::Tap(glm::vec2 screenPoint) {
+    if (!Usable()) return;
+    ui_->InjectPointerDown(screenPoint);
+    ui_->InjectPointerUp(screenPoint);
+    ++taps_;
+}
+
+void AutoplayContext::PointerDown(glm::vec2 screenPoint) {
+    if (!Usable()) return;
+    ui_->InjectPointerDown(screenPoint);
+    ++taps_;
+}
+
+void AutoplayContext::PointerMove(glm::vec2 screenPoint) {
+    if (Usable()) ui_->InjectPointerMove(screenPoint);
+}
+
+void AutoplayContext::PointerUp(glm::vec2 screenPoint) {
+    if (Usable()) ui_->InjectPointerUp(screenPoint);
+}
+
+GameHooks InstalledGameHooks() {
+    GameHooks hooks;
+#ifdef CAPY_HAVE_GAME_SCENES
+    hooks.registrar = &RegisterGameScenes;
+#endif
+    return hooks;
+}
+
+}  // namespace capy

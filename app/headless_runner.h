@@ -1,0 +1,31 @@
+#pragma once
+// The headless runner: the game without a window. The clock advances exactly 1/60 s a frame and
+// frames run back to back, never waiting for real time. Each frame: the autoplay hook (with
+// --autoplay), World::Tick (timed), the run report; the run ends after --frames frames, when the
+// report's result leaves "running", or when the world asks to quit. Then the last frame is
+// written as a screenshot (unless --no-render) and the application quits (the store is saved).
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_options.h"
+#include "app/game_hooks.h"
+
+namespace capy {
+
+struct HeadlessResult {
+    // 0 done; 1 when a screenshot was asked for and could not be written, or the save failed.
+    int exitCode = 0;
+    // One line of JSON for the last line of stdout: result, level, taps, tickets, time_left, frames,
+    // frame_ms_median, frame_ms_p99, startup_ms, seed, render, screenshot, store_saved.
+    nlohmann::ordered_json summary;
+};
+
+// Runs a headless game with `options` (headless is implied). `processStart` is when the process
+// began, for "startup_ms".
+HeadlessResult RunHeadless(
+    const AppOptions& options, const GameHooks& hooks,
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
+
+}  // namespace capy

@@ -1,0 +1,138 @@
+#include "app/window_loop.h"
+
+#include <chrono>
+
+#include <SDL.h>
+
+#include "app/game_hooks.h"
+#include "app/game_host.h"
+#include "engine/core/log.h"
+#include "engine/core/real_clock.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/ui_system.h"
+
+namespace capy {
+
+bool WindowInput::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Pause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Pause(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    Pause(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    Pause(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // The first finger arrives as mouse events too (which == SDL_TOUCH_MOUSEID): SDL's touch
+        // emulation follows one finger, which is the pointer the game has. Finger events are not
+        // used: with a logical size set SDL rewrites their coordinates in ways that depend on the
+        // render target.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Press(ToLogical(e.button.windowID, e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            Move(ToLogical(e.motion.windowID, e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Release(ToLogical(e.button.windowID, e.button.x, e.button.y));
+            break;
+        default:
+            break;
+    }
+    if (quit_) host_.Shutdown();
+    return !quit_;
+}
+
+void WindowInput::Pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    host_.world().SendApplicationPause(paused);
+    // Whatever the player did so far survives being killed in the background.
+    if (paused) host_.store().Save();
+}
+
+glm::vec2 WindowInput::ToLogical(Uint32 windowId, int x, int y) const {
+    // SDL maps the events of the window whose renderer has a logical size onto that size (top-left
+    // origin, y down); anything else (events made up without a window) is in window points.
+    SDL_Window* win = host_.window();
+    if (win && windowId != 0 && windowId == SDL_GetWindowID(win))
+        return {static_cast<float>(x), static_cast<float>(eng::kScreenHeight - y)};
+    return host_.render().WindowToLogical(static_cast<float>(x), static_cast<float>(y));
+}
+
+void WindowInput::Press(glm::vec2 logical) {
+    if (pressed_) return;
+    pressed_ = true;
+    host_.ui().InjectPointerDown(logical);
+}
+
+void WindowInput::Move(glm::vec2 logical) {
+    if (pressed_) host_.ui().InjectPointerMove(logical);
+}
+
+void WindowInput::Release(glm::vec2 logical) {
+    if (!pressed_) return;
+    pressed_ = false;
+    host_.ui().InjectPointerUp(logical);
+}
+
+int RunWindowed(GameHost& host) {
+    using clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16'667);
+    const AppOptions& options = host.options();
+    eng::World& world = host.world();
+    WindowInput input(host);
+    AutoplayContext autoplay(&host.ui(), options);
+    eng::RealClock realClock;
+    const int frames = options.FramesFor(false);
+    bool first = true;
+    for (int f = 0; (frames == 0 || f < frames) && !world.quitRequested(); ++f) {
+        const auto frameStart = clock::now();
+        SDL_Event e;
+        bool running = true;
+        while (running && SDL_PollEvent(&e)) running = input.Handle(e);
+        if (!running) break;
+        if (options.autoplay && host.hooks().autoplay) {
+            autoplay.SetFrame(f);
+            host.hooks().autoplay(world, autoplay);
+        }
+        const float dt = realClock.Lap();
+        world.Tick(first ? 1.0f / 60.0f : dt);
+        first = false;
+        // No vsync (presenting must not block), so pace here: about 60 frames a second.
+        const auto spent = clock::now() - frameStart;
+        if (spent < kFrame)
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
+    }
+    int code = 0;
+    if (!options.screenshot.empty() && !host.render().Screenshot(options.screenshot)) code = 1;
+    if (!host.Shutdown()) code = 1;
+    return code;
+}
+
+}  // namespace capy

@@ -1,0 +1,49 @@
+#pragma once
+// The windowed loop: SDL events in, one World::Tick per frame on the real clock, paced to about
+// 60 frames a second. Frames never wait on disk or network (saves happen on quit and pause only).
+#include <SDL_events.h>
+#include <glm/vec2.hpp>
+
+#include "app/app_options.h"
+
+namespace capy {
+
+class GameHost;
+
+// Turns SDL events into the world's input and application events:
+//   left mouse button (and the first finger, which SDL turns into mouse events) -> UiSystem
+//     pointer down, move (while pressed), up, in logical screen points: events of the game's
+//     window come already mapped onto the logical screen by SDL (the renderer has a logical size),
+//     other events are window points and go through RenderSystem::WindowToLogical;
+//   SDL_QUIT, window close, app terminating -> the host's Shutdown (quit, then save);
+//   focus lost, minimised, app going to background -> SendApplicationPause(true) and a save;
+//   focus gained, restored, app back in foreground -> SendApplicationPause(false).
+// Pause changes are sent only when the state changes, so focus loss then minimising pauses once.
+class WindowInput {
+  public:
+    explicit WindowInput(GameHost& host) : host_(host) {}
+
+    // Handles one event; false once the application should end.
+    bool Handle(const SDL_Event& e);
+    bool paused() const { return paused_; }
+    bool quit() const { return quit_; }
+    // A mouse position of an event of window `windowId` in logical screen points (y up).
+    glm::vec2 ToLogical(Uint32 windowId, int x, int y) const;
+
+  private:
+    void Pause(bool paused);
+    void Press(glm::vec2 logical);
+    void Move(glm::vec2 logical);
+    void Release(glm::vec2 logical);
+
+    GameHost& host_;
+    bool paused_ = false;
+    bool quit_ = false;
+    bool pressed_ = false;
+};
+
+// Runs the game in the host's window until quit (or --frames frames); writes --screenshot at the
+// end when given. Answers the process exit code.
+int RunWindowed(GameHost& host);
+
+}  // namespace capy

@@ -1,0 +1,145 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app_main.h"
+#include "app/app_options.h"
+
+namespace {
+
+using capy::AppOptions;
+using capy::ParseAppOptions;
+
+std::vector<std::string_view> Args(const std::vector<std::string>& words) {
+    return {words.begin(), words.end()};
+}
+
+struct GoodCase {
+    std::vector<std::string> args;
+    AppOptions expected;
+};
+
+AppOptions With(auto&& edit) {
+    AppOptions o;
+    edit(o);
+    return o;
+}
+
+TEST(AppOptions, GoodCommandLines) {
+    const std::vector<GoodCase> cases = {
+        {{}, AppOptions{}},
+        {{"--headless", "--autoplay", "--no-render"},
+         With([](AppOptions& o) { o.headless = o.autoplay = o.noRender = true; })},
+        {{"--level", "7", "--seed", "42", "--frames", "300"}, With([](AppOptions& o) {
+             o.level = 7;
+             o.seed = 42u;
+             o.frames = 300;
+         })},
+        {{"--level=12", "--seed=4294967295", "--frames=1"}, With([](AppOptions& o) {
+             o.level = 12;
+             o.seed = 4294967295u;
+             o.frames = 1;
+         })},
+        {{"--seed", "0"}, With([](AppOptions& o) { o.seed = 0u; })},
+        {{"--screenshot", "out/Shot.PNG", "--store", "my save.db"}, With([](AppOptions& o) {
+             o.screenshot = "out/Shot.PNG";
+             o.store = "my save.db";
+         })},
+        // A later copy of an option wins.
+        {{"--level", "2", "--level", "5"}, With([](AppOptions& o) { o.level = 5; })},
+        {{"-h"}, With([](AppOptions& o) { o.help = true; })},
+        {{"--version"}, With([](AppOptions& o) { o.version = true; })},
+    };
+    for (const GoodCase& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const auto r = ParseAppOptions(Args(c.args));
+        ASSERT_TRUE(r.ok()) << r.error;
+        const AppOptions& o = r.options;
+        const AppOptions& e = c.expected;
+        EXPECT_EQ(o.headless, e.headless);
+        EXPECT_EQ(o.autoplay, e.autoplay);
+        EXPECT_EQ(o.noRender, e.noRender);
+        EXPECT_EQ(o.level, e.level);
+        EXPECT_EQ(o.seed, e.seed);
+        EXPECT_EQ(o.frames, e.frames);
+        EXPECT_EQ(o.screenshot, e.screenshot);
+        EXPECT_EQ(o.store, e.store);
+        EXPECT_EQ(o.help, e.help);
+        EXPECT_EQ(o.version, e.version);
+    }
+}
+
+TEST(AppOptions, BadCommandLinesNameTheProblem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"level"}, "unknown option 'level'"},
+        {{"--level"}, "needs a value"},
+        {{"--level", "--headless"}, "needs a value"},
+        {{"--level", "0"}, "'0' is not a level number"},
+        {{"--level", "3x"}, "'3x' is not a level number"},
+        {{"--level="}, "'' is not a level number"},
+        {{"--frames", "-5"}, "'-5' is not a frame count"},
+        {{"--frames", "1e3"}, "'1e3' is not a frame count"},
+        {{"--seed", "-1"}, "'-1' is not a seed"},
+        {{"--seed", "4294967296"}, "'4294967296' is not a seed"},
+        {{"--screenshot", "shot.jpg"}, "'shot.jpg' is not a .png file name"},
+        {{"--screenshot", ".png"}, "is not a .png file name"},
+        {{"--store="}, "is not a file name"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--no-render", "--screenshot", "a.png"}, "exclude each other"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        const auto r = ParseAppOptions(Args(args));
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+    }
+}
+
+TEST(AppOptions, DefaultsDependOnTheMode) {
+    AppOptions o;
+    EXPECT_EQ(o.SeedFor(true, 777), 1u);
+    EXPECT_EQ(o.SeedFor(false, 777), 777u);
+    EXPECT_EQ(o.FramesFor(true), AppOptions::kDefaultHeadlessFrames);
+    EXPECT_EQ(o.FramesFor(false), 0);
+    EXPECT_EQ(o.ScreenshotFor(true), "capyclub-screenshot.png");
+    EXPECT_EQ(o.ScreenshotFor(false), "");
+    o.noRender = true;
+    EXPECT_EQ(o.ScreenshotFor(true), "");
+    o.seed = 9u;
+    o.frames = 12;
+    EXPECT_EQ(o.SeedFor(false, 777), 9u);
+    EXPECT_EQ(o.FramesFor(false), 12);
+}
+
+int RunMain(const std::vector<const char*>& args, std::string& out, std::string& err) {
+    std::vector<const char*> argv = {"capyclub"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::ostringstream o, e;
+    const int code = capy::AppMain(static_cast<int>(argv.size()), argv.data(), {}, o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+}
+
+TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
+    std::string out, err;
+    EXPECT_EQ(RunMain({"--help"}, out, err), 0);
+    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
+                            "--store", "--no-render", "--version", "--help"})
+        EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
+
+    EXPECT_EQ(RunMain({"--version"}, out, err), 0);
+    EXPECT_EQ(out.rfind("Capy Club ", 0), 0u) << out;
+
+    EXPECT_EQ(RunMain({"--headless", "--frames", "ten"}, out, err), 2);
+    EXPECT_TRUE(out.empty()) << out;
+    EXPECT_NE(err.find("'ten' is not a frame count"), std::string::npos) << err;
+    EXPECT_NE(err.find("--help"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The built capyclub, run as a process: what the README's first command does on a headless machine.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/app_fixture.h"
+
+namespace apptest {
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // stdout
+};
+
+ProcessRun Capyclub(const std::string& prefix, const std::string& args) {
+    ProcessRun r;
+    const std::string cmd = prefix + "'" + CapyclubPath() + "' " + args + " 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+}
+
+class CapyclubBinary : public AppTest {};
+
+TEST_F(CapyclubBinary, HeadlessRunEndsWithAJsonLine) {
+    ASSERT_TRUE(std::filesystem::exists(CapyclubPath())) << CapyclubPath();
+    const ProcessRun r = Capyclub("", "--headless --frames 30 --no-render --seed 5");
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_FALSE(r.lines.empty());
+    const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.lines.back();
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_EQ(j["seed"], 5);
+    EXPECT_EQ(j["result"], "running");
+}
+
+TEST_F(CapyclubBinary, WithoutADisplayItSaysSoAndRunsHeadless) {
+    const std::string shot = TempPath("fallback.png");
+    const ProcessRun r =
+        Capyclub("env -u DISPLAY -u WAYLAND_DISPLAY ", "--frames 5 --screenshot '" + shot + "'");
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines.front().rfind("no display: running headless", 0), 0u) << r.lines.front();
+    const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.lines.back();
+    EXPECT_EQ(j["screenshot"], shot);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(CapyclubBinary, BadOptionsExitTwo) {
+    const ProcessRun r = Capyclub("", "--headless --level nine");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.lines.empty());
+}
+
+}  // namespace
+}  // namespace apptest
