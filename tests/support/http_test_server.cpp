@@ -10,18 +10,22 @@
 
 namespace capytest {
 
+namespace {
+bool WaitState(Gate::State& st, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(st.m);
+    return st.cv.wait_for(lock, bound, [&] { return st.open; });
+}
+}  // namespace
+
 void Gate::Open() {
     {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
+        std::lock_guard<std::mutex> lock(state_->m);
+        state_->open = true;
     }
-    cv_.notify_all();
+    state_->cv.notify_all();
 }
 
-bool Gate::Wait(std::chrono::milliseconds bound) {
-    std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, bound, [&] { return open_; });
-}
+bool Gate::Wait(std::chrono::milliseconds bound) { return WaitState(*state_, bound); }
 
 namespace {
 int ListenLoopback(int& port) {
@@ -71,7 +75,7 @@ HttpTestServer::~HttpTestServer() {
 
 void HttpTestServer::Route(std::string path, Response r) {
     std::lock_guard<std::mutex> lock(routesMutex_);
-    routes_[std::move(path)] = r;
+    routes_[std::move(path)] = {r.status, r.body, r.holdUntil ? r.holdUntil->state() : nullptr};
 }
 
 std::string HttpTestServer::Url(const std::string& path) const {
@@ -118,12 +122,12 @@ void HttpTestServer::Serve(int fd) {
     const size_t sp2 = sp1 == std::string::npos ? sp1 : req.find(' ', sp1 + 1);
     if (sp2 != std::string::npos) path = req.substr(sp1 + 1, sp2 - sp1 - 1);
     if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
-    Response r{404, "not found", nullptr};
+    StoredRoute r{404, "not found", nullptr};
     {
         std::lock_guard<std::mutex> lock(routesMutex_);
         if (auto it = routes_.find(path); it != routes_.end()) r = it->second;
     }
-    if (r.holdUntil) r.holdUntil->Wait();
+    if (r.hold) WaitState(*r.hold, std::chrono::seconds(10));
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + Reason(r.status) +
                       "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                       std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;

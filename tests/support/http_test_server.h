@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,16 +16,23 @@
 namespace capytest {
 
 // A latch the test opens; waiters give up after their bound.
+// Its state is shared with the server's routes, so a worker that reaches the gate after the test
+// has finished (a client that timed out early) never waits on a destroyed latch.
 class Gate {
 public:
     void Open();
     // True when opened within `bound`.
     bool Wait(std::chrono::milliseconds bound = std::chrono::seconds(10));
 
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+    };
+    const std::shared_ptr<State>& state() const { return state_; }
+
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = false;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 class HttpTestServer {
@@ -59,8 +67,13 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::chrono::steady_clock::time_point deadline_;
+    struct StoredRoute {
+        int status = 200;
+        std::string body;
+        std::shared_ptr<Gate::State> hold;
+    };
     std::mutex routesMutex_;
-    std::map<std::string, Response> routes_;
+    std::map<std::string, StoredRoute> routes_;
     std::atomic<int> requests_{0};
     std::atomic<int> answers_{0};
     std::thread acceptor_;
