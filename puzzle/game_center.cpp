@@ -68,7 +68,9 @@ void AddTicketsToSave(int tickets) {
 
 const std::array<std::string_view, 60> GameCenter::digitStrings = MakeDigitStrings();
 
-GameCenter* GameCenter::Instance() { return gInstance.get(); }
+GameCenter* GameCenter::Instance() {
+    return gInstance.get();
+}
 
 void GameCenter::Start() {
     if (gInstance && gInstance.get() != this) {
@@ -121,9 +123,13 @@ void GameCenter::PauseGame() {
     isGameRunning = false;
 }
 
-void GameCenter::ResumeGame() { isGameRunning = true; }
+void GameCenter::ResumeGame() {
+    isGameRunning = true;
+}
 
-void GameCenter::ShowResult() { ORN::ADFrame::ADMgr::Instance()->ShowNative(ORN::ADFrame::NativeType::Result); }
+void GameCenter::ShowResult() {
+    ORN::ADFrame::ADMgr::Instance()->ShowNative(ORN::ADFrame::NativeType::Result);
+}
 
 float GameCenter::GetTimePercentage() const {
     return gameDuration > 0.0f ? currentTime / gameDuration * 100.0f : 0.0f;

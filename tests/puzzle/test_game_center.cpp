@@ -47,7 +47,9 @@ std::shared_ptr<capy::BrickConfig> PlainLevel(int count) {
     return capy::BrickConfig::FromJson(j, "flow");
 }
 
-eng::Text* MakeText(eng::World& w, const char* name) { return w.CreateObject(name)->AddComponent<eng::Text>(); }
+eng::Text* MakeText(eng::World& w, const char* name) {
+    return w.CreateObject(name)->AddComponent<eng::Text>();
+}
 
 // A time-event animation: a one-second clip and the banner child it shows.
 eng::Animation* MakeTimeAnimation(eng::World& w, const char* name) {
@@ -180,7 +182,7 @@ TEST_F(GameCenterTest, ClockTextsFromMinutesAndSecondsLeft) {
         float left;
         const char* text;
     } cases[] = {
-        {600.0f, "10:00"}, {300.0f, "05:00"}, {59.9f, "00:59"}, {61.5f, "01:01"},
+        {600.0f, "10:00"}, {300.0f, "05:00"}, {59.9f, "00:59"},   {61.5f, "01:01"},
         {0.4f, "00:00"},   {0.0f, "00:00"},   {3599.9f, "59:59"}, {7200.0f, "59:00"},  // minutes stop at 59
     };
     for (const auto& c : cases) {
@@ -251,7 +253,7 @@ TEST_F(GameCenterTest, CountTextsBelowAndFromOneHundred) {
         const char* text;
         const char* ticketText;
     } cases[] = {
-        {45, 33, "12/45", "12"}, {9, 6, "3/9", "3"},       {99, 0, "99/99", "99"},
+        {45, 33, "12/45", "12"}, {9, 6, "3/9", "3"},          {99, 0, "99/99", "99"},
         {45, 45, "0/45", "0"},   {120, 15, "105/120", "105"}, {100, 95, "5/100", "5"},
     };
     for (const auto& c : cases) {
@@ -402,7 +404,8 @@ TEST_F(GameCenterTest, RestartPaysOnePowerAndResetsTheLevel) {
     EXPECT_EQ(data->GetPower(), power - 1);
     EXPECT_TRUE(gc->isGameRunning);
     EXPECT_FLOAT_EQ(gc->currentTime, 100.0f);
-    EXPECT_FALSE(gc->hasFiftyPercentTriggered || gc->hasTwentyFivePercentTriggered || gc->hasZeroPercentTriggered);
+    EXPECT_FALSE(gc->hasFiftyPercentTriggered || gc->hasTwentyFivePercentTriggered ||
+                 gc->hasZeroPercentTriggered);
     EXPECT_TRUE(StarsShown());
     EXPECT_TRUE(board->IsDealing());
     EXPECT_EQ(Dialog(), nullptr);
