@@ -1,6 +1,8 @@
 // The board's slot bar: one accepted tap (planning included) and one frame of the operation runner
 // with a full queue. Dealing: a whole level dealt onto the board with real bodies, on the manual
 // clock (1/60 s frames), from StartGame until the deal has ended and every tile has come to rest.
+// Level controller: one frame of the clock, the time events and the count with 45 or 150 tiles
+// standing (below 100 the count is written digit by digit, from 100 on formatted).
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -11,10 +13,12 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/text.h"
 #include "puzzle/brick.h"
 #include "puzzle/brick_config.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/eliminate_position.h"
+#include "puzzle/game_center.h"
 #include "puzzle/puzzle_templates.h"
 
 namespace {
@@ -164,5 +168,36 @@ void BM_WholeDeal(benchmark::State& state) {
     state.counters["physics_us"] = physicsSeconds / settleFrames * 1e6;
 }
 BENCHMARK(BM_WholeDeal)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// GameCenter::Update with every label wired, a level of state.range(0) tiles of which 5 are cleared.
+void BM_LevelControllerFrame(benchmark::State& state) {
+    Board w;
+    const int total = static_cast<int>(state.range(0));
+    nlohmann::ordered_json j;
+    j["brickTypes"] = nlohmann::ordered_json::array({{{"icon", ""}, {"count", total}, {"spawnWeight", 1}}});
+    w.board->brickConfig = capy::BrickConfig::FromJson(j, "bench");
+    for (int i = 0; i < total - 5; ++i) w.Make("001");
+    capy::GameCenter* gc = nullptr;
+    {
+        eng::BuildScope scope(w.world);
+        gc = w.world.CreateObject("GameCenter")->AddComponent<capy::GameCenter>();
+        gc->timerText = w.world.CreateObject("Timer")->AddComponent<eng::Text>();
+        gc->brickCountText = w.world.CreateObject("Count")->AddComponent<eng::Text>();
+        gc->ticketText = w.world.CreateObject("Tickets")->AddComponent<eng::Text>();
+        gc->brickManager = w.board;
+    }
+    w.world.Tick(1.0f / 60.0f);
+    for (auto _ : state) {
+        gc->currentTime = 400.0f;  // past the victory delay, before the half event
+        gc->Update();
+        benchmark::DoNotOptimize(gc->ticketBuffer);
+    }
+    if (gc->ticketBuffer != 5 || !gc->isGameRunning) state.SkipWithError("the count did not run");
+}
+BENCHMARK(BM_LevelControllerFrame)->Arg(45)->Arg(150)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -1,0 +1,559 @@
+// The level flow: start-up, the clock texts, the time events, the count and victory with its
+// 4-second delay, the ticket rewards, pause and resume, restart with and without power, next level
+// with the video that pays the reward again, and the tool-pickup offer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "progress/data_manager.h"
+#include "publishing/ad_mgr.h"
+#include "puzzle/brick_config.h"
+#include "puzzle/item_brick.h"
+#include "puzzle/puzzle_templates.h"
+#include "tests/puzzle/board_fixture.h"
+#include "ui/hud_mgr.h"
+#include "ui/ui_templates.h"
+
+namespace {
+
+using capy::GameCenter;
+using ORN::ADFrame::NativeType;
+
+// A store adapter whose videos finish on a later frame when the test lets them (a video the test
+// never finishes is an abandoned one), and which records the natives asked for.
+class LaterVideoSdk : public ORN::ADFrame::ADSDK {
+  public:
+    void Reward(std::function<void()> rewardSuccess) override { pending.push_back(std::move(rewardSuccess)); }
+    void ShowNativeAd(NativeType kind) override { natives.push_back(kind); }
+    // Hands the oldest waiting video to the main thread: it finishes in the next frame.
+    void FinishNextFrame() {
+        ASSERT_FALSE(pending.empty());
+        world().PostToMainThread(std::move(pending.front()));
+        pending.erase(pending.begin());
+    }
+    std::vector<std::function<void()>> pending;
+    std::vector<NativeType> natives;
+};
+
+// A level of `count` plain tiles of one type (no body): a deal that needs no physics.
+std::shared_ptr<capy::BrickConfig> PlainLevel(int count) {
+    nlohmann::ordered_json j;
+    j["brickTypes"] = nlohmann::ordered_json::array(
+        {{{"icon", ""}, {"brickTemplate", "Test/FlowBrick"}, {"count", count}, {"spawnWeight", 1}}});
+    return capy::BrickConfig::FromJson(j, "flow");
+}
+
+eng::Text* MakeText(eng::World& w, const char* name) {
+    return w.CreateObject(name)->AddComponent<eng::Text>();
+}
+
+// A time-event animation: a one-second clip and the banner child it shows.
+eng::Animation* MakeTimeAnimation(eng::World& w, const char* name) {
+    eng::GameObject* o = w.CreateObject(name);
+    w.CreateObject("Banner", o);
+    auto* anim = o->AddComponent<eng::Animation>();
+    anim->playAutomatically = false;
+    auto clip = std::make_shared<eng::AnimationClip>();
+    clip->name = name;
+    clip->length = 1.0f;
+    anim->AddClip(clip);
+    return anim;
+}
+
+class GameCenterTest : public capytest::BoardTest {
+  protected:
+    GameCenterTest() {
+        capy::RegisterPuzzleTemplates();
+        capy::RegisterUiTemplates();
+        eng::Templates::Register("Test/FlowBrick", [](eng::World& w) {
+            eng::GameObject* o = w.CreateObject("FlowBrick");
+            o->AddComponent<capy::Brick>();
+            return o;
+        });
+        world().AddSystem<eng::KeyValueStore>(tempDir() / "prefs.db");
+        data = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
+        sdk = world().CreateObject("SDK")->AddComponent<LaterVideoSdk>();
+        ORN::ADFrame::ADMgr::Instance();
+        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        // The board's levels; a test that wants none clears them.
+        board->brickConfigs = {PlainLevel(6), PlainLevel(9)};
+        board->brickConfig = nullptr;
+        board->currentLevel = 0;
+        // The fixture's bare controller makes way for a wired one.
+        world().DestroyImmediate(center->gameObject());
+    }
+    ~GameCenterTest() override { ORN::ADFrame::ADMgr::CurSDK.reset(); }
+
+    // A wired controller; its start-up runs in a frame of `firstFrame` seconds (unless !start).
+    GameCenter* MakeCenter(float duration = 600.0f, float firstFrame = 0.0f, bool start = true) {
+        eng::World& w = world();
+        {
+            eng::BuildScope scope(w);
+            gc = w.CreateObject("GameCenter")->AddComponent<GameCenter>();
+            gc->gameDuration = duration;
+            gc->brickManager = board;
+            gc->timerText = timer = MakeText(w, "Timer");
+            gc->brickCountText = count = MakeText(w, "Count");
+            gc->ticketText = tickets = MakeText(w, "Tickets");
+            gc->ticketText_win = winTickets = MakeText(w, "WinTickets");
+            gc->ticketText_lose = loseTickets = MakeText(w, "LoseTickets");
+            gc->fiftyPercentAnimation = half = MakeTimeAnimation(w, "Half");
+            gc->twentyFivePercentAnimation = quarter = MakeTimeAnimation(w, "Quarter");
+            gc->zeroPercentAnimation = zero = MakeTimeAnimation(w, "Zero");
+            for (auto* star : {&gc->star1, &gc->star2, &gc->star3}) {
+                eng::GameObject* s = w.CreateObject("Star");
+                s->SetActive(false);
+                *star = s;
+            }
+            gc->onGameWin.AddListener([this] { events.push_back("win"); });
+            gc->onGameOver.AddListener([this] { events.push_back("over"); });
+            gc->onFiftyPercentTimeReached.AddListener([this] { events.push_back("50"); });
+            gc->onTwentyFivePercentTimeReached.AddListener([this] { events.push_back("25"); });
+            gc->onZeroPercentTimeReached.AddListener([this] { events.push_back("0"); });
+        }
+        if (start) Tick(firstFrame);
+        return gc;
+    }
+    // Frames of 1/60 s until `seconds` of game time have passed.
+    void Play(double seconds) { AdvanceTo(world().time().time + seconds); }
+    // Runs the clock past the victory delay with `live` tiles standing, of a level of `total`.
+    void CountWith(int total, int live) {
+        board->brickConfig = PlainLevel(total);
+        for (int i = 0; i < live; ++i) MakeBrick('A');
+        gc->currentTime = gc->gameDuration - GameCenter::kVictoryDelay;
+        Tick(0.0f);
+    }
+    bool StarsShown() const {
+        return gc->star1->activeSelf() && gc->star2->activeSelf() && gc->star3->activeSelf();
+    }
+    static bool BannerShown(eng::Animation* a) { return a->gameObject()->GetChild(0)->activeSelf(); }
+    capy::HUDWnd* Dialog() const {
+        auto it = capy::HUDMgr::PromptWndDict.find("提示");
+        return it == capy::HUDMgr::PromptWndDict.end() ? nullptr : it->second.get();
+    }
+    void SpendAllPower() { ASSERT_TRUE(data->ConsumePower(data->GetPower())); }
+
+    capy::DataManager* data = nullptr;
+    LaterVideoSdk* sdk = nullptr;
+    GameCenter* gc = nullptr;
+    eng::Text *timer = nullptr, *count = nullptr, *tickets = nullptr, *winTickets = nullptr,
+              *loseTickets = nullptr;
+    eng::Animation *half = nullptr, *quarter = nullptr, *zero = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(GameCenterTest, StartUpPlaysTheLevelMusicShowsTheStarsAndDeals) {
+    board->brickConfig = board->brickConfigs[0];
+    MakeCenter();
+    EXPECT_EQ(GameCenter::Instance(), gc);
+    EXPECT_TRUE(gc->isGameRunning);
+    EXPECT_FLOAT_EQ(gc->currentTime, 600.0f);
+    EXPECT_TRUE(StarsShown());
+    EXPECT_EQ(timer->text(), "10:00");
+    EXPECT_EQ(gc->timerBuffer[2], ':');
+    EXPECT_EQ(std::string(gc->brickCountBuffer.data(), 3), "0/0");
+    eng::AudioSource* bgm = audio->bgmSource.get();
+    ASSERT_NE(bgm, nullptr);
+    ASSERT_NE(bgm->clip, nullptr);
+    EXPECT_EQ(bgm->clip->name, "Audio/游戏内bgm");
+    EXPECT_TRUE(bgm->loop);
+    EXPECT_FLOAT_EQ(bgm->volume, 0.8f);
+    EXPECT_TRUE(board->IsDealing()) << "the board deals the level at start-up";
+}
+
+TEST_F(GameCenterTest, ASecondControllerDestroysItselfAndTheFirstKeepsInstance) {
+    GameCenter* first = MakeCenter();
+    const eng::Ref<GameCenter> second = MakeCenter(600.0f, 0.0f, /*start=*/false);
+    Tick();
+    EXPECT_FALSE(second) << "the copy's object is gone at the end of its first frame";
+    EXPECT_EQ(GameCenter::Instance(), first);
+    world().DestroyImmediate(first->gameObject());
+    EXPECT_EQ(GameCenter::Instance(), nullptr);
+}
+
+TEST_F(GameCenterTest, ClockTextsFromMinutesAndSecondsLeft) {
+    MakeCenter();
+    MakeBrick('A');  // a tile stands: the level is not won once the victory delay is over
+    const struct {
+        float left;
+        const char* text;
+    } cases[] = {
+        {600.0f, "10:00"}, {300.0f, "05:00"}, {59.9f, "00:59"},   {61.5f, "01:01"},
+        {0.4f, "00:00"},   {0.0f, "00:00"},   {3599.9f, "59:59"}, {7200.0f, "59:00"},  // minutes stop at 59
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        gc->currentTime = c.left;
+        Tick(0.0f);
+        EXPECT_EQ(timer->text(), c.text);
+    }
+}
+
+TEST_F(GameCenterTest, TheClockCountsGameTimeDownAndStopsAtZeroStillRunning) {
+    MakeCenter(/*duration=*/2.0f);
+    Play(1.0);
+    EXPECT_NEAR(gc->currentTime, 1.0f, 1e-3f);
+    EXPECT_NEAR(gc->GetTimePercentage(), 50.0f, 0.1f);
+    Play(5.0);
+    EXPECT_EQ(gc->currentTime, 0.0f);
+    EXPECT_TRUE(gc->IsGameRunning()) << "time-out is the scene's business";
+    EXPECT_EQ(timer->text(), "00:00");
+}
+
+TEST_F(GameCenterTest, TheHalfEventFiresAtFiveMinutesWithItsAnimationWhichHidesItsBannerAfterTheClip) {
+    MakeCenter();
+    MakeBrick('A');
+    gc->currentTime = 300.5f;
+    Tick(0.25f);
+    EXPECT_TRUE(events.empty()) << "300.25 s left is above half";
+    Tick(0.25f);
+    EXPECT_EQ(timer->text(), "05:00");
+    EXPECT_EQ(events, (std::vector<std::string>{"50"}));
+    EXPECT_TRUE(half->isPlaying());
+    EXPECT_FALSE(quarter->isPlaying());
+    EXPECT_TRUE(BannerShown(half));
+    Play(0.9);
+    EXPECT_TRUE(BannerShown(half));
+    Play(0.2);
+    EXPECT_FALSE(BannerShown(half)) << "hidden once the one-second clip has played";
+    Play(1.0);
+    EXPECT_EQ(events.size(), 1u) << "each event fires once per level";
+}
+
+TEST_F(GameCenterTest, OneFrameCrossingHalfAndQuarterFiresBothInOrderAndZeroFiresOnceAtTimeOut) {
+    MakeCenter(/*duration=*/1.0f);
+    gc->currentTime = 0.51f;
+    Tick(0.31f);  // 51 % -> 20 %
+    EXPECT_EQ(events, (std::vector<std::string>{"50", "25"}));
+    EXPECT_TRUE(half->isPlaying());
+    EXPECT_TRUE(quarter->isPlaying());
+    EXPECT_FALSE(zero->isPlaying());
+    Play(1.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"50", "25", "0"}));
+    EXPECT_TRUE(gc->hasZeroPercentTriggered);
+}
+
+TEST_F(GameCenterTest, AMissingAnimationSkipsOnlyItsOwnStep) {
+    MakeCenter(/*duration=*/1.0f);
+    gc->fiftyPercentAnimation = nullptr;
+    gc->currentTime = 0.51f;
+    Tick(0.31f);
+    EXPECT_EQ(events, (std::vector<std::string>{"50", "25"}));
+    EXPECT_TRUE(quarter->isPlaying());
+}
+
+TEST_F(GameCenterTest, CountTextsBelowAndFromOneHundred) {
+    MakeCenter();
+    const struct {
+        int total, live;
+        const char* text;
+        const char* ticketText;
+    } cases[] = {
+        {45, 33, "12/45", "12"}, {9, 6, "3/9", "3"},          {99, 0, "99/99", "99"},
+        {45, 45, "0/45", "0"},   {120, 15, "105/120", "105"}, {100, 95, "5/100", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        board->allBricks.clear();
+        CountWith(c.total, c.live);
+        EXPECT_EQ(count->text(), c.text);
+        EXPECT_EQ(tickets->text(), c.ticketText);
+        EXPECT_EQ(gc->ticketBuffer, c.total - c.live);
+        gc->isGameRunning = true;  // the live == 0 case won; keep the clock going for the next
+    }
+}
+
+TEST_F(GameCenterTest, AnEliminatedOrDestroyedTileNoLongerCountsAsLive) {
+    MakeCenter();
+    std::vector<capy::Brick*> live;
+    board->brickConfig = PlainLevel(3);
+    for (int i = 0; i < 3; ++i) live.push_back(MakeBrick('A'));
+    gc->currentTime = 596.0f;
+    Tick(0.0f);
+    EXPECT_EQ(count->text(), "0/3");
+    board->RemoveBrickFromList(live[0]);              // elimination finished
+    world().DestroyImmediate(live[1]->gameObject());  // gone without leaving the list
+    Tick(0.0f);
+    EXPECT_EQ(count->text(), "2/3");
+    EXPECT_TRUE(events.empty());
+    board->RemoveBrickFromList(live[2]);
+    Tick(0.0f);
+    EXPECT_EQ(count->text(), "3/3");
+    EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
+    EXPECT_FALSE(gc->isGameRunning);
+}
+
+TEST_F(GameCenterTest, NoVictoryInTheFirstFourSecondsEvenWithNothingDealtNorAfterARestart) {
+    board->brickConfigs.clear();  // nothing is ever dealt: no tile from the first frame on
+    MakeCenter();
+    Play(3.9);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(gc->isGameRunning);
+    EXPECT_EQ(count->text(), "") << "the count waits for the delay too";
+    Play(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
+    EXPECT_EQ(count->text(), "0/0");
+
+    events.clear();
+    gc->RestartGame();
+    EXPECT_TRUE(gc->isGameRunning);
+    Play(3.9);
+    EXPECT_TRUE(events.empty()) << "a restart re-opens the delay";
+    Play(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
+}
+
+TEST_F(GameCenterTest, WithoutCountOrTicketLabelsTheLevelIsStillWon) {
+    MakeCenter();
+    gc->brickCountText = nullptr;
+    gc->ticketText = nullptr;
+    board->brickConfig = PlainLevel(3);
+    gc->currentTime = 596.0f;
+    Tick(0.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
+    EXPECT_EQ(gc->ticketBuffer, 3);
+    EXPECT_TRUE(log.Contains("[GameCenter] 未设置 brickCountText，不显示砖块数量"));
+    EXPECT_TRUE(log.Contains("[GameCenter] 未设置 ticketText，不显示门票数量"));
+}
+
+TEST_F(GameCenterTest, VictoryRewardByTimeLeftAdvancesTheLevelOnce) {
+    EXPECT_EQ(GameCenter::VictoryTickets(50.0f), 800);
+    EXPECT_EQ(GameCenter::VictoryTickets(49.99f), 600);
+    EXPECT_EQ(GameCenter::VictoryTickets(25.0f), 600);
+    EXPECT_EQ(GameCenter::VictoryTickets(24.99f), 400);
+    EXPECT_EQ(GameCenter::VictoryTickets(0.0f), 400);
+
+    board->brickConfigs = {PlainLevel(3), PlainLevel(3), PlainLevel(3), PlainLevel(3)};
+    MakeCenter();
+    const struct {
+        float percentLeft;
+        int tickets;
+    } cases[] = {{70.0f, 800}, {40.0f, 600}, {10.0f, 400}};
+    int level = board->currentLevel;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percentLeft);
+        gc->currentTime = c.percentLeft * 6.0f;
+        gc->GameOver();  // the victory stopped the clock here
+        const int before = data->GetTickets();
+        gc->UpdateTicketDisplay_win();
+        EXPECT_EQ(data->GetTickets() - before, c.tickets);
+        EXPECT_EQ(gc->ticketBuffer, c.tickets);
+        EXPECT_EQ(winTickets->text(), std::to_string(c.tickets));
+        EXPECT_EQ(board->currentLevel, ++level);
+        EXPECT_EQ(data->GetCurrentLevel(), level + 1) << "levels are stored counting from 1";
+
+        gc->UpdateTicketDisplay_win();  // the panel's event fired again
+        EXPECT_EQ(data->GetTickets() - before, c.tickets) << "paid once per victory";
+        EXPECT_EQ(board->currentLevel, level);
+        gc->NextLevel();
+    }
+}
+
+TEST_F(GameCenterTest, VictoryRewardWithoutItsLabelDoesNothing) {
+    MakeCenter();
+    gc->ticketText_win = nullptr;
+    const int tickets = data->GetTickets();
+    gc->GameOver();
+    gc->UpdateTicketDisplay_win();
+    EXPECT_EQ(data->GetTickets(), tickets);
+    EXPECT_EQ(board->currentLevel, 0);
+}
+
+TEST_F(GameCenterTest, DefeatPaysTheTilesClearedOnce) {
+    MakeCenter();
+    CountWith(45, 18);
+    gc->GameOver();  // the board declared defeat
+    const int before = data->GetTickets();
+    gc->UpdateTicketDisplay_lose();
+    EXPECT_EQ(data->GetTickets() - before, 27);
+    EXPECT_EQ(loseTickets->text(), "27");
+    gc->UpdateTicketDisplay_lose();
+    EXPECT_EQ(data->GetTickets() - before, 27);
+}
+
+TEST_F(GameCenterTest, PauseShowsItsNativeAndStopsTheClockResumeRunsIt) {
+    MakeCenter();
+    Play(1.0);
+    gc->PauseGame();
+    EXPECT_EQ(sdk->natives, (std::vector<NativeType>{NativeType::Pause}));
+    EXPECT_FALSE(gc->isGameRunning);
+    const float left = gc->currentTime;
+    Play(2.0);
+    EXPECT_EQ(gc->currentTime, left);
+    gc->ResumeGame();
+    Play(1.0);
+    EXPECT_NEAR(gc->currentTime, left - 1.0f, 1e-3f);
+    gc->ShowResult();
+    EXPECT_EQ(sdk->natives, (std::vector<NativeType>{NativeType::Pause, NativeType::Result}));
+}
+
+TEST_F(GameCenterTest, RestartPaysOnePowerAndResetsTheLevel) {
+    board->brickConfig = board->brickConfigs[0];
+    MakeCenter(/*duration=*/100.0f);
+    Play(80.0);  // half and quarter have fired
+    gc->star2->SetActive(false);
+    gc->GameOver();
+    ASSERT_GE(data->GetPower(), 1);
+    const int power = data->GetPower();
+
+    gc->RestartGame();
+    EXPECT_EQ(data->GetPower(), power - 1);
+    EXPECT_TRUE(gc->isGameRunning);
+    EXPECT_FLOAT_EQ(gc->currentTime, 100.0f);
+    EXPECT_FALSE(gc->hasFiftyPercentTriggered || gc->hasTwentyFivePercentTriggered ||
+                 gc->hasZeroPercentTriggered);
+    EXPECT_TRUE(StarsShown());
+    EXPECT_TRUE(board->IsDealing());
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_TRUE(sdk->pending.empty());
+    events.clear();
+    Play(51.0);
+    EXPECT_EQ(events.front(), "50") << "the time events are armed again";
+}
+
+TEST_F(GameCenterTest, RestartWithoutPowerAsksAndAWatchedVideoGivesFourPowerAndRestartsFree) {
+    board->brickConfig = board->brickConfigs[0];
+    MakeCenter(/*duration=*/100.0f);
+    Play(60.0);
+    gc->GameOver();
+    SpendAllPower();
+
+    gc->RestartGame();
+    capy::HUDWnd* w = Dialog();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->titleText->text(), "提示");
+    EXPECT_EQ(w->contentText->text(), "体力不足");
+    EXPECT_EQ(w->confirmText->text(), "获取体力");
+    EXPECT_EQ(w->cancelText->text(), "取消");
+    EXPECT_FALSE(w->closeBtn->interactable());
+    EXPECT_TRUE(w->closeEnable);
+    EXPECT_FALSE(gc->isGameRunning) << "nothing restarts before the video";
+    EXPECT_NEAR(gc->currentTime, 40.0f, 1e-2f);
+
+    w->confirmBtn->onClick.Invoke();
+    ASSERT_EQ(sdk->pending.size(), 1u);
+    Play(1.0);
+    EXPECT_EQ(data->GetPower(), 0) << "a video still playing changes nothing";
+    EXPECT_FALSE(gc->isGameRunning);
+
+    sdk->FinishNextFrame();
+    Tick(0.0f);
+    EXPECT_EQ(data->GetPower(), 4) << "4 power and none paid";
+    EXPECT_TRUE(gc->isGameRunning);
+    EXPECT_FLOAT_EQ(gc->currentTime, 100.0f);
+    EXPECT_TRUE(board->IsDealing());
+}
+
+TEST_F(GameCenterTest, RestartWithoutPowerCancelledAsksForNoVideo) {
+    MakeCenter();
+    gc->GameOver();
+    SpendAllPower();
+    gc->RestartGame();
+    capy::HUDWnd* w = Dialog();
+    ASSERT_NE(w, nullptr);
+    w->cancleBtn->onClick.Invoke();
+    Play(1.0);
+    EXPECT_TRUE(sdk->pending.empty());
+    EXPECT_EQ(data->GetPower(), 0);
+    EXPECT_FALSE(gc->isGameRunning);
+}
+
+TEST_F(GameCenterTest, AVideoFinishingAfterTheLevelWasLeftStillGivesThePower) {
+    MakeCenter();
+    SpendAllPower();
+    gc->RestartGame();
+    Dialog()->confirmBtn->onClick.Invoke();
+    world().DestroyImmediate(gc->gameObject());
+    sdk->FinishNextFrame();
+    Tick();
+    EXPECT_EQ(data->GetPower(), 4);
+}
+
+TEST_F(GameCenterTest, NextLevelStartsAtOnceAndItsVideoPaysTheVictoryRewardAgain) {
+    MakeCenter();
+    CountWith(6, 0);  // the last tile went with 596 s left
+    ASSERT_EQ(events, (std::vector<std::string>{"win", "over"}));
+    gc->UpdateTicketDisplay_win();
+    ASSERT_EQ(gc->ticketBuffer, 800);
+    ASSERT_EQ(board->currentLevel, 1);
+    const int afterWin = data->GetTickets();
+
+    board->allBricks.clear();
+    gc->NextLevel();
+    ASSERT_EQ(sdk->pending.size(), 1u);
+    EXPECT_TRUE(gc->isGameRunning) << "the video does not hold up the level";
+    EXPECT_FLOAT_EQ(gc->currentTime, 600.0f);
+    EXPECT_TRUE(board->IsDealing());
+    EXPECT_EQ(board->brickConfig, board->brickConfigs[1]);
+
+    Play(5.0);  // the new level's count has started: ticketBuffer now counts its tiles
+    EXPECT_NE(gc->ticketBuffer, 800);
+    sdk->FinishNextFrame();
+    Tick();
+    EXPECT_EQ(data->GetTickets() - afterWin, 800);
+}
+
+TEST_F(GameCenterTest, AnAbandonedNextLevelVideoLosesOnlyTheSecondReward) {
+    MakeCenter();
+    CountWith(6, 0);
+    gc->UpdateTicketDisplay_win();
+    const int afterWin = data->GetTickets();
+    gc->NextLevel();
+    Play(2.0);
+    EXPECT_EQ(data->GetTickets(), afterWin);
+    EXPECT_TRUE(gc->isGameRunning);
+}
+
+TEST_F(GameCenterTest, TheToolOfferRemembersThePickupAndItsVideoCallsTheBoard) {
+    MakeCenter();
+    int offers = 0;
+    gc->onItemBrickClick.AddListener([&] { ++offers; });
+    auto* offered = world().CreateObject("ItemBrick", bricksParent)->AddComponent<capy::ItemBrick>();
+    auto* later = world().CreateObject("ItemBrick", bricksParent)->AddComponent<capy::ItemBrick>();
+    offered->brickManager = board;
+    later->brickManager = board;
+    const eng::Ref<capy::ItemBrick> offeredRef(offered), laterRef(later);
+
+    gc->ShowGetToolUI(offered);
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(gc->currentItemBrick.get(), offered);
+
+    gc->GetTool();
+    ASSERT_EQ(sdk->pending.size(), 1u);
+    gc->ShowGetToolUI(later);  // another pickup is offered while the video plays
+    EXPECT_EQ(offers, 2);
+    Play(1.0);
+    EXPECT_TRUE(offeredRef) << "nothing is granted before the video ends";
+
+    sdk->FinishNextFrame();
+    Tick();
+    Tick();
+    // The board's GetTool ran for the pickup the video was watched for.
+    const bool boardCalled = log.Contains("[BrickManager] 道具尚未实现") || !offeredRef;
+    EXPECT_TRUE(boardCalled);
+    EXPECT_TRUE(laterRef);
+}
+
+TEST_F(GameCenterTest, TheOfferedToolsPictureGoesIntoTheImageWhenThereIsOne) {
+    MakeCenter();
+    auto sprite = std::make_shared<eng::Sprite>();
+    gc->UpdateBrickToolImage(sprite);  // no image: nothing to do
+    auto* image = world().CreateObject("ToolImage")->AddComponent<eng::Image>();
+    gc->brickToolImage = image;
+    gc->UpdateBrickToolImage(sprite);
+    EXPECT_EQ(image->sprite(), sprite);
+}
+
+TEST_F(GameCenterTest, PlayEffectGoesToTheAudioServiceAtFullVolume) {
+    MakeCenter();
+    gc->PlayEffect("Click");
+    ASSERT_FALSE(audio->effectRequests().empty());
+    EXPECT_EQ(audio->effectRequests().back().name, "Click");
+    EXPECT_FLOAT_EQ(audio->effectRequests().back().volume, 1.0f);
+}
+
+}  // namespace
