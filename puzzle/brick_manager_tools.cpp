@@ -29,63 +29,99 @@ constexpr float kDropInterval = 0.1f;                    // s between two cleare
 
 const char* UsedTip(ToolKind kind) {
     switch (kind) {
-        case ToolKind::Magnet: return "磁铁道具已使用~";
-        case ToolKind::Shuffle: return "洗牌道具已使用~";
-        case ToolKind::Clear: return "清除道具已使用~";
-        case ToolKind::Reverse: return "翻转道具已使用~";
+        case ToolKind::Magnet:
+            return "磁铁道具已使用~";
+        case ToolKind::Shuffle:
+            return "洗牌道具已使用~";
+        case ToolKind::Clear:
+            return "清除道具已使用~";
+        case ToolKind::Reverse:
+            return "翻转道具已使用~";
     }
     return "";
 }
 
 const char* GainedLog(ToolKind kind) {
     switch (kind) {
-        case ToolKind::Magnet: return "获得磁铁道具";
-        case ToolKind::Shuffle: return "获得洗牌道具";
-        case ToolKind::Clear: return "获得清除道具";
-        case ToolKind::Reverse: return "获得翻转道具";
+        case ToolKind::Magnet:
+            return "获得磁铁道具";
+        case ToolKind::Shuffle:
+            return "获得洗牌道具";
+        case ToolKind::Clear:
+            return "获得清除道具";
+        case ToolKind::Reverse:
+            return "获得翻转道具";
     }
     return "";
 }
 
-int ClampCharge(int value) { return std::clamp(value, 0, BrickManager::kMaxToolCount); }
+int ClampCharge(int value) {
+    return std::clamp(value, 0, BrickManager::kMaxToolCount);
+}
 
 // Tools a pickup can grant on a level: none below the third, then one more per level up to all four.
-int PickupPoolSize(int level) { return level < 2 ? 0 : std::min(level - 1, 4); }
+int PickupPoolSize(int level) {
+    return level < 2 ? 0 : std::min(level - 1, 4);
+}
 
 }  // namespace
 
 // ---- charges ----
 
-void BrickManager::SetMagnetCount(int value) { _magnetCount = ClampCharge(value); }
-void BrickManager::SetShuffleCount(int value) { _shuffleCount = ClampCharge(value); }
-void BrickManager::SetClearCount(int value) { _clearCount = ClampCharge(value); }
-void BrickManager::SetReverseCount(int value) { _reverseCount = ClampCharge(value); }
+void BrickManager::SetMagnetCount(int value) {
+    _magnetCount = ClampCharge(value);
+}
+void BrickManager::SetShuffleCount(int value) {
+    _shuffleCount = ClampCharge(value);
+}
+void BrickManager::SetClearCount(int value) {
+    _clearCount = ClampCharge(value);
+}
+void BrickManager::SetReverseCount(int value) {
+    _reverseCount = ClampCharge(value);
+}
 
 int BrickManager::ToolCount(ToolKind kind) const {
     switch (kind) {
-        case ToolKind::Magnet: return magnetCount();
-        case ToolKind::Shuffle: return shuffleCount();
-        case ToolKind::Clear: return clearCount();
-        case ToolKind::Reverse: return reverseCount();
+        case ToolKind::Magnet:
+            return magnetCount();
+        case ToolKind::Shuffle:
+            return shuffleCount();
+        case ToolKind::Clear:
+            return clearCount();
+        case ToolKind::Reverse:
+            return reverseCount();
     }
     return 0;
 }
 
 void BrickManager::SetToolCount(ToolKind kind, int value) {
     switch (kind) {
-        case ToolKind::Magnet: SetMagnetCount(value); break;
-        case ToolKind::Shuffle: SetShuffleCount(value); break;
-        case ToolKind::Clear: SetClearCount(value); break;
-        case ToolKind::Reverse: SetReverseCount(value); break;
+        case ToolKind::Magnet:
+            SetMagnetCount(value);
+            break;
+        case ToolKind::Shuffle:
+            SetShuffleCount(value);
+            break;
+        case ToolKind::Clear:
+            SetClearCount(value);
+            break;
+        case ToolKind::Reverse:
+            SetReverseCount(value);
+            break;
     }
 }
 
 ToolUI* BrickManager::ToolBadge(ToolKind kind) const {
     switch (kind) {
-        case ToolKind::Magnet: return magnetUI.get();
-        case ToolKind::Shuffle: return shuffleUI.get();
-        case ToolKind::Clear: return clearUI.get();
-        case ToolKind::Reverse: return reverseUI.get();
+        case ToolKind::Magnet:
+            return magnetUI.get();
+        case ToolKind::Shuffle:
+            return shuffleUI.get();
+        case ToolKind::Clear:
+            return clearUI.get();
+        case ToolKind::Reverse:
+            return reverseUI.get();
     }
     return nullptr;
 }
@@ -139,10 +175,18 @@ void BrickManager::RequestToolVideo(ToolKind kind) {
 
 void BrickManager::UseTool(ToolKind kind) {
     switch (kind) {
-        case ToolKind::Magnet: UseMagnet(); break;
-        case ToolKind::Shuffle: UseShuffleTool(); break;
-        case ToolKind::Clear: UseClearTool(); break;
-        case ToolKind::Reverse: UseReverse(); break;
+        case ToolKind::Magnet:
+            UseMagnet();
+            break;
+        case ToolKind::Shuffle:
+            UseShuffleTool();
+            break;
+        case ToolKind::Clear:
+            UseClearTool();
+            break;
+        case ToolKind::Reverse:
+            UseReverse();
+            break;
     }
 }
 
@@ -170,7 +214,8 @@ bool BrickManager::CanUseMagnet() {
     const Brick* second = eliminateAreaBricks[1].get();
     const int needed = (second && second->index == type) ? 1 : 2;
     const int available = GetAvailablePositionsCount();
-    eng::Log::Info("需要吸引 " + std::to_string(needed) + " 个砖块，当前可用空位: " + std::to_string(available));
+    eng::Log::Info("需要吸引 " + std::to_string(needed) +
+                   " 个砖块，当前可用空位: " + std::to_string(available));
     if (available < needed) {
         Tip("可用空位不足，无法使用磁铁~");
         return false;
@@ -234,7 +279,8 @@ void BrickManager::UseShuffleTool() {
     toolRoutine_ = StartCoroutine(ShuffleBricksRoutine(std::move(bricks), std::move(positions)));
 }
 
-eng::Routine BrickManager::ShuffleBricksRoutine(std::vector<BrickRef> bricks, std::vector<glm::vec3> positions) {
+eng::Routine BrickManager::ShuffleBricksRoutine(std::vector<BrickRef> bricks,
+                                                std::vector<glm::vec3> positions) {
     isProcessingElimination = true;
     toolRoutineBricks_ = bricks;
     eng::Log::Info("=== 开始洗牌操作 ===\n打乱 " + std::to_string(bricks.size()) + " 个砖块");
@@ -281,7 +327,9 @@ eng::Routine BrickManager::ShuffleBricksRoutine(std::vector<BrickRef> bricks, st
 
 // ---- clear ----
 
-bool BrickManager::SlotBarBusy() const { return isProcessingOperations && !RunnerWasStopped(); }
+bool BrickManager::SlotBarBusy() const {
+    return isProcessingOperations && !RunnerWasStopped();
+}
 
 void BrickManager::UseClearTool() {
     if (clearCount() <= 0) {
@@ -395,7 +443,8 @@ ItemBrick* BrickManager::DropItemBrick() {
         return nullptr;
     }
     const glm::vec3 at = FindValidSpawnPosition(itemDropHeight);
-    eng::GameObject* obj = eng::Instantiate(itemBrickTemplate, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bricksParent.get());
+    eng::GameObject* obj =
+        eng::Instantiate(itemBrickTemplate, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bricksParent.get());
     ItemBrick* item = obj ? obj->GetComponent<ItemBrick>() : nullptr;
     if (!item) {
         eng::Log::Error("[BrickManager] 道具砖块模板缺少 ItemBrick 组件");

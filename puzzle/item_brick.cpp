@@ -4,7 +4,9 @@
 
 namespace capy {
 
-void ItemBrick::Initialize(BrickManager* board) { brickManager = board; }
+void ItemBrick::Initialize(BrickManager* board) {
+    brickManager = board;
+}
 
 void ItemBrick::OnPointerDown(const eng::PointerEventData&) {
     if (BrickManager* board = brickManager.get()) board->OnItemBrickClicked(this);

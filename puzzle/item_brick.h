@@ -9,7 +9,7 @@ namespace capy {
 class BrickManager;
 
 class ItemBrick : public eng::Component, public eng::IPointerDownHandler {
-public:
+  public:
     eng::Ref<BrickManager> brickManager;  // the board that dropped it
 
     // Remembers the board that dropped this pickup.

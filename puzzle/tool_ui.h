@@ -16,8 +16,8 @@ class Text;
 namespace capy {
 
 class ToolUI : public eng::Component {
-public:
-    eng::Ref<eng::Text> countText;        // the charge count
+  public:
+    eng::Ref<eng::Text> countText;         // the charge count
     eng::Ref<eng::GameObject> countImage;  // the count badge
     eng::Ref<eng::GameObject> adImage;     // the "watch a video" badge
     eng::Ref<eng::Image> toolImage;        // the tool's icon

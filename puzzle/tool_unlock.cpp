@@ -14,7 +14,8 @@ void ToolUnlock::Awake() {
 void ToolUnlock::Start() {
     BrickManager* board = brickManager.get();
     if (!board) {
-        eng::Log::Warning("[ToolUnlock] 场景中没有 BrickManager，道具 " + std::to_string(toolIndex) + " 保持锁定");
+        eng::Log::Warning("[ToolUnlock] 场景中没有 BrickManager，道具 " + std::to_string(toolIndex) +
+                          " 保持锁定");
     } else {
         listenedBoard_ = board;
         listener_ = board->OnCurrentLevelChange.AddListener([this] { Refresh(); }, this);

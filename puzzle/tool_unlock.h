@@ -14,7 +14,7 @@ namespace capy {
 class BrickManager;
 
 class ToolUnlock : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> toolBtn;      // the usable button
     eng::Ref<eng::GameObject> toollockBtn;  // the locked look
     int toolIndex = 1;                      // 1..4: the tool's entry in the unlock table
@@ -28,7 +28,7 @@ public:
     // The button when the tool is unlocked on the board's level, else the locked look.
     void Refresh();
 
-private:
+  private:
     eng::Ref<BrickManager> listenedBoard_;
     eng::ListenerId listener_ = 0;
 };
