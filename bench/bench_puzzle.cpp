@@ -3,6 +3,7 @@
 // clock (1/60 s frames), from StartGame until the deal has ended and every tile has come to rest.
 // Level controller: one frame of the clock, the time events and the count with 45 or 150 tiles
 // standing (below 100 the count is written digit by digit, from 100 on formatted).
+// Tools: one frame of the shuffle animation over the loose tiles.
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -168,6 +169,31 @@ void BM_WholeDeal(benchmark::State& state) {
     state.counters["physics_us"] = physicsSeconds / settleFrames * 1e6;
 }
 BENCHMARK(BM_WholeDeal)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Arg: loose tiles on the board. One frame of the shuffle animation (rise, pause or move), every tile
+// written each frame; starting a new shuffle (the draw of the permutation) is left out of the timing.
+void BM_ShuffleFrame(benchmark::State& state) {
+    Board w;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        capy::Brick* b = w.Make(i % 2 ? "001" : "002");
+        b->transform().SetPosition(
+            {0.1f * static_cast<float>(i % 50), 1.0f, 0.2f * static_cast<float>(i / 50)});
+    }
+    int shuffles = 0;
+    for (auto _ : state) {
+        if (!w.board->isProcessingElimination) {
+            state.PauseTiming();
+            w.board->SetShuffleCount(1);
+            w.board->UseShuffleTool();
+            ++shuffles;
+            state.ResumeTiming();
+        }
+        w.world.Tick(1.0f / 60.0f);
+    }
+    state.counters["shuffles"] = static_cast<double>(shuffles);
+}
+BENCHMARK(BM_ShuffleFrame)->Arg(45)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

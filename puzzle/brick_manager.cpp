@@ -13,7 +13,7 @@ namespace capy {
 void BrickManager::Start() {
     currentState.emplace();
     InitializeEliminatePositions();
-    // The tools' charges join here once the tools exist.
+    InitializeToolCounts();
     nextDropTime = static_cast<float>(eng::Time::time()) + itemDropInterval;
     SelectStoredLevel();
 }

@@ -7,6 +7,7 @@
 //   brick_manager_slots.cpp       reading the slot anchors, locking and unlocking slots
 //   brick_manager_dealing.cpp     the dealing routine, the layer split, the position search
 //   brick_manager_bricks.cpp      the list of live tiles and clearing the board
+//   brick_manager_tools.cpp       the four tools, their charges and videos, and the tool pickups
 //
 // The slot bar is held twice. The logical bar (currentState) is brought up to date within the tap;
 // the display bar (eliminateAreaBricks, blockedPositions) says what stands where on screen and lags:
@@ -30,6 +31,7 @@
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/templates.h"
 #include "puzzle/brick_operation.h"
 #include "puzzle/eliminate_area_state.h"
 
@@ -46,7 +48,11 @@ class BrickConfig;
 struct BrickType;
 class EliminatePosition;
 class TipUI;
+class ToolUI;
 class UIBaseSample;
+
+// The four tools, in the order their badges are refreshed.
+enum class ToolKind { Magnet, Shuffle, Clear, Reverse };
 
 class BrickManager : public eng::Component {
   public:
@@ -118,10 +124,68 @@ class BrickManager : public eng::Component {
     int maxPositionAttempts = 10;                  // candidates per tile
     std::vector<glm::vec3> currentLayerPositions;  // positions dealt so far in the current layer
     float nextDropTime = 0.0f;                     // game time of the next tool pickup
+
+    // ---- tools ----
+    static constexpr int kMaxToolCount = 2;  // charges of one tool are clamped to 0..2
+    int initialMagnetCount = 0;              // charges at board start-up, before clamping
+    int initialShuffleCount = 0;
+    int initialClearCount = 0;
+    int initialReverseCount = 0;
+    eng::Ref<ToolUI> magnetUI;  // the four counter badges
+    eng::Ref<ToolUI> shuffleUI;
+    eng::Ref<ToolUI> clearUI;
+    eng::Ref<ToolUI> reverseUI;
+    eng::TemplateBuilder itemBrickTemplate;  // the tool pickup; carries an ItemBrick
+    float itemDropHeight = 10.0f;            // units above the dealing rectangle (pickups, cleared tiles)
+    // Local scale a cleared tile gets back when it is dropped onto the board: the tile template's own.
+    glm::vec3 dropBrickScale{1.0f, 1.0f, 1.0f};
+    bool isProcessingElimination = false;  // a shuffle or a clear is animating
+
+    // Charges, each clamped to 0..kMaxToolCount on every assignment.
+    int magnetCount() const { return _magnetCount; }
+    void SetMagnetCount(int value);
+    int shuffleCount() const { return _shuffleCount; }
+    void SetShuffleCount(int value);
+    int clearCount() const { return _clearCount; }
+    void SetClearCount(int value);
+    int reverseCount() const { return _reverseCount; }
+    void SetReverseCount(int value);
+    int ToolCount(ToolKind kind) const;
+    void SetToolCount(ToolKind kind, int value);
+    // Board start-up: each charge from its initial value (clamped), then the badges.
+    void InitializeToolCounts();
+    // Shows the four charges on their badges (magnet, shuffle, clear, reverse).
+    void UpdateToolUI();
+
+    // The tool buttons. With no charge each asks for a rewarded video instead; a finished video
+    // gives one charge, uses the tool at once and shows the tool's "...道具已使用~" tip.
+    void UseMagnet();
+    void UseShuffleTool();
+    void UseClearTool();
+    void UseReverse();
+    // The magnet's pull: the one or two loose tiles that complete a triple with slot 0's tile go
+    // into the bar. False (with a tip or a log line) when it cannot.
+    bool CanUseMagnet();
+    // True when `brick` stands in one of the eight display slots.
+    bool IsInEliminateArea(const Brick* brick) const;
+    // Whether tool `toolIndex` (1..4) is unlocked on the current level; false for other indices.
+    bool UnlockTool(int toolIndex) const;
+
+    // ---- tool pickups ----
+    // Drops a pickup every itemDropInterval seconds from the third level on.
+    void Update() override;
+    // A pickup was tapped: the level controller offers its tool.
+    void OnItemBrickClicked(ItemBrick* item);
     // Grants a random tool charge for a collected pickup and removes it.
     void GetTool(ItemBrick* item);
-    // Puts a declined pickup back into play.
+    // Puts a declined pickup back into play: removes it and drops a new one at once.
     void ReSetItemBrick(ItemBrick* item);
+    // Drops one pickup onto the board; offers its tool at once when the slot bar holds a tile.
+    ItemBrick* DropItemBrick();
+    // Shuffle animation: lift the tiles 5 units, pause, then move tile i to positions[i].
+    eng::Routine ShuffleBricksRoutine(std::vector<BrickRef> bricks, std::vector<glm::vec3> positions);
+    // Clear's drop: the taken tiles back into play, one every 0.1 s, from itemDropHeight.
+    eng::Routine DropBricksRoutine(std::vector<BrickRef> bricks);
 
     // ---- live tiles ----
     eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile
@@ -239,6 +303,30 @@ class BrickManager : public eng::Component {
     void SaveProgress();
     // Stops the running deal (if any) and starts a new one.
     void BeginDeal();
+
+    // Tools.
+    ToolUI* ToolBadge(ToolKind kind) const;
+    // Asks for a rewarded video that gives `kind` one charge and uses it.
+    void RequestToolVideo(ToolKind kind);
+    void UseTool(ToolKind kind);
+    // The loose tiles (not in the display bar) that are clickable and not moving, in dealing order.
+    std::vector<Brick*> LooseInteractableBricks() const;
+    // Takes every tile out of the open slots of both bars and drops them; false when there was none.
+    bool ClearSlotBar();
+    // The clear waits for the slot bar's moves to end, so it takes the tiles where they stand.
+    eng::Routine ClearWhenBarSettles();
+    // True while the slot bar's operation runner is really running.
+    bool SlotBarBusy() const;
+    // A restart or next level stopped a shuffle or clear mid-way: forget its running flag and moving
+    // marks so both tools work on the new deal.
+    void EndInterruptedToolRoutine();
+
+    int _magnetCount = 0;
+    int _shuffleCount = 0;
+    int _clearCount = 0;
+    int _reverseCount = 0;
+    eng::RoutineHandle toolRoutine_;          // the shuffle, the clear's wait, or the drop
+    std::vector<BrickRef> toolRoutineBricks_;  // the tiles it marks as moving
 
     eng::RoutineHandle runner_;
     eng::RoutineHandle deal_;

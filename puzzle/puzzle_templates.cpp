@@ -19,6 +19,7 @@
 #include "puzzle/brick_config.h"
 #include "puzzle/brick_physics.h"
 #include "puzzle/flash_effect.h"
+#include "puzzle/item_brick.h"
 
 namespace capy {
 
@@ -79,6 +80,24 @@ eng::GameObject* BuildBrick(eng::World& w) {
         const eng::TemplateBuilder* t = eng::Templates::Find("Prefabs/FlashEffect");
         return t ? (*t)(world) : nullptr;
     };
+    return root;
+}
+
+// The tool pickup: a gift-coloured tile of the same size and physics as a dealt one, so it falls and
+// settles among them and is picked by the same pointer ray.
+eng::GameObject* BuildItemBrick(eng::World& w) {
+    eng::GameObject* root = w.CreateObject("ItemBrick");
+    root->layer = kBrickLayer;
+    eng::GameObject* visual = w.CreateObject("Visual", root);
+    visual->layer = kBrickLayer;
+    auto* box = visual->AddComponent<eng::BoxRenderer>();
+    box->size = kBrickSize;
+    box->topColor = {1.0f, 0.78f, 0.25f, 1.0f};
+    box->sideColor = {0.93f, 0.45f, 0.32f, 1.0f};
+    root->AddComponent<eng::BoxCollider>()->SetSize(kBrickSize);
+    root->AddComponent<eng::Rigidbody>();
+    root->AddComponent<BrickPhysics>();
+    root->AddComponent<ItemBrick>();
     return root;
 }
 
@@ -157,6 +176,7 @@ void RegisterPuzzleTemplates() {
     if (eng::Layers::NameToLayer("Board") < 0) eng::Layers::Define(kBoardLayer, "Board");
     eng::Templates::Register("Prefabs/Brick", BuildBrick);
     eng::Templates::Register("Prefabs/FlashEffect", BuildFlashEffect);
+    eng::Templates::Register("Prefabs/ItemBrick", BuildItemBrick);
     eng::Templates::Register("Prefabs/Board", [](eng::World& w) { return BuildBoard(w); });
     eng::Resources::RegisterLoader<BrickConfig>(
         {".json"}, [](const eng::ResourceFile& f) -> std::shared_ptr<BrickConfig> {
