@@ -532,9 +532,8 @@ TEST_F(GameCenterTest, TheToolOfferRemembersThePickupAndItsVideoCallsTheBoard) {
     sdk->FinishNextFrame();
     Tick();
     Tick();
-    // The board's GetTool ran for the pickup the video was watched for.
-    const bool boardCalled = log.Contains("[BrickManager] 道具尚未实现") || !offeredRef;
-    EXPECT_TRUE(boardCalled);
+    // The board's GetTool ran for the pickup the video was watched for, and only for it.
+    EXPECT_FALSE(offeredRef);
     EXPECT_TRUE(laterRef);
 }
 
