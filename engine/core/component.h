@@ -79,7 +79,8 @@ private:
     bool startQueued_ = false;
     int routineCount_ = 0;
     int invokeCount_ = 0;
-    size_t order_ = 0;  // creation order in the world's list
+    size_t order_ = 0;      // creation order in the world's list
+    size_t listIndex_ = 0;  // where it stands in that list (kept up to date by compaction)
 };
 
 }  // namespace eng

@@ -80,6 +80,7 @@ GameObject* World::FindObject(std::string_view name) const {
 
 void World::RegisterComponent(Component* c) {
     c->order_ = nextComponentOrder_++;
+    c->listIndex_ = components_.size();
     components_.push_back(c);
     if (buildDepth_ > 0)
         pendingCreation_.push_back(c);
@@ -211,11 +212,7 @@ void World::DestroyObjectNow(GameObject* o) {
             if (c->awoken_) c->OnDestroy();
             c->MarkDestroyed();
             for (auto& s : systems_) s->OnComponentDestroyed(c);
-            {
-                auto cit = std::find(components_.begin(), components_.end(), c);
-                if (cit != components_.end()) *cit = nullptr;
-                componentsDirty_ = true;
-            }
+            UnlistComponent(c);
         }
         g->MarkDestroyed();
     }
@@ -243,9 +240,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->MarkDestroyed();
     for (auto& s : systems_) s->OnComponentDestroyed(c);
-    auto cit = std::find(components_.begin(), components_.end(), c);
-    if (cit != components_.end()) *cit = nullptr;
-    componentsDirty_ = true;
+    UnlistComponent(c);
     auto& owned = c->gameObject_->components_;
     for (auto it = owned.begin(); it != owned.end(); ++it) {
         if (it->get() == c) {
@@ -256,9 +251,15 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
+void World::UnlistComponent(Component* c) {
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    componentsDirty_ = true;
+}
+
 void World::CompactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
     componentsDirty_ = false;
 }
 

@@ -172,6 +172,7 @@ private:
     void PerformSceneLoad(int buildIndex);
     void AdvanceAsyncLoads();
     void CompactComponents();
+    void UnlistComponent(Component* c);  // O(1): its slot in the list reads empty until compaction
 
     static World* current_;
     World* previous_ = nullptr;
