@@ -85,6 +85,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--level") {
             if (auto v = value(); v && !ParseInteger(*v, 1, 9999, o.level))
                 bad(*v, "a level number (1 to 9999)");
+            o.levelGiven = true;
         } else if (name == "--seed") {
             uint32_t s = 0;
             if (auto v = value()) {

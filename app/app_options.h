@@ -13,6 +13,7 @@ struct AppOptions {
     bool headless = false;         // --headless: no window, the fixed 1/60 s clock, a JSON summary
     bool autoplay = false;         // --autoplay: the game's bot taps through the level
     int level = 1;                 // --level N: the puzzle level to play (1-based)
+    bool levelGiven = false;       // --level was on the command line (else the saved level is played)
     std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
     std::optional<int>
         frames;              // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless

@@ -1,0 +1,70 @@
+#include "game/register_game_scenes.h"
+
+#include <memory>
+
+#include "app/game_hooks.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "game/autoplay_bot.h"
+#include "game/desktop_video_sdk.h"
+#include "game/puzzle_scene.h"
+#include "progress/data_manager.h"
+#include "progress/power_manager.h"
+#include "publishing/ad_mgr.h"
+#include "puzzle/puzzle_templates.h"
+#include "ui/audio_manager.h"
+#include "ui/ui_templates.h"
+
+namespace capy {
+
+namespace {
+
+// Goes on to the puzzle as soon as it is first active; the lobby and start-up screens come later.
+class StartSceneLoader : public eng::Component {
+  public:
+    void Start() override { world().LoadScene(kPuzzleSceneIndex); }
+};
+
+void BuildStartScene(eng::World& w) {
+    eng::GameObject* cam = w.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<eng::Camera>()->backgroundColor = {0.55f, 0.80f, 0.93f, 1.0f};
+    w.CreateObject("StartSceneLoader")->AddComponent<StartSceneLoader>();
+}
+
+template <class T>
+T* CreateSingleton(eng::World& w, const char* name) {
+    if (T* found = w.FindObjectOfType<T>(true)) return found;
+    return w.CreateObject(name)->AddComponent<T>();
+}
+
+}  // namespace
+
+void RegisterGameScenes(eng::World& world, const AppOptions& options) {
+    RegisterUiTemplates();
+    RegisterPuzzleTemplates();
+
+    DataManager* data = CreateSingleton<DataManager>(world, "DataManager");
+    data->Init();  // the daily power refill, as the application object does at start-up
+    CreateSingleton<PowerManager>(world, "PowerManager");
+    CreateSingleton<AudioManager>(world, "AudioManager")->Init();
+    ORN::ADFrame::ADMgr::Instance();
+#ifndef __ANDROID__
+    // No store SDK on desktop: without an adapter no rewarded video would ever pay.
+    DesktopVideoSDK::InstallIfNoneSet();
+#endif
+    if (options.levelGiven) data->SetCurrentLevel(options.level);
+
+    world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
+    world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
+    world.LoadScene(kPuzzleSceneIndex);
+
+    if (auto* hooks = world.GetSystem<AppHooks>()) {
+        hooks->report = PuzzleRunReport;
+        auto bot = std::make_shared<AutoplayBot>();
+        hooks->autoplay = [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); };
+    }
+}
+
+}  // namespace capy

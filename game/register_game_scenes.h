@@ -1,0 +1,23 @@
+#pragma once
+// The game's entry point into the host (app/game_hooks.h picks this header up):
+//
+//   capy::RegisterGameScenes(world, options);
+//
+// registers scene 0 "Start" (it goes on to the puzzle) and scene 3 "Puzzle", creates the singletons
+// that survive scene changes (DataManager, PowerManager, AudioManager, ADMgr, and on desktop the
+// video adapter DesktopVideoSDK), stores --level N in the save data when it was given, loads the
+// puzzle, and installs the run report and the autoplay bot on the world's AppHooks.
+#include "app/app_options.h"
+
+namespace eng {
+class World;
+}
+
+namespace capy {
+
+inline constexpr int kStartSceneIndex = 0;
+inline constexpr int kPuzzleSceneIndex = 3;
+
+void RegisterGameScenes(eng::World& world, const AppOptions& options);
+
+}  // namespace capy

@@ -1,0 +1,85 @@
+#include "game/ui_builder.h"
+
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "ui/ui_base_sample.h"
+
+namespace capy::ui {
+
+std::shared_ptr<eng::Sprite> Art(std::string_view path) {
+    if (path.empty()) return nullptr;
+    return eng::Resources::Load<eng::Sprite>(path);
+}
+
+eng::GameObject* Element(eng::World& w, eng::GameObject* parent, std::string name, glm::vec2 size,
+                         glm::vec2 at) {
+    eng::GameObject* o = w.CreateObject(std::move(name), parent);
+    auto* rt = o->AddComponent<eng::RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(at);
+    return o;
+}
+
+eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
+                    glm::vec2 size, glm::vec2 at, glm::vec4 color, bool blocks) {
+    eng::GameObject* o = Element(w, parent, std::move(name), size, at);
+    auto* image = o->AddComponent<eng::Image>();
+    image->SetSprite(Art(art));
+    image->SetColor(color);
+    image->SetRaycastTarget(blocks);
+    return image;
+}
+
+eng::Text* Label(eng::World& w, eng::GameObject* parent, std::string name, std::string_view text,
+                 glm::vec2 size, glm::vec2 at, int fontSize, glm::vec4 color) {
+    eng::GameObject* o = Element(w, parent, std::move(name), size, at);
+    auto* t = o->AddComponent<eng::Text>();
+    t->SetFontSize(fontSize);
+    t->SetAlignment(eng::TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
+                        std::string_view caption, glm::vec2 size, glm::vec2 at, int fontSize) {
+    eng::Image* image = Picture(w, parent, std::move(name), art, size, at, kWhite, true);
+    auto* button = image->gameObject()->AddComponent<eng::Button>();
+    if (!caption.empty())
+        Label(w, image->gameObject(), "Text", caption, size, {0.0f, 4.0f}, fontSize, kWhite);
+    return button;
+}
+
+UIBaseSample* MakePanel(eng::World& w, eng::GameObject* parent, std::string name, std::string_view title,
+                        glm::vec2 cardSize, glm::vec2 cardAt, bool dim) {
+    eng::GameObject* root = Element(w, parent, std::move(name), {720.0f, 1280.0f});
+    root->AddComponent<eng::CanvasGroup>();
+    auto* anim = root->AddComponent<eng::Animation>();
+    anim->playAutomatically = false;
+    anim->AddClip(eng::AnimationClip::UIFadeIn(0.25f));
+    anim->AddClip(eng::AnimationClip::UIFadeOut(0.25f));
+    // The backdrop takes every press while the panel shows, so the board behind cannot be tapped.
+    if (dim) Picture(w, root, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    eng::Image* card = Picture(w, root, "Card", "UI/panel", cardSize, cardAt, kWhite, true);
+    if (!title.empty())
+        Label(w, card->gameObject(), "Title", title, {cardSize.x - 40.0f, 64.0f},
+              {0.0f, cardSize.y * 0.5f - 62.0f}, 44);
+    auto* panel = root->AddComponent<UIBaseSample>();
+    panel->delayTime = 0.25f;
+    root->SetActive(false);
+    return panel;
+}
+
+eng::GameObject* Card(UIBaseSample* panel) {
+    return panel ? panel->gameObject()->Find("Card") : nullptr;
+}
+
+}  // namespace capy::ui
