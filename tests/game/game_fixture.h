@@ -1,0 +1,29 @@
+#pragma once
+// The game as the host runs it, in-process: headless hosts with the installed game hooks, options
+// for a run, and a temporary folder per test.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/app_options.h"
+#include "app/game_host.h"
+#include "app/headless_runner.h"
+
+namespace gametest {
+
+class GameTest : public ::testing::Test {
+  protected:
+    GameTest();
+    ~GameTest() override;
+
+    // Headless options: autoplay, --level (marked as given), --seed, --frames, no drawing.
+    static capy::AppOptions Options(int level, uint32_t seed = 3, int frames = 3600, bool autoplay = true);
+    // A file path in this test's own folder.
+    std::string TempPath(const std::string& name);
+
+  private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace gametest
