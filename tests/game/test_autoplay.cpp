@@ -39,9 +39,13 @@ TEST_F(Autoplay, ARunOverLevelsOneToTenReportsEachResult) {
                     s["time_left"].get<double>(), s["tickets"].get<int>());
         EXPECT_EQ(s["level"], level);
         EXPECT_TRUE(s["result"] == "victory" || s["result"] == "defeat") << s.dump();
-        if (level == 1) EXPECT_EQ(s["result"], "victory");
+        if (level == 1) {
+            EXPECT_EQ(s["result"], "victory");
+        }
         // Tickets: a win pays 800/600/400, a loss one per cleared tile, over the 10 a player starts with.
-        if (s["result"] == "victory") EXPECT_GE(s["tickets"].get<int>(), 410);
+        if (s["result"] == "victory") {
+            EXPECT_GE(s["tickets"].get<int>(), 410);
+        }
     }
 }
 

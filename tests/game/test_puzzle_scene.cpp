@@ -140,10 +140,11 @@ TEST_F(PuzzleSceneTest, AScreenshotOfADealtLevelShowsTilesSlotBarAndClock) {
         const glm::vec3 s = cam->WorldToScreenPoint(board->eliminatePositions[i]->transform().position());
         EXPECT_NEAR(s.y, capy::PuzzleLayout::kSlotBarY, 2.0f);
         const int d = Distance(shot.At(s.x, s.y), frameFill);
-        if (i < 6)
+        if (i < 6) {
             EXPECT_LE(d, 24);
-        else
+        } else {
             EXPECT_GT(d, 24);
+        }
     }
 
     // The clock: its white digits stand out on the top bar, where an empty stretch of bar has none.
