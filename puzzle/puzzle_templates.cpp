@@ -66,6 +66,8 @@ eng::GameObject* BuildBrick(eng::World& w) {
     auto* box = visual->AddComponent<eng::BoxRenderer>();
     box->size = kBrickSize;
     box->sideColor = {0.96f, 0.90f, 0.78f, 1.0f};
+    // A face-down tile shows the tile back (cached after the first load; absent in bare tests).
+    box->bottomSprite = eng::Resources::Load<eng::Sprite>("Bricks/back");
 
     root->AddComponent<eng::BoxCollider>()->SetSize(kBrickSize);
     root->AddComponent<eng::Rigidbody>();

@@ -31,6 +31,7 @@ SDL_Color ToColor(const glm::vec4& c) {
 constexpr int kBoxFaces[6][4] = {{1, 5, 7, 3}, {4, 0, 2, 6}, {2, 3, 7, 6},
                                  {1, 0, 4, 5}, {5, 4, 6, 7}, {0, 1, 3, 2}};
 constexpr int kTopFace = 2;
+constexpr int kBottomFace = 3;
 
 // The sprite's rectangle as texture coordinates: u0/v0 its top-left, u1/v1 its bottom-right.
 bool SpriteUv(const Sprite& s, float& u0, float& v0, float& u1, float& v1) {
@@ -162,6 +163,11 @@ void RenderSystem::EmitBox(const BoxRenderer& box, const CameraProjection& proj)
     if (box.topSprite && SpriteUv(*box.topSprite, u0, v0, u1, v1)) topTexture = &box.topSprite->texture;
     const glm::vec2 topUv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     const glm::vec2 flatUv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    float bu0 = 0, bv0 = 0, bu1 = 1, bv1 = 1;
+    const std::shared_ptr<Texture>* bottomTexture = nullptr;
+    if (box.bottomSprite && SpriteUv(*box.bottomSprite, bu0, bv0, bu1, bv1))
+        bottomTexture = &box.bottomSprite->texture;
+    const glm::vec2 bottomUv[4] = {{bu0, bv1}, {bu1, bv1}, {bu1, bv0}, {bu0, bv0}};
 
     for (int f = 0; f < 6; ++f) {
         glm::vec3 fs[4], fc[4];
@@ -170,15 +176,21 @@ void RenderSystem::EmitBox(const BoxRenderer& box, const CameraProjection& proj)
             fc[k] = cam[kBoxFaces[f][k]];
         }
         SDL_Color color;
+        const glm::vec2* uv = flatUv;
+        const std::shared_ptr<Texture>* texture = nullptr;
         if (f == kTopFace) {
             color = ToColor(box.topColor);
+            uv = topUv;
+            texture = topTexture;
+        } else if (f == kBottomFace && bottomTexture) {
+            color = ToColor(box.bottomColor);
+            uv = bottomUv;
+            texture = bottomTexture;
         } else {
             const float shade = BoxRenderer::kFaceShade[f];
             color = ToColor({glm::vec3(box.sideColor) * shade, box.sideColor.a});
         }
-        const bool top = f == kTopFace;
-        EmitQuad(fs, fc, top ? topUv : flatUv, color, top ? topTexture : nullptr, box.sortingOrder, true,
-                 mirrored, proj);
+        EmitQuad(fs, fc, uv, color, texture, box.sortingOrder, true, mirrored, proj);
     }
 }
 

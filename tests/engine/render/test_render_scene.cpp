@@ -62,6 +62,23 @@ TEST_F(RenderTest, TopPictureIsUprightSeenFromAboveEvenOnAMirroredBox) {
     }
 }
 
+TEST_F(RenderTest, AFaceDownBoxShowsItsBottomPicture) {
+    auto& rs = AddOffscreen();
+    auto* cam = MakeCamera({0, 10, 0}, {90, 0, 0});
+    const Rgba blue{0, 0, 255, 255};
+    auto* box = MakeBox({0, 0, 0}, {2, 1, 2}, kRed, kGrey);
+    box->bottomSprite = eng::Sprite::FromTexture(Quadrants(32, 32, blue, blue, blue, blue));
+    const glm::vec3 centre = cam->WorldToScreenPoint({0, 0.5f, 0});
+    Tick();
+    EXPECT_TRUE(Near(Capture(rs).At(centre.x, centre.y), Bytes(kRed)));  // face up: the top shows
+    box->transform().SetEulerAngles({0, 0, 180});
+    Tick();
+    EXPECT_TRUE(Near(Capture(rs).At(centre.x, centre.y), blue));
+    box->bottomSprite.reset();  // without a picture the bottom is a shaded side
+    Tick();
+    EXPECT_TRUE(Near(Capture(rs).At(centre.x, centre.y), Shaded(kGrey, eng::BoxRenderer::kFaceShade[3])));
+}
+
 TEST_F(RenderTest, NearBoxCoversFarBoxWhateverTheCreationOrder) {
     for (bool nearFirst : {true, false}) {
         SCOPED_TRACE(nearFirst ? "near created first" : "far created first");
