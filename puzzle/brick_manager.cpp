@@ -11,6 +11,8 @@
 namespace capy {
 
 void BrickManager::Start() {
+    if (startedUp_) return;
+    startedUp_ = true;
     currentState.emplace();
     InitializeEliminatePositions();
     InitializeToolCounts();
@@ -50,6 +52,9 @@ void BrickManager::LoadNextLevel() {
 }
 
 void BrickManager::StartGame() {
+    // The level controller may become active before the board in the same frame; the deal needs
+    // the level the start-up picks.
+    if (!startedUp_) Start();
     BeginDeal();
 }
 

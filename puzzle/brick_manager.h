@@ -191,7 +191,8 @@ class BrickManager : public eng::Component {
     eng::Ref<eng::GameObject> bricksParent;  // parent of every dealt tile
     std::vector<BrickRef> allBricks;         // dealt and not yet eliminated
 
-    // Board start-up: the empty logical bar, the slots' lock flags, then the level to play.
+    // Board start-up: the empty logical bar, the slots' lock flags, then the level to play. Runs
+    // once; a deal asked for before it (a level controller that became active first) runs it early.
     void Start() override;
 
     // ---- levels ----
@@ -277,6 +278,7 @@ class BrickManager : public eng::Component {
     void ClearAllBricks();
 
   private:
+    bool startedUp_ = false;  // Start has run (or StartGame ran it early)
     // Empties every display slot that shows `brick`.
     void ClearFromDisplay(const Brick* brick);
     // Largest planned end over activeOperations (runner's clock), 0 when none is active.

@@ -165,6 +165,29 @@ TEST_F(GameCenterTest, StartUpPlaysTheLevelMusicShowsTheStarsAndDeals) {
     EXPECT_TRUE(board->IsDealing()) << "the board deals the level at start-up";
 }
 
+TEST_F(GameCenterTest, AControllerBuiltBeforeItsBoardStillDealsTheStoredLevel) {
+    // Both first become active in the same frame, the controller first: the deal it asks for must
+    // still be the stored level's, not nothing.
+    data->SetCurrentLevel(2);
+    const int missingBefore = log.Count("未设置砖块配置！");  // the fixture's board had no levels
+    eng::World& w = world();
+    capy::BrickManager* fresh = nullptr;
+    {
+        eng::BuildScope scope(w);
+        gc = w.CreateObject("GameCenter")->AddComponent<GameCenter>();
+        fresh = w.CreateObject("Board2")->AddComponent<capy::BrickManager>();
+        fresh->bricksParent = w.CreateObject("Bricks2");
+        fresh->brickConfigs = {PlainLevel(6), PlainLevel(9)};
+        gc->brickManager = fresh;
+    }
+    Tick();
+    EXPECT_EQ(fresh->currentLevel, 1);
+    EXPECT_TRUE(fresh->IsDealing());
+    Play(8.0);
+    EXPECT_EQ(fresh->GetAllActiveBricks().size(), 9u);
+    EXPECT_EQ(log.Count("未设置砖块配置！"), missingBefore);
+}
+
 TEST_F(GameCenterTest, ASecondControllerDestroysItselfAndTheFirstKeepsInstance) {
     GameCenter* first = MakeCenter();
     const eng::Ref<GameCenter> second = MakeCenter(600.0f, 0.0f, /*start=*/false);
