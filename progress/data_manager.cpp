@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,8 +22,20 @@ namespace {
 
 constexpr const char* kTag = "[DataManager] ";
 
-// Parses a stored text as record R; throws with a readable message when it is not a JSON object,
-// so the caller's guarded block falls back. Members of the wrong type keep their defaults (logged).
+// Overwrites one field of `rec` from `j`. Absent or null: the default stays. Present but of a type
+// the field cannot hold: throws, so the whole record falls back and its text is set aside; keeping
+// the default instead would report the load as a success and the next save would erase the member.
+template <class R, class F>
+void ReadFieldStrict(const eng::json::Json& j, const F& field, R& rec, const char* what) {
+    auto it = j.find(field.name);
+    if (it == j.end() || it->is_null()) return;
+    if (!eng::json::ReadValue(*it, rec.*(field.member)))
+        throw std::runtime_error(std::string(what) + " 的成员 \"" + std::string(field.name) +
+                                 "\" 无法读取: " + it->dump());
+}
+
+// Parses a stored text as record R; throws with a readable message when it is not a JSON object or
+// a member cannot be read, so the caller's guarded block falls back.
 template <class R>
 R ParseRecord(const std::string& text, const char* what) {
     eng::json::Json j;
@@ -33,7 +46,7 @@ R ParseRecord(const std::string& text, const char* what) {
     }
     if (!j.is_object()) throw std::runtime_error(std::string(what) + " 不是JSON对象: " + j.type_name());
     R rec{};
-    eng::json::ReadRecord(j, rec, "[DataManager]");
+    std::apply([&](const auto&... f) { (ReadFieldStrict(j, f, rec, what), ...); }, R::Fields());
     return rec;
 }
 

@@ -31,8 +31,7 @@ class PowerManager : public eng::Component {
 
     // The singleton; set by the first PowerManager created, cleared when its object is destroyed.
     static PowerManager* Instance();
-    // Opens the confirmation dialog for an offer. The presentation kit binds it to its dialog; unset,
-    // the offer is logged and dropped.
+    // Replaces the dialog an offer opens (tests set it); unset, the offer opens HUDMgr's dialog.
     static std::function<void(PowerAdOffer)> showDialog;
 
     eng::Ref<eng::Text> powerText;  // may be absent; shows "current/maximum"

@@ -117,6 +117,14 @@ TEST_F(DataManagerTest, UnusableStoredDataFallsBackAndIsSetAside) {
         {"GameData null", std::string("null"), goodPlayer, true},
         {"GameData an array", std::string("[1,2]"), goodPlayer, true},
         {"PlayerData malformed", goodGame, std::string("{{"), true},
+        // A member that cannot be read is a failed load too: kept as a default it would be
+        // reported as loaded and then overwritten, the unlocked capybaras or the tickets lost.
+        {"GameData list with a number", std::string(R"({"power":2,"ticket":400,"capybaras":["c03",5]})"),
+         goodPlayer, true},
+        {"GameData tickets as text", std::string(R"({"power":2,"ticket":"400","capybaras":[]})"), goodPlayer,
+         true},
+        {"PlayerData unreadable date",
+         goodGame, std::string(R"({"playerId":"keep-me","lastPowerResetTime":"yesterday"})"), true},
         {"only GameData", goodGame, std::nullopt, false},
         {"only PlayerData", std::nullopt, goodPlayer, false},
         {"GameData empty text", std::string(""), goodPlayer, false},
@@ -154,6 +162,24 @@ TEST_F(DataManagerTest, UnusableStoredDataFallsBackAndIsSetAside) {
             }
         }
     }
+}
+
+// A null member carries nothing to lose: it reads as absent, the record's default stays.
+TEST_F(DataManagerTest, NullMembersReadAsAbsent) {
+    auto& store = OpenStore();
+    store.SetString("GameData", R"({"power":4,"ticket":null,"capybaras":null})");
+    store.SetString("PlayerData", R"({"playerId":"id-9","playerIconId":null,"isFirstPlay":false})");
+    store.Save();
+    SetInitialResource(kInitial);
+
+    DataManager* dm = Create();
+    EXPECT_EQ(dm->GetPower(), 4);
+    EXPECT_EQ(dm->GetTickets(), 10);
+    EXPECT_TRUE(dm->GetAllCapybaras().empty());
+    EXPECT_EQ(dm->GetPlayerId(), "id-9");
+    EXPECT_EQ(dm->GetPlayerIconId(), "default");
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "[DataManager]"));
+    EXPECT_TRUE(log.Contains("已解锁卡皮巴拉数量: 0"));
 }
 
 TEST_F(DataManagerTest, ASecondSetAsideNeverOverwritesTheFirst) {
