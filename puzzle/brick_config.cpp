@@ -8,6 +8,11 @@
 
 namespace capy {
 
+std::shared_ptr<eng::Sprite> BrickType::LoadIcon() const {
+    if (icon || iconPath.empty()) return icon;
+    return eng::Resources::Load<eng::Sprite>(iconPath);
+}
+
 namespace {
 
 std::string D3(int n) {
@@ -67,7 +72,6 @@ std::shared_ptr<BrickConfig> BrickConfig::FromJson(const nlohmann::ordered_json&
                                   " 小于 0，按 0 处理");
                 t.count = 0;
             }
-            if (!t.iconPath.empty()) t.icon = eng::Resources::Load<eng::Sprite>(t.iconPath);
             if (const eng::TemplateBuilder* b = eng::Templates::Find(t.brickTemplatePath)) {
                 t.brickTemplate = *b;
             } else {

@@ -21,12 +21,16 @@ namespace capy {
 
 struct BrickType {
     std::string index;                   // "001", "002", ...: position in brickTypes plus one
-    std::shared_ptr<eng::Sprite> icon;   // face picture; may be empty
+    std::shared_ptr<eng::Sprite> icon;   // face picture when set in code; else loaded from iconPath
     eng::TemplateBuilder brickTemplate;  // the tile template; carries a Brick
     int count = 0;                       // tiles of this type in the level
     int spawnWeight = 0;                 // lower weights are dealt first (lower layers)
     std::string iconPath;                // resource paths the entry was read from, for log lines
     std::string brickTemplatePath;
+
+    // The face picture: `icon`, else the sprite at `iconPath` (loaded when a level is dealt, not when
+    // the level list is read, so start-up decodes only the faces it shows); nullptr when neither.
+    std::shared_ptr<eng::Sprite> LoadIcon() const;
 };
 
 class BrickConfig {

@@ -121,7 +121,7 @@ eng::Routine BrickManager::SpawnBricksInLayers(std::shared_ptr<const BrickConfig
                 eng::Log::Warning("[BrickManager] 砖块 " + type.index + " 没有模板");
             }
             if (Brick* brick = obj ? obj->GetComponent<Brick>() : nullptr) {
-                brick->Initialize(type.index, type.icon);
+                brick->Initialize(type.index, type.LoadIcon());
                 AddBrickToList(brick);
                 if (world().random().Value() < config->reversePercent / 100.0f) brick->ReverseBack();
             }

@@ -76,7 +76,8 @@ TEST_F(DealTest, IndicesFollowTheListAndMissingEntriesKeepTheirNumbers) {
     EXPECT_EQ(config->totalBricks(), 9);
     EXPECT_FLOAT_EQ(config->reversePercent, 10.0f);
     EXPECT_EQ(config->iconFolderPath(), "Bricks");
-    EXPECT_NE(config->brickTypes[0]->icon, nullptr);
+    EXPECT_EQ(config->brickTypes[0]->icon, nullptr);  // loaded when dealt
+    EXPECT_NE(config->brickTypes[0]->LoadIcon(), nullptr);
     EXPECT_TRUE(static_cast<bool>(config->brickTypes[2]->brickTemplate));
 
     config->brickTypes.resize(12);
@@ -97,7 +98,7 @@ TEST_F(DealTest, TheShippedLevelsLoadByResourcePath) {
     for (const auto& level : levels)
         for (const auto& type : level->brickTypes) {
             ASSERT_TRUE(type.has_value());
-            EXPECT_NE(type->icon, nullptr) << type->iconPath;
+            EXPECT_NE(type->LoadIcon(), nullptr) << type->iconPath;
             EXPECT_TRUE(static_cast<bool>(type->brickTemplate));
         }
 }
