@@ -161,15 +161,18 @@ void AudioSystem::RetireClip(std::shared_ptr<AudioClip> clip, uint64_t seq) {
     if (clip) retired_.push_back({seq, std::move(clip)});
 }
 
-bool AudioSystem::CheckOutputArgs(const char* who, float* out, int n, int channel) {
+namespace {
+// Shared by the output and spectrum reads: a buffer to fill, a size the read can serve (`sizeProblem`
+// names what is wrong with it, empty when fine) and an existing channel. The buffer is always
+// zero-filled, so a refused read answers silence.
+bool CheckReadArgs(const char* who, float* out, int n, int channel, const std::string& sizeProblem) {
     if (!out || n <= 0) {
         Log::Warning(std::string(who) + ": no buffer to fill (n = " + std::to_string(n) + ")");
         return false;
     }
     bool ok = true;
-    if (n > AudioMixer::kMaxReadFrames) {
-        Log::Warning(std::string(who) + ": " + std::to_string(n) + " samples asked, at most " +
-                     std::to_string(AudioMixer::kMaxReadFrames) + " are kept; returning silence");
+    if (!sizeProblem.empty()) {
+        Log::Warning(std::string(who) + ": " + sizeProblem + "; returning silence");
         ok = false;
     } else if (channel < 0 || channel >= AudioMixer::kChannels) {
         Log::Warning(std::string(who) + ": channel " + std::to_string(channel) + " does not exist (0 or 1)");
@@ -178,23 +181,21 @@ bool AudioSystem::CheckOutputArgs(const char* who, float* out, int n, int channe
     std::fill(out, out + n, 0.0f);
     return ok;
 }
+}  // namespace
+
+bool AudioSystem::CheckOutputArgs(const char* who, float* out, int n, int channel) {
+    const bool sizeOk = n <= AudioMixer::kMaxReadFrames;
+    return CheckReadArgs(who, out, n, channel,
+                         sizeOk ? std::string()
+                                : std::to_string(n) + " samples asked, at most " +
+                                      std::to_string(AudioMixer::kMaxReadFrames) + " are kept");
+}
 
 bool AudioSystem::CheckSpectrumArgs(const char* who, float* out, int n, int channel) {
-    if (!out || n <= 0) {
-        Log::Warning(std::string(who) + ": no buffer to fill (n = " + std::to_string(n) + ")");
-        return false;
-    }
-    bool ok = true;
-    if (!SpectrumAnalyzer::ValidBins(n)) {
-        Log::Warning(std::string(who) + ": " + std::to_string(n) +
-                     " bins is not a power of two from 64 to 1024; returning silence");
-        ok = false;
-    } else if (channel < 0 || channel >= AudioMixer::kChannels) {
-        Log::Warning(std::string(who) + ": channel " + std::to_string(channel) + " does not exist (0 or 1)");
-        ok = false;
-    }
-    std::fill(out, out + n, 0.0f);
-    return ok;
+    const bool sizeOk = n <= 0 || SpectrumAnalyzer::ValidBins(n);
+    return CheckReadArgs(who, out, n, channel,
+                         sizeOk ? std::string()
+                                : std::to_string(n) + " bins is not a power of two from 64 to 1024");
 }
 
 void AudioSystem::GetOutputData(float* out, int n, int channel) {
