@@ -19,15 +19,6 @@ std::shared_ptr<eng::Sprite> Art(std::string_view path) {
     return eng::Resources::Load<eng::Sprite>(path);
 }
 
-eng::GameObject* Element(eng::World& w, eng::GameObject* parent, std::string name, glm::vec2 size,
-                         glm::vec2 at) {
-    eng::GameObject* o = w.CreateObject(std::move(name), parent);
-    auto* rt = o->AddComponent<eng::RectTransform>();
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(at);
-    return o;
-}
-
 eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
                     glm::vec2 size, glm::vec2 at, glm::vec4 color, bool blocks) {
     eng::GameObject* o = Element(w, parent, std::move(name), size, at);
@@ -36,17 +27,6 @@ eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, st
     image->SetColor(color);
     image->SetRaycastTarget(blocks);
     return image;
-}
-
-eng::Text* Label(eng::World& w, eng::GameObject* parent, std::string name, std::string_view text,
-                 glm::vec2 size, glm::vec2 at, int fontSize, glm::vec4 color) {
-    eng::GameObject* o = Element(w, parent, std::move(name), size, at);
-    auto* t = o->AddComponent<eng::Text>();
-    t->SetFontSize(fontSize);
-    t->SetAlignment(eng::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
 }
 
 eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,

@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/sprite.h"
+#include "ui/ui_layout.h"  // Element, Label, kInk, kWhite
 
 namespace eng {
 class Button;
@@ -25,20 +26,11 @@ class UIBaseSample;
 
 namespace ui {
 
-inline const glm::vec4 kInk{0.36f, 0.25f, 0.16f, 1.0f};  // dark brown text on light panels
-inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
 // A sprite from the generated art ("UI/panel", "Icons/clock"); nullptr (logged by Resources) if missing.
 std::shared_ptr<eng::Sprite> Art(std::string_view path);
-// An empty element of `size` at `at` under `parent`.
-eng::GameObject* Element(eng::World& w, eng::GameObject* parent, std::string name, glm::vec2 size,
-                         glm::vec2 at = {0.0f, 0.0f});
 // A picture (flat `color` without art); pictures take no presses unless `blocks`.
 eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
                     glm::vec2 size, glm::vec2 at, glm::vec4 color = kWhite, bool blocks = false);
-// A centred label, e.g. fontSize 36.
-eng::Text* Label(eng::World& w, eng::GameObject* parent, std::string name, std::string_view text,
-                 glm::vec2 size, glm::vec2 at, int fontSize, glm::vec4 color = kInk);
 // A button on `art` with a centred white caption "Text" (none when `caption` is empty).
 eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
                         std::string_view caption, glm::vec2 size, glm::vec2 at, int fontSize = 34);

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "ui/hud_wnd.h"
 #include "ui/toast.h"
+#include "ui/ui_layout.h"
 
 namespace capy {
 
@@ -41,14 +42,7 @@ eng::RectTransform* Rect(eng::GameObject* o, glm::vec2 size, glm::vec2 pos = {0.
 
 eng::Text* Label(eng::World& w, eng::GameObject* parent, const char* name, glm::vec2 size, glm::vec2 pos,
                  int fontSize, const glm::vec4& color, const char* text) {
-    eng::GameObject* o = w.CreateObject(name, parent);
-    Rect(o, size, pos);
-    auto* t = o->AddComponent<eng::Text>();
-    t->SetFontSize(fontSize);
-    t->SetAlignment(eng::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
+    return ui::Label(w, parent, name, text, size, pos, fontSize, color);
 }
 
 // A button with a label child "Text"; `label` answers the label.
