@@ -72,6 +72,7 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
                 << HeadlessNote(options) << ")" << std::endl;
             options.headless = true;
         } else {
+            eng::Log::SetPrintLevel(options.LogLevelFor(false));
             const auto timeSeed = static_cast<uint32_t>(
                 std::chrono::system_clock::now().time_since_epoch().count() & 0xffffffffu);
             auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
@@ -83,8 +84,9 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
         }
     }
 
-    // The summary is the output of a headless run; engine chatter stays on stderr, warnings and up.
-    eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+    // The summary is the output of a headless run; engine chatter stays on stderr, warnings and up
+    // unless --log-level says otherwise.
+    eng::Log::SetPrintLevel(options.LogLevelFor(true));
     const HeadlessResult r = RunHeadless(options, hooks, processStart);
     out << r.summary.dump() << std::endl;
     return r.exitCode;

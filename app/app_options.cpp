@@ -37,6 +37,11 @@ int AppOptions::FramesFor(bool headlessRun) const {
     return headlessRun ? kDefaultHeadlessFrames : 0;
 }
 
+eng::LogLevel AppOptions::LogLevelFor(bool headlessRun) const {
+    if (logLevel) return *logLevel;
+    return headlessRun ? eng::LogLevel::Warning : eng::LogLevel::Info;
+}
+
 std::string AppOptions::ScreenshotFor(bool headlessRun) const {
     if (!screenshot.empty()) return screenshot;
     return headlessRun && !noRender ? kDefaultScreenshot : std::string();
@@ -116,6 +121,25 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
                 else
                     o.store = std::string(*v);
             }
+        } else if (name == "--scene") {
+            int n = 0;
+            if (auto v = value()) {
+                if (ParseInteger(*v, 0, AppOptions::kLastScene, n))
+                    o.scene = n;
+                else
+                    bad(*v, "a scene number (0 to 3)");
+            }
+        } else if (name == "--log-level") {
+            if (auto v = value()) {
+                if (*v == "error")
+                    o.logLevel = eng::LogLevel::Error;
+                else if (*v == "warning")
+                    o.logLevel = eng::LogLevel::Warning;
+                else if (*v == "info")
+                    o.logLevel = eng::LogLevel::Info;
+                else
+                    bad(*v, "a log level (error, warning or info)");
+            }
         } else {
             r.error = "unknown option '" + std::string(arg) + "'";
         }
@@ -147,6 +171,9 @@ std::string HelpText() {
            "  --store FILE       the save file (default: the user's data folder in a window, a\n"
            "                     temporary file removed at exit headless)\n"
            "  --no-render        headless without drawing and without a screenshot\n"
+           "  --scene N          open scene N first: 0 start, 1 lobby, 2 music stage, 3 puzzle\n"
+           "  --log-level L      print engine log lines of level L and up on stderr: error, warning\n"
+           "                     or info (default: info in a window, warning headless)\n"
            "  --version          print the version and exit\n"
            "  --help             this text\n";
 }

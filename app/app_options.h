@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace capy {
 
 struct AppOptions {
@@ -20,6 +22,10 @@ struct AppOptions {
     std::string screenshot;  // --screenshot FILE.png: the last frame (empty: the mode's default)
     std::string store;       // --store FILE: the key-value store file (empty: the mode's default)
     bool noRender = false;   // --no-render: headless without drawing (no screenshot)
+    std::optional<int> scene;  // --scene N: open scene N first (0 start, 1 lobby, 2 music stage, 3 puzzle)
+    // --log-level error|warning|info: engine log lines of that level and up go to stderr in every
+    // mode; unset keeps each mode's default (everything in a window, warnings and up headless).
+    std::optional<eng::LogLevel> logLevel;
     bool help = false;       // --help
     bool version = false;    // --version
 
@@ -27,11 +33,15 @@ struct AppOptions {
     static constexpr int kDefaultHeadlessFrames = 3600;
     // Written in the current folder by a headless run that draws and was given no --screenshot.
     static constexpr const char* kDefaultScreenshot = "capyclub-screenshot.png";
+    // Scene numbers --scene accepts.
+    static constexpr int kLastScene = 3;
 
     // The seed the run uses: --seed, else 1 headless, else `timeSeed`.
     uint32_t SeedFor(bool headlessRun, uint32_t timeSeed) const;
     // Frames the run lasts: --frames, else kDefaultHeadlessFrames headless, else 0 (until quit).
     int FramesFor(bool headlessRun) const;
+    // The lowest log level printed on stderr: --log-level, else the mode's default.
+    eng::LogLevel LogLevelFor(bool headlessRun) const;
     // The screenshot a headless run writes: --screenshot, else the default unless --no-render.
     std::string ScreenshotFor(bool headlessRun) const;
 };

@@ -1,6 +1,7 @@
 #include "app/game_hooks.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
 // The game's scenes come in through this header once game/ provides it.
@@ -39,6 +40,31 @@ void AutoplayContext::PointerMove(glm::vec2 screenPoint) {
 
 void AutoplayContext::PointerUp(glm::vec2 screenPoint) {
     if (Usable()) ui_->InjectPointerUp(screenPoint);
+}
+
+void AppHooks::SetSceneHooks(int sceneIndex, RunReportProvider sceneReport, AutoplayHook sceneAutoplay) {
+    scenes_[sceneIndex] = SceneHooks{std::move(sceneReport), std::move(sceneAutoplay)};
+}
+
+const AppHooks::SceneHooks* AppHooks::ForActiveScene(const eng::World& world) const {
+    const auto it = scenes_.find(world.activeSceneIndex());
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+RunReport AppHooks::Report(eng::World& world) const {
+    const SceneHooks* own = ForActiveScene(world);
+    const RunReportProvider& provider = own && own->report ? own->report : report;
+    RunReport r = provider ? provider(world) : RunReport{};
+    r.scene = world.activeSceneIndex();
+    return r;
+}
+
+bool AppHooks::Autoplay(eng::World& world, AutoplayContext& ctx) const {
+    const SceneHooks* own = ForActiveScene(world);
+    const AutoplayHook& bot = own && own->autoplay ? own->autoplay : autoplay;
+    if (!bot) return false;
+    bot(world, ctx);
+    return true;
 }
 
 GameHooks InstalledGameHooks() {

@@ -6,9 +6,11 @@
 // The registrar may also reach the other two hooks through the world, so the game needs only one
 // entry point: world.GetSystem<capy::AppHooks>()->report = ...;
 #include <functional>
+#include <map>
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
 #include "engine/core/engine_system.h"
@@ -28,10 +30,14 @@ using SceneRegistrar = void (*)(eng::World&, const AppOptions&);
 // What the game says about the run, read after every headless frame.
 struct RunReport {
     std::string result = "running";  // "victory", "defeat" or "running"; anything else ends the run too
+    int scene = -1;                  // the active scene; filled in by AppHooks::Report
     int level = 0;                   // 0: the host reports --level
     int taps = 0;                    // 0: the host reports the taps its autoplay injected
     int tickets = 0;
     double timeLeft = 0;  // seconds on the level clock
+    // Members of the scene's own ("power", "capybaras", ...), appended to the headless summary in
+    // this order after the common ones.
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
 };
 
 // Handed to the autoplay hook each frame: presses at screen points go through the UiSystem, the
@@ -77,10 +83,27 @@ struct GameHooks {
 };
 
 // The report and autoplay hooks of a world, where the registrar can set them.
+// A scene may bring its own report and bot; while it is the active scene they stand in for the
+// fallbacks, so one headless run can pass through several scenes.
 class AppHooks : public eng::EngineSystem {
   public:
-    RunReportProvider report;
-    AutoplayHook autoplay;
+    RunReportProvider report;  // fallback for scenes without their own
+    AutoplayHook autoplay;     // fallback for scenes without their own
+
+    // The report and bot of scene `sceneIndex`; an empty function keeps the fallback.
+    void SetSceneHooks(int sceneIndex, RunReportProvider sceneReport, AutoplayHook sceneAutoplay);
+    // The active scene's report (or the fallback's, or a "running" one), with `scene` filled in.
+    RunReport Report(eng::World& world) const;
+    // Runs the active scene's bot (or the fallback); false when there is none.
+    bool Autoplay(eng::World& world, AutoplayContext& ctx) const;
+
+  private:
+    struct SceneHooks {
+        RunReportProvider report;
+        AutoplayHook autoplay;
+    };
+    const SceneHooks* ForActiveScene(const eng::World& world) const;
+    std::map<int, SceneHooks> scenes_;
 };
 
 // The hooks of the game linked into this build (the registrar of game/ once it exists).

@@ -32,9 +32,9 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     double startupMs = 0.0;
     int ran = 0;
     while (ran < frames && !world.quitRequested()) {
-        if (options.autoplay && host.hooks().autoplay) {
+        if (options.autoplay) {
             autoplay.SetFrame(ran);
-            host.hooks().autoplay(world, autoplay);
+            host.hooks().Autoplay(world, autoplay);
         }
         const auto t0 = std::chrono::steady_clock::now();
         world.Tick(kFrameSeconds);
@@ -42,10 +42,8 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         stats.Record(Ms(t1 - t0));
         if (ran == 0) startupMs = Ms(t1 - processStart);
         ++ran;
-        if (host.hooks().report) {
-            report = host.hooks().report(world);
-            if (report.result != "running") break;
-        }
+        report = host.hooks().Report(world);
+        if (report.result != "running") break;
     }
 
     const std::string shot = options.ScreenshotFor(true);
@@ -62,6 +60,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
 
     nlohmann::ordered_json& s = out.summary;
     s["result"] = report.result;
+    s["scene"] = report.scene;
     s["level"] = report.level != 0 ? report.level : options.level;
     s["taps"] = report.taps != 0 ? report.taps : autoplay.taps();
     s["tickets"] = report.tickets;
@@ -74,6 +73,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     s["render"] = host.render().backend().name();
     s["screenshot"] = shotWritten ? nlohmann::ordered_json(shot) : nlohmann::ordered_json(nullptr);
     s["store_saved"] = saved;
+    for (const auto& [key, value] : report.extra.items()) s[key] = value;
     return out;
 }
 

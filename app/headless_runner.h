@@ -17,8 +17,9 @@ namespace capy {
 struct HeadlessResult {
     // 0 done; 1 when a screenshot was asked for and could not be written, or the save failed.
     int exitCode = 0;
-    // One line of JSON for the last line of stdout: result, level, taps, tickets, time_left, frames,
-    // frame_ms_median, frame_ms_p99, startup_ms, seed, render, screenshot, store_saved.
+    // One line of JSON for the last line of stdout: result, scene, level, taps, tickets, time_left,
+    // frames, frame_ms_median, frame_ms_p99, startup_ms, seed, render, screenshot, store_saved, then
+    // the active scene's own members (RunReport::extra).
     nlohmann::ordered_json summary;
 };
 

@@ -116,9 +116,9 @@ int RunWindowed(GameHost& host) {
         bool running = true;
         while (running && SDL_PollEvent(&e)) running = input.Handle(e);
         if (!running) break;
-        if (options.autoplay && host.hooks().autoplay) {
+        if (options.autoplay) {
             autoplay.SetFrame(f);
-            host.hooks().autoplay(world, autoplay);
+            host.hooks().Autoplay(world, autoplay);
         }
         const float dt = realClock.Lap();
         world.Tick(first ? 1.0f / 60.0f : dt);

@@ -1,9 +1,11 @@
 #include "game/register_game_scenes.h"
 
 #include <memory>
+#include <string>
 
 #include "app/game_hooks.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "game/autoplay_bot.h"
@@ -58,12 +60,18 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
 
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
-    world.LoadScene(kPuzzleSceneIndex);
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
-        hooks->report = PuzzleRunReport;
         auto bot = std::make_shared<AutoplayBot>();
-        hooks->autoplay = [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); };
+        hooks->SetSceneHooks(kPuzzleSceneIndex, PuzzleRunReport,
+                             [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); });
+    }
+
+    // --scene opens that scene; otherwise (and with --level) the puzzle.
+    const int first = options.scene.value_or(kPuzzleSceneIndex);
+    if (!world.LoadScene(first)) {
+        eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the puzzle");
+        world.LoadScene(kPuzzleSceneIndex);
     }
 }
 

@@ -51,6 +51,12 @@ TEST(AppOptions, GoodCommandLines) {
         {{"--level", "2", "--level", "5"}, With([](AppOptions& o) { o.level = 5; })},
         {{"-h"}, With([](AppOptions& o) { o.help = true; })},
         {{"--version"}, With([](AppOptions& o) { o.version = true; })},
+        {{"--scene", "0"}, With([](AppOptions& o) { o.scene = 0; })},
+        {{"--scene=3", "--log-level", "info"}, With([](AppOptions& o) {
+             o.scene = 3;
+             o.logLevel = eng::LogLevel::Info;
+         })},
+        {{"--log-level=error"}, With([](AppOptions& o) { o.logLevel = eng::LogLevel::Error; })},
     };
     for (const GoodCase& c : cases) {
         std::string line;
@@ -70,6 +76,8 @@ TEST(AppOptions, GoodCommandLines) {
         EXPECT_EQ(o.store, e.store);
         EXPECT_EQ(o.help, e.help);
         EXPECT_EQ(o.version, e.version);
+        EXPECT_EQ(o.scene, e.scene);
+        EXPECT_EQ(o.logLevel, e.logLevel);
     }
 }
 
@@ -91,6 +99,10 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--store="}, "is not a file name"},
         {{"--headless=yes"}, "takes no value"},
         {{"--no-render", "--screenshot", "a.png"}, "exclude each other"},
+        {{"--scene", "4"}, "'4' is not a scene number"},
+        {{"--scene", "-1"}, "'-1' is not a scene number"},
+        {{"--log-level", "debug"}, "'debug' is not a log level"},
+        {{"--log-level", "Error"}, "'Error' is not a log level"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -114,6 +126,11 @@ TEST(AppOptions, DefaultsDependOnTheMode) {
     o.frames = 12;
     EXPECT_EQ(o.SeedFor(false, 777), 9u);
     EXPECT_EQ(o.FramesFor(false), 12);
+    EXPECT_EQ(o.LogLevelFor(true), eng::LogLevel::Warning);
+    EXPECT_EQ(o.LogLevelFor(false), eng::LogLevel::Info);
+    o.logLevel = eng::LogLevel::Error;
+    EXPECT_EQ(o.LogLevelFor(true), eng::LogLevel::Error);
+    EXPECT_EQ(o.LogLevelFor(false), eng::LogLevel::Error);
 }
 
 int RunMain(const std::vector<const char*>& args, std::string& out, std::string& err) {
@@ -130,7 +147,7 @@ TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
     for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
-                            "--store", "--no-render", "--version", "--help"})
+                            "--store", "--no-render", "--scene", "--log-level", "--version", "--help"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

@@ -162,6 +162,56 @@ TEST_F(HeadlessRunner, TheRegistrarCanInstallTheReport) {
     EXPECT_LT(r.summary["frames"].get<int>(), 100);
 }
 
+// Scene 0 hands over to scene 1 at frame 5; each scene has its own bot and report, and the run
+// follows the active one. Scene 1's report ends the run with members of its own.
+void RegisterTwoScenes(eng::World& world, const AppOptions& options) {
+    RegisterBoxScene(world, options);
+    world.RegisterScene(1, "Second", [](eng::World&) {});
+    auto* hooks = world.GetSystem<capy::AppHooks>();
+    hooks->report = [](eng::World&) {
+        capy::RunReport r;
+        r.level = 99;  // the fallback is not asked while a scene has its own report
+        return r;
+    };
+    hooks->SetSceneHooks(
+        0, {}, [](eng::World& w, capy::AutoplayContext& ctx) {
+            ctx.Tap({360.0f, 640.0f});
+            if (ctx.frame() == 4) w.LoadScene(1);
+        });
+    hooks->SetSceneHooks(
+        1,
+        [](eng::World& w) {
+            capy::RunReport r;
+            r.extra["drawn"] = nullptr;
+            r.extra["capybaras"] = 2;
+            if (w.time().frameCount >= 9) r.result = "done";
+            return r;
+        },
+        {});
+}
+
+TEST_F(HeadlessRunner, EachSceneBringsItsOwnBotAndReport) {
+    GameHooks hooks;
+    hooks.registrar = RegisterTwoScenes;
+    AppOptions o = Headless(100);
+    o.autoplay = true;
+    const auto r = RunHeadless(o, hooks);
+    EXPECT_EQ(r.summary["result"], "done");
+    EXPECT_EQ(r.summary["scene"], 1);
+    EXPECT_EQ(r.summary["capybaras"], 2);
+    EXPECT_TRUE(r.summary.contains("drawn"));
+    EXPECT_TRUE(r.summary["drawn"].is_null());
+    EXPECT_EQ(r.summary["level"], 1);  // --level, not the fallback report's 99
+    // Scene 0's bot tapped in frames 0..4 only; scene 1 has none and falls back to no bot.
+    EXPECT_EQ(r.summary["taps"], 5);
+    // The scene's own members come after the common ones.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : r.summary.items()) keys.push_back(k);
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[keys.size() - 2], "drawn");
+    EXPECT_EQ(keys.back(), "capybaras");
+}
+
 TEST_F(HeadlessRunner, TheStoreGivenIsSavedOnQuit) {
     GameHooks hooks;
     hooks.registrar = RegisterBoxScene;
