@@ -6,6 +6,13 @@ function(capy_warnings target)
   endif()
 endfunction()
 
+# The fuzz build instruments everything for coverage; only the fuzz targets link libFuzzer's main.
+if(CAPY_FUZZ)
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(CAPY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

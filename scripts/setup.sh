@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev sqlite3
   libkissfft-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   python3
 )
 
