@@ -23,3 +23,14 @@ if(NOT TARGET capy::bullet)
   target_link_libraries(capy_bullet INTERFACE ${BULLET_LIBRARIES})
   add_library(capy::bullet ALIAS capy_bullet)
 endif()
+
+# JNI: the binding to the Android side's Java activity. On Android the NDK has the headers; on a
+# desktop a JDK gives them, and the bridge test starts a real JVM with a class compiled by javac.
+# Without a JDK the binding is left out and that test skips.
+if(NOT ANDROID)
+  if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+    set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+  endif()
+  find_package(JNI COMPONENTS JVM)
+  find_package(Java COMPONENTS Development)
+endif()
