@@ -1,4 +1,8 @@
 # System packages only (see scripts/setup.sh); nothing is vendored.
+# A phone build finds the same libraries built for its ABI under CAPY_ANDROID_DEPS/<abi> (android/).
+if(ANDROID AND CAPY_ANDROID_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CAPY_ANDROID_DEPS}/${ANDROID_ABI})
+endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
