@@ -129,6 +129,21 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
                 else
                     bad(*v, "a scene number (0 to 3)");
             }
+        } else if (name == "--channel") {
+            int n = 0;
+            if (auto v = value()) {
+                if (ParseInteger(*v, 0, AppOptions::kLastChannel, n))
+                    o.channel = n;
+                else
+                    bad(*v, "a store channel (0 to 5)");
+            }
+        } else if (name == "--store-script") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a file name");
+                else
+                    o.storeScript = std::string(*v);
+            }
         } else if (name == "--log-level") {
             if (auto v = value()) {
                 if (*v == "error")
@@ -174,6 +189,9 @@ std::string HelpText() {
            "  --scene N          open scene N first: 0 start, 1 lobby, 2 music stage, 3 puzzle\n"
            "  --log-level L      print engine log lines of level L and up on stderr: error, warning\n"
            "                     or info (default: info in a window, warning headless)\n"
+           "  --channel N        the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
+           "                     3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)\n"
+           "  --store-script F   a JSON file saying how the simulated store answers each message\n"
            "  --version          print the version and exit\n"
            "  --help             this text\n";
 }

@@ -26,6 +26,10 @@ struct AppOptions {
     // --log-level error|warning|info: engine log lines of that level and up go to stderr in every
     // mode; unset keeps each mode's default (everything in a window, warnings and up headless).
     std::optional<eng::LogLevel> logLevel;
+    // --channel N: the store the desktop store simulator plays (0 none, 1 OPPO, 2 vivo, 3 Huawei,
+    // 4 Ohayoo, 5 Xiaomi); unset: 0.
+    std::optional<int> channel;
+    std::string storeScript;  // --store-script FILE: how the simulated store answers (JSON; empty: defaults)
     bool help = false;       // --help
     bool version = false;    // --version
 
@@ -35,6 +39,8 @@ struct AppOptions {
     static constexpr const char* kDefaultScreenshot = "capyclub-screenshot.png";
     // Scene numbers --scene accepts.
     static constexpr int kLastScene = 3;
+    // Store channels --channel accepts.
+    static constexpr int kLastChannel = 5;
 
     // The seed the run uses: --seed, else 1 headless, else `timeSeed`.
     uint32_t SeedFor(bool headlessRun, uint32_t timeSeed) const;

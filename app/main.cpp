@@ -1,4 +1,6 @@
 // capyclub: the Capy Club game. A window where there is a display, else the headless runner.
+#include <SDL_main.h>  // on Android, main becomes the SDL_main that SDL's Java activity calls
+
 #include <chrono>
 #include <iostream>
 

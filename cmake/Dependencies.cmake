@@ -1,4 +1,8 @@
 # System packages only (see scripts/setup.sh); nothing is vendored.
+# A phone build finds the same libraries built for its ABI under CAPY_ANDROID_DEPS/<abi> (android/).
+if(ANDROID AND CAPY_ANDROID_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CAPY_ANDROID_DEPS}/${ANDROID_ABI})
+endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
@@ -22,4 +26,15 @@ if(NOT TARGET capy::bullet)
   target_include_directories(capy_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
   target_link_libraries(capy_bullet INTERFACE ${BULLET_LIBRARIES})
   add_library(capy::bullet ALIAS capy_bullet)
+endif()
+
+# JNI: the binding to the Android side's Java activity. On Android the NDK has the headers; on a
+# desktop a JDK gives them, and the bridge test starts a real JVM with a class compiled by javac.
+# Without a JDK the binding is left out and that test skips.
+if(NOT ANDROID)
+  if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+    set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+  endif()
+  find_package(JNI COMPONENTS JVM)
+  find_package(Java COMPONENTS Development)
 endif()

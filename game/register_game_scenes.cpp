@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "game/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
+#include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
@@ -51,6 +52,7 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     data->Init();  // the daily power refill, as the application object does at start-up
     CreateSingleton<PowerManager>(world, "PowerManager");
     CreateSingleton<AudioManager>(world, "AudioManager")->Init();
+    SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
 #ifndef __ANDROID__
     // No store SDK on desktop: without an adapter no rewarded video would ever pay.

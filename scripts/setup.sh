@@ -10,6 +10,7 @@ packages=(
   libkissfft-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  openjdk-17-jdk-headless
   python3
 )
 
@@ -29,4 +30,6 @@ sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+# The JDK's post-install step links its manual pages there; slim images lack the folder.
+$sudo mkdir -p /usr/share/man/man1
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

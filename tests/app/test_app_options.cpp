@@ -57,6 +57,11 @@ TEST(AppOptions, GoodCommandLines) {
              o.logLevel = eng::LogLevel::Info;
          })},
         {{"--log-level=error"}, With([](AppOptions& o) { o.logLevel = eng::LogLevel::Error; })},
+        {{"--channel", "0"}, With([](AppOptions& o) { o.channel = 0; })},
+        {{"--channel=5", "--store-script", "stores/huawei fails.json"}, With([](AppOptions& o) {
+             o.channel = 5;
+             o.storeScript = "stores/huawei fails.json";
+         })},
     };
     for (const GoodCase& c : cases) {
         std::string line;
@@ -78,6 +83,8 @@ TEST(AppOptions, GoodCommandLines) {
         EXPECT_EQ(o.version, e.version);
         EXPECT_EQ(o.scene, e.scene);
         EXPECT_EQ(o.logLevel, e.logLevel);
+        EXPECT_EQ(o.channel, e.channel);
+        EXPECT_EQ(o.storeScript, e.storeScript);
     }
 }
 
@@ -103,6 +110,10 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--scene", "-1"}, "'-1' is not a scene number"},
         {{"--log-level", "debug"}, "'debug' is not a log level"},
         {{"--log-level", "Error"}, "'Error' is not a log level"},
+        {{"--channel", "6"}, "'6' is not a store channel"},
+        {{"--channel", "-1"}, "'-1' is not a store channel"},
+        {{"--channel", "huawei"}, "'huawei' is not a store channel"},
+        {{"--store-script="}, "is not a file name"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -146,8 +157,9 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
-                            "--store", "--no-render", "--scene", "--log-level", "--version", "--help"})
+    for (const char* opt :
+         {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
+          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--version", "--help"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

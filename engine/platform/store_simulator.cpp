@@ -1,0 +1,214 @@
+#include "engine/platform/store_simulator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform_bridge.h"
+#include "engine/resources/json_util.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kTag = "[StoreSimulator]";
+constexpr size_t kMaxScriptBytes = 1024 * 1024;
+
+// Whole decimal message numbers only ("305", "-2"), as the script's member names.
+std::optional<int> MessageNumber(std::string_view key) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), v);
+    if (key.empty() || ec != std::errc() || end != key.data() + key.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<StoreOutcome> ReadOutcome(const json::Json& j) {
+    int code = 0;
+    if (json::ReadValue(j, code)) return StoreOutcome::Code(code);
+    if (j.is_string() && j.get_ref<const std::string&>() == "never") return StoreOutcome::Never();
+    return std::nullopt;
+}
+
+void WarnScript(const std::string& what) {
+    Log::Warning(std::string(kTag) + " script: " + what);
+}
+
+// The events each store's SDK answers, by channel (index 1..5).
+bool StoreAnswers(int channel, int event) {
+    switch (event) {
+        case 1:
+        case 2:
+        case 5:
+            return true;
+        case 7:
+            return channel == 3 || channel == 4 || channel == 5;
+        case 8:
+            return channel == 1 || channel == 2 || channel == 3;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- StoreScript
+
+std::optional<StoreScript> StoreScript::Parse(std::string_view text) {
+    auto j = json::ParseObject(text, kTag);
+    if (!j) return std::nullopt;
+    StoreScript s;
+    std::string servertype;
+    if (json::Read(*j, "mServertype", servertype, kTag)) s.servertype = servertype;
+    json::Read(*j, "mCompany", s.company, kTag);
+    json::Read(*j, "mQQ", s.qq, kTag);
+    for (auto [name, field] :
+         {std::pair{"delayFrames", &s.delayFrames}, {"videoDelayFrames", &s.videoDelayFrames}}) {
+        int v = *field;
+        if (!json::Read(*j, name, v, kTag)) continue;
+        if (v < 0 || v > kMaxDelayFrames)
+            WarnScript(std::string(name) + " " + std::to_string(v) + " is outside 0.." +
+                       std::to_string(kMaxDelayFrames));
+        else
+            *field = v;
+    }
+    const auto answers = j->find("answers");
+    if (answers != j->end() && !answers->is_object()) WarnScript("\"answers\" is not an object; ignored");
+    if (answers != j->end() && answers->is_object()) {
+        for (const auto& [key, value] : answers->items()) {
+            auto id = MessageNumber(key);
+            if (!id) {
+                WarnScript("answer key \"" + key + "\" is not a message number; ignored");
+                continue;
+            }
+            std::vector<StoreOutcome> outcomes;
+            bool ok = true;
+            if (value.is_array()) {
+                for (const auto& e : value) {
+                    auto o = ReadOutcome(e);
+                    ok = ok && o.has_value();
+                    if (o) outcomes.push_back(*o);
+                }
+            } else if (auto o = ReadOutcome(value)) {
+                outcomes.push_back(*o);
+            } else {
+                ok = false;
+            }
+            if (!ok || outcomes.empty()) {
+                WarnScript("answer for " + key +
+                           " must be a result code, \"never\" or a list of them; ignored");
+                continue;
+            }
+            s.answers[*id] = std::move(outcomes);
+        }
+    }
+    const auto delays = j->find("delays");
+    if (delays != j->end() && !delays->is_object()) WarnScript("\"delays\" is not an object; ignored");
+    if (delays != j->end() && delays->is_object()) {
+        for (const auto& [key, value] : delays->items()) {
+            auto id = MessageNumber(key);
+            int frames = 0;
+            if (!id || !json::ReadValue(value, frames) || frames < 0 || frames > kMaxDelayFrames) {
+                WarnScript("delay for \"" + key + "\" must be a message number with 0.." +
+                           std::to_string(kMaxDelayFrames) + " frames; ignored");
+                continue;
+            }
+            s.delays[*id] = frames;
+        }
+    }
+    return s;
+}
+
+std::optional<StoreScript> StoreScript::Load(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        Log::Error(std::string(kTag) + " cannot read the script " + path.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    if (size > kMaxScriptBytes) {
+        Log::Error(std::string(kTag) + " the script " + path.string() + " is over " +
+                   std::to_string(kMaxScriptBytes) + " bytes");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Log::Error(std::string(kTag) + " cannot read the script " + path.string());
+        return std::nullopt;
+    }
+    return Parse(text.str());
+}
+
+// ---------------------------------------------------------------- StoreSimulator
+
+StoreSimulator::StoreSimulator(int channel, StoreScript script, std::shared_ptr<PlatformInbox> inbox)
+    : channel_(channel >= 0 && channel <= 5 ? channel : 0),
+      script_(std::move(script)),
+      inbox_(std::move(inbox)) {
+    if (channel != channel_)
+        Log::Warning(std::string(kTag) + " channel " + std::to_string(channel) + " is not 0..5; using 0");
+}
+
+std::string StoreSimulator::getInfo() {
+    json::Json info = json::Json::object();
+    info["mChannel"] = channel_;
+    info["mServertype"] = script_.servertype.value_or(channel_ == 0 ? "dev_server" : "public_server");
+    info["mCompany"] = script_.company;
+    info["mQQ"] = script_.qq;
+    return json::Dump(info);
+}
+
+StoreOutcome StoreSimulator::DefaultOutcome(int msgId) const {
+    if (channel_ == 0 || msgId / 100 != channel_) return StoreOutcome::Never();
+    return StoreAnswers(channel_, msgId % 100) ? StoreOutcome::Code(1) : StoreOutcome::Never();
+}
+
+StoreOutcome StoreSimulator::NextOutcome(int msgId) {
+    auto it = script_.answers.find(msgId);
+    if (it == script_.answers.end()) return DefaultOutcome(msgId);
+    size_t& turn = turns_[msgId];
+    const StoreOutcome o = it->second[std::min(turn, it->second.size() - 1)];
+    ++turn;
+    return o;
+}
+
+int StoreSimulator::DelayFor(int msgId) const {
+    if (auto it = script_.delays.find(msgId); it != script_.delays.end()) return it->second;
+    return msgId % 100 == 5 ? script_.videoDelayFrames : script_.delayFrames;
+}
+
+void StoreSimulator::SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) {
+    received_.push_back({msgId, param});
+    const StoreOutcome o = NextOutcome(msgId);
+    const std::string what = std::string(kTag) + " message " + std::to_string(msgId) + " (" +
+                             (param ? "\"" + *param + "\"" : std::string("null")) + ")";
+    if (!o.answers) {
+        Log::Info(what + ": no answer");
+        return;
+    }
+    const int delay = std::max(1, DelayFor(msgId));
+    Log::Info(what + ": answers " + std::to_string(o.code) + " in " + std::to_string(delay) + " frames");
+    const Pending p{frame_ + static_cast<uint64_t>(delay), msgId, o.code};
+    // Keep delivery order: by due frame, then by arrival.
+    auto at = std::upper_bound(pending_.begin(), pending_.end(), p.dueFrame,
+                               [](uint64_t due, const Pending& q) { return due < q.dueFrame; });
+    pending_.insert(at, p);
+}
+
+void StoreSimulator::OnFrameEnd() {
+    ++frame_;
+    size_t n = 0;
+    while (n < pending_.size() && pending_[n].dueFrame <= frame_) ++n;
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i) {
+        json::Json answer = json::Json::object();
+        answer["iMsgId"] = pending_[i].msgId;
+        answer["iPararm1"] = pending_[i].code;
+        if (inbox_) inbox_->Deliver(kReceiverObject, kReceiverMethod, json::Dump(answer));
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+}  // namespace eng

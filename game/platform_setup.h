@@ -1,0 +1,25 @@
+#pragma once
+// The Android side of this build and the publishing root, set up once per run before the first
+// scene loads:
+//
+//   capy::SetUpPlatform(world, options);
+//
+// On a phone the current Java activity is bound through JNI; on desktop the store simulator stands
+// in for it, as the store of --channel (0 to 5, default 0) and answering as --store-script says.
+// Then the root object "GameEntry" is built, kept across scene changes, with its children
+// "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK", "OhayooSDK", "XiaoMiSDK" and "SceneMgr"; when
+// first active it reads the platform information and fetches the remote switch.
+#include "app/app_options.h"
+
+namespace eng {
+class GameObject;
+class World;
+}  // namespace eng
+
+namespace capy {
+
+void SetUpPlatform(eng::World& world, const AppOptions& options);
+// The "GameEntry" tree alone (kept across scene changes); answers its root.
+eng::GameObject* BuildGameEntry(eng::World& world);
+
+}  // namespace capy

@@ -1,0 +1,60 @@
+#pragma once
+// PlatformMessage: the store channels and constants of the bridge to the Android side, the platform
+// information read from it at start-up, and the remote switch fetched after it.
+//
+// The run-time values are filled once by GameEntry when it first becomes active; everything that
+// branches on the store reads mChannel afterwards. Reset() puts every value and setting back (the
+// GameEntry does so when it goes, so a fresh world starts clean).
+#include <string>
+#include <string_view>
+
+namespace ORN {
+
+class PlatformMessage {
+  public:
+    static constexpr int PLATFORM_EDITOR = 0;  // no store (development)
+    static constexpr int PLATFORM_OPPO = 1;
+    static constexpr int PLATFORM_VIVO = 2;
+    static constexpr int PLATFORM_HUAWEI = 3;
+    static constexpr int PLATFORM_Ohayoo = 4;
+    static constexpr int PLATFORM_XiaoMi = 5;
+    static constexpr const char* SERVER_DEV = "dev_server";
+    static constexpr const char* SERVER_PUBLIC = "public_server";
+    static constexpr int PROTOCOL_TEXTONE = 1;
+    static constexpr int PROTOCOL_TEXTTWO = 2;
+    static constexpr const char* SCENE_STARE = "Start";
+    static constexpr const char* SCENE_GAME = "Game";
+    // Where the remote switch file lies on the publisher's file server.
+    static constexpr const char* kSwitchFilePath = "VeloAD/tkvmrqpz.txt";
+
+    // ---- settings ----
+    // Base address of the publisher's file server, e.g. "https://files.example.com/" (empty: none
+    // configured, and the fetch fails with a log line).
+    static inline std::string fileServer;
+    // Seconds the remote switch fetch may take before it counts as failed (0: no limit).
+    static inline float switchTimeout = 10.0f;
+    // The address of the remote switch file: fileServer joined with kSwitchFilePath.
+    static std::string url();
+
+    // ---- run-time values from the Android side ----
+    static inline int mChannel = PLATFORM_EDITOR;  // the store channel, 0..5
+    static inline std::string mServertype;         // "dev_server" or "public_server"
+    static inline std::string mCompany;            // display texts of the start-up screen
+    static inline std::string mQQ;
+    static inline bool mNetSwitch = false;  // the remote switch of the current channel
+
+    // Stores "mServertype", "mChannel", "mCompany" and "mQQ" of the platform information text.
+    // A text that is not a JSON object changes nothing; a member of the wrong type keeps its value;
+    // a channel outside 0..5 reads as 0. Each fault writes one log line. False when nothing was read.
+    static bool ReadPlatformInfo(std::string_view text);
+    // Sets mNetSwitch from the remote switch file: "oppo" on channel 1, "vivo" on 2, "hw" otherwise.
+    // A text that is not an object, or a member that is missing or not a boolean, leaves it false.
+    static void ReadRemoteSwitch(std::string_view text);
+    // The member of the remote switch file read for `channel`.
+    static const char* SwitchMember(int channel);
+
+    // Every value and setting back to its default.
+    static void Reset();
+};
+
+}  // namespace ORN
