@@ -3,9 +3,12 @@
 // SQLite calls no database or corrupt may go aside; everything else keeps the file as it was.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -156,6 +159,30 @@ TEST_F(KeyValueStoreFaults, ALockReleasedDuringTheWaitOpensNormally) {
     s.SetInt("CurrentPower", 8);
     EXPECT_TRUE(s.Save());
     EXPECT_FALSE(log.Contains(LogLevel::Error, "[KeyValueStore]"));
+}
+
+// No room to write (here a file size limit, which fails writes as a full disk does): the file is
+// kept and the run goes on from memory. Run in a child process, whose limits are its own.
+TEST_F(KeyValueStoreFaults, NoRoomToWriteKeepsTheFile) {
+    WriteSavedGame();
+    const std::string before = ReadBytes(file());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        KeyValueStore s(file());
+        s.SetInt("CurrentPower", 1);
+        ::_exit(!s.persistent() && !s.Save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the store thought it could write";
+    EXPECT_EQ(ReadBytes(file()), before);
+    EXPECT_EQ(CountStartingWith(tempDir(), "prefs.db.unreadable"), 0);
+    ExpectSavedGame(KeyValueStore(file()));
 }
 
 // A read-only file is read, never written or moved: in the store's own WAL form and in the rollback
