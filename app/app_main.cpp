@@ -9,6 +9,7 @@
 
 #include "app/game_host.h"
 #include "app/headless_runner.h"
+#include "app/store_path_check.h"
 #include "app/version.h"
 #include "app/window_loop.h"
 #include "engine/core/log.h"
@@ -61,6 +62,16 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
     if (options.version) {
         out << "Capy Club " << CAPY_VERSION << "\n";
         return 0;
+    }
+    // A store named by the user that is not a save file (a folder, a device) is refused before
+    // anything opens or moves it.
+    const char* envStore = std::getenv("CAPY_STORE");
+    const std::string storeError = !options.store.empty()  ? StorePathError("--store", options.store)
+                                   : envStore && *envStore ? StorePathError("$CAPY_STORE", envStore)
+                                                           : std::string();
+    if (!storeError.empty()) {
+        err << "capyclub: " << storeError << "\n";
+        return 2;
     }
 
     if (!options.headless) {

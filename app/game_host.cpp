@@ -1,11 +1,9 @@
 #include "app/game_host.h"
 
-#include <unistd.h>
-
 #include <SDL_hints.h>
-#include <atomic>
 #include <string>
 
+#include "app/temporary_store.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -30,21 +28,7 @@ void BuildEmptyStart(eng::World& world) {
     cam->AddComponent<eng::Camera>();
 }
 
-void RemoveStoreFiles(const std::filesystem::path& file) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(std::filesystem::path(file.string() + suffix), ec);
-}
-
 }  // namespace
-
-std::filesystem::path TemporaryStorePath() {
-    static std::atomic<int> counter{0};
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = ".";
-    return dir / ("capyclub-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db");
-}
 
 GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& hooks, uint32_t timeSeed)
     : options_(options), mode_(mode) {
@@ -57,7 +41,9 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
     if (!options_.store.empty()) {
         storePath_ = options_.store;
     } else if (headless) {
-        storePath_ = TemporaryStorePath();
+        // Without a private folder the run keeps its store in memory (SQLite's own name for that).
+        temporary_ = TemporaryStore::Create();
+        storePath_ = temporary_ ? temporary_->file() : std::filesystem::path(":memory:");
         temporaryStore_ = true;
     } else {
         storePath_ = eng::KeyValueStore::DefaultPath();
@@ -111,8 +97,8 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
 }
 
 GameHost::~GameHost() {
-    world_.reset();  // closes the store before its file goes
-    if (temporaryStore_) RemoveStoreFiles(storePath_);
+    world_.reset();  // closes the store before its folder goes
+    temporary_.reset();
 }
 
 bool GameHost::Shutdown() {

@@ -28,6 +28,8 @@ class World;
 
 namespace capy {
 
+class TemporaryStore;
+
 enum class HostMode {
     Window,    // an SDL window (check windowed(): it may not open), SDL audio, the user's store
     Headless,  // the offscreen renderer (or none with --no-render), no audio device, a temporary store
@@ -77,6 +79,7 @@ class GameHost {
     bool shutDown_ = false;
     bool saved_ = false;
     std::filesystem::path storePath_;
+    std::unique_ptr<TemporaryStore> temporary_;  // the private folder of a temporary store
     SDL_Window* window_ = nullptr;
     std::unique_ptr<eng::World> world_;
     eng::KeyValueStore* store_ = nullptr;
@@ -86,8 +89,5 @@ class GameHost {
     eng::RenderSystem* render_ = nullptr;
     AppHooks* hooks_ = nullptr;
 };
-
-// A fresh temporary file name for a store ("capyclub-<pid>-<n>.db" in the temporary folder).
-std::filesystem::path TemporaryStorePath();
 
 }  // namespace capy

@@ -10,6 +10,7 @@
 #include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
 #include "progress/initial_data.h"
+#include "progress/stored_record.h"
 
 namespace capy {
 
@@ -22,32 +23,13 @@ namespace {
 
 constexpr const char* kTag = "[DataManager] ";
 
-// Overwrites one field of `rec` from `j`. Absent or null: the default stays. Present but of a type
-// the field cannot hold: throws, so the whole record falls back and its text is set aside; keeping
-// the default instead would report the load as a success and the next save would erase the member.
-template <class R, class F>
-void ReadFieldStrict(const eng::json::Json& j, const F& field, R& rec, const char* what) {
-    auto it = j.find(field.name);
-    if (it == j.end() || it->is_null()) return;
-    if (!eng::json::ReadValue(*it, rec.*(field.member)))
-        throw std::runtime_error(std::string(what) + " 的成员 \"" + std::string(field.name) +
-                                 "\" 无法读取: " + it->dump());
-}
-
-// Parses a stored text as record R; throws with a readable message when it is not a JSON object or
-// a member cannot be read, so the caller's guarded block falls back.
-template <class R>
-R ParseRecord(const std::string& text, const char* what) {
-    eng::json::Json j;
-    try {
-        j = eng::json::Json::parse(text);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(std::string(what) + " 不是有效的JSON: " + e.what());
-    }
-    if (!j.is_object()) throw std::runtime_error(std::string(what) + " 不是JSON对象: " + j.type_name());
-    R rec{};
-    std::apply([&](const auto&... f) { (ReadFieldStrict(j, f, rec, what), ...); }, R::Fields());
-    return rec;
+// Parses the initial-values resource, which the game ships: a member it cannot read means the
+// resource is broken, and the caller's guarded block falls back to the built-in defaults.
+InitialData ParseInitialData(const std::string& text) {
+    StoredRecordRead<InitialData> r = ReadStoredRecord<InitialData>(text, "InitialGameData");
+    if (!r.record) throw std::runtime_error(r.error);
+    if (!r.unreadable.empty()) throw std::runtime_error(r.unreadable.front());
+    return std::move(*r.record);
 }
 
 // The date as the load log shows it: "yyyy-MM-dd HH:mm:ss".
@@ -89,49 +71,66 @@ void DataManager::LoadData() {
     const std::string playerText = Prefs::GetString(PLAYER_DATA_KEY, "");
     Log::Info("[DataManager] 开始加载数据...");
 
+    // A record under its key in a number slot is unreadable, not absent: keep it like any other.
+    for (const char* key : {GAME_DATA_KEY, PLAYER_DATA_KEY}) {
+        if (Prefs::HasKey(key) && !Prefs::HasString(key)) {
+            Log::Error(std::string("[DataManager] 加载数据失败: ") + key + " 不是文本记录");
+            FallBack();
+            return;
+        }
+    }
+
     if (gameText.empty() || playerText.empty()) {
         Log::Info("[DataManager] 未找到已保存的数据，将从初始数据JSON加载");
-        SetAsideStored(gameText, playerText);
-        LoadInitialData();
+        FallBack();
         return;
     }
 
-    try {
-        GameData g = ParseRecord<GameData>(gameText, GAME_DATA_KEY);
-        PlayerData p = ParseRecord<PlayerData>(playerText, PLAYER_DATA_KEY);
-        gameData = std::move(g);
-        playerData = std::move(p);
-
-        Log::Info(std::string("[DataManager] 游戏数据加载成功:\n") + "体力: " +
-                  std::to_string(gameData.power) + "\n" + "票券: " + std::to_string(gameData.ticket) + "\n" +
-                  "当前关卡: " + std::to_string(gameData.currentLevel) + "\n" +
-                  "已解锁卡皮巴拉数量: " + std::to_string(gameData.capybaras.size()));
-        for (const std::string& id : gameData.capybaras) Log::Info("[DataManager] 已解锁卡皮巴拉: " + id);
-        Log::Info("[DataManager] 玩家数据加载成功:\n玩家ID: " + playerData.playerId + "\n头像ID: " +
-                  playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) +
-                  "\n" + "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
-    } catch (const std::exception& e) {
-        Log::Error(std::string("[DataManager] 加载数据失败: ") + e.what());
-        SetAsideStored(gameText, playerText);
-        LoadInitialData();
+    StoredRecordRead<GameData> g = ReadStoredRecord<GameData>(gameText, GAME_DATA_KEY);
+    StoredRecordRead<PlayerData> p = ReadStoredRecord<PlayerData>(playerText, PLAYER_DATA_KEY);
+    if (!g.record || !p.record) {
+        Log::Error(std::string("[DataManager] 加载数据失败: ") + (g.record ? p.error : g.error));
+        FallBack();
+        return;
     }
+    // Members that could not be read took their defaults; the rest is the player's and stays. The
+    // original text is kept aside and the repaired record saved with it, in one commit.
+    for (const std::string& line : g.unreadable) Log::Warning(kTag + line);
+    for (const std::string& line : p.unreadable) Log::Warning(kTag + line);
+    if (!g.unreadable.empty()) SetAsideStored(GAME_DATA_KEY, "有无法读取的成员");
+    if (!p.unreadable.empty()) SetAsideStored(PLAYER_DATA_KEY, "有无法读取的成员");
+    gameData = std::move(*g.record);
+    playerData = std::move(*p.record);
+
+    Log::Info(std::string("[DataManager] 游戏数据加载成功:\n") + "体力: " + std::to_string(gameData.power) +
+              "\n" + "票券: " + std::to_string(gameData.ticket) + "\n" +
+              "当前关卡: " + std::to_string(gameData.currentLevel) + "\n" +
+              "已解锁卡皮巴拉数量: " + std::to_string(gameData.capybaras.size()));
+    for (const std::string& id : gameData.capybaras) Log::Info("[DataManager] 已解锁卡皮巴拉: " + id);
+    Log::Info("[DataManager] 玩家数据加载成功:\n玩家ID: " + playerData.playerId + "\n头像ID: " +
+              playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) + "\n" +
+              "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
+    if (!g.unreadable.empty() || !p.unreadable.empty()) SaveData();
 }
 
-void DataManager::SetAsideStored(const std::string& gameText, const std::string& playerText) {
-    // The fallback's save overwrites both keys; keep what was there under keys of its own, in the
-    // same transaction, so a player's progress never vanishes without a trace.
-    auto aside = [](const char* key, const std::string& text) {
-        if (text.empty()) return;
-        std::string target;
-        for (int n = 1;; ++n) {
-            target = std::string(key) + SET_ASIDE_SUFFIX + std::to_string(n);
-            if (!Prefs::HasKey(target)) break;
-        }
-        Prefs::SetString(target, text);
-        Log::Warning(std::string(kTag) + "已保存的 " + key + " 无法使用，原内容已另存为 \"" + target + "\"");
-    };
-    aside(GAME_DATA_KEY, gameText);
-    aside(PLAYER_DATA_KEY, playerText);
+void DataManager::FallBack() {
+    SetAsideStored(GAME_DATA_KEY);
+    SetAsideStored(PLAYER_DATA_KEY);
+    LoadInitialData();
+}
+
+void DataManager::SetAsideStored(const char* key, const char* why) {
+    // The fallback's save overwrites the key; keep what was there under a key of its own, in the
+    // same transaction, so a player's progress never vanishes without a trace. An empty text holds
+    // nothing to keep.
+    if (!Prefs::HasKey(key) || (Prefs::HasString(key) && Prefs::GetString(key).empty())) return;
+    std::string target;
+    for (int n = 1;; ++n) {
+        target = std::string(key) + SET_ASIDE_SUFFIX + std::to_string(n);
+        if (!Prefs::HasKey(target)) break;
+    }
+    Prefs::CopyKey(key, target);
+    Log::Warning(std::string(kTag) + "已保存的 " + key + " " + why + "，原内容已另存为 \"" + target + "\"");
 }
 
 void DataManager::LoadInitialData() {
@@ -139,7 +138,7 @@ void DataManager::LoadInitialData() {
         Log::Info("[DataManager] 尝试从Resources加载初始数据JSON...");
         auto asset = eng::Resources::Load<eng::TextAsset>("InitialGameData");
         if (asset) {
-            const InitialData init = ParseRecord<InitialData>(asset->text, "InitialGameData");
+            const InitialData init = ParseInitialData(asset->text);
             if (!init.gameData) throw std::runtime_error("InitialGameData 缺少 gameData");
             if (!init.gameData->capybaras) throw std::runtime_error("InitialGameData 缺少 capybaras 数组");
             if (!init.playerData) throw std::runtime_error("InitialGameData 缺少 playerData");

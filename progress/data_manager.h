@@ -76,8 +76,11 @@ class DataManager : public eng::Component {
   private:
     void LoadData();
     void LoadInitialData();
-    // Copies the stored texts under their own keys before a fallback overwrites them.
-    void SetAsideStored(const std::string& gameText, const std::string& playerText);
+    // Keeps both stored values aside, then builds the records from the initial values.
+    void FallBack();
+    // Copies the value stored under `key` (any slot type) to the next free "<key>.setaside-<n>"
+    // before it is overwritten; an absent key or an empty text is left alone. `why` ends the warning.
+    void SetAsideStored(const char* key, const char* why = "无法使用");
 
     static eng::Ref<DataManager> instance_;
     GameData gameData;

@@ -5,7 +5,7 @@
 namespace capy {
 
 PlayerData::PlayerData()
-    : playerId(eng::Random::Uuid()),
+    : playerId(eng::EntropyUuid()),
       lastLoginTime(eng::Clock::Current().Now()),
       lastPowerResetTime(lastLoginTime) {}
 

@@ -1,6 +1,7 @@
 #pragma once
-// PlayerData: the persisted player record. A new record draws a fresh UUID from the world's random
-// source and reads "now" from eng::Clock::Current(), so it needs a live world.
+// PlayerData: the persisted player record. A new record draws a fresh UUID from a source seeded by
+// the system's entropy (never the game's seeded one, so installs differ) and reads "now" from
+// eng::Clock::Current().
 #include <string>
 #include <tuple>
 

@@ -304,20 +304,4 @@ std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& pa
     return AnimationClip::FromFile(path);
 }
 
-bool ReadAnimationJsonFile(const std::filesystem::path& path, std::string_view who, nlohmann::json& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(std::string(who) + ": cannot open '" + path.string() + "'");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    out = json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (out.is_discarded()) {
-        Log::Error(std::string(who) + ": '" + path.string() + "' is not valid JSON");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace eng

@@ -25,10 +25,14 @@ glm::vec3 RandomSource::InsideUnitSphere() {
     }
 }
 
-std::string RandomSource::Uuid() {
+namespace {
+
+// The UUID text of 128 bits drawn 32 at a time from `next`.
+template <class Next>
+std::string FormatUuidV4(Next&& next) {
     uint8_t b[16];
     for (int i = 0; i < 16; i += 4) {
-        const uint32_t r = gen_();
+        const auto r = static_cast<uint32_t>(next());
         b[i] = r & 0xff;
         b[i + 1] = (r >> 8) & 0xff;
         b[i + 2] = (r >> 16) & 0xff;
@@ -45,6 +49,22 @@ std::string RandomSource::Uuid() {
         s.push_back(hex[b[i] & 0xf]);
     }
     return s;
+}
+
+}  // namespace
+
+std::string RandomSource::Uuid() {
+    return FormatUuidV4([this] { return gen_(); });
+}
+
+std::string EntropyUuid() {
+    // One generator per thread, seeded with 256 bits of the system's entropy.
+    thread_local std::mt19937_64 gen = [] {
+        std::random_device device;
+        std::seed_seq seq{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seq);
+    }();
+    return FormatUuidV4([] { return gen() >> 32; });
 }
 
 RandomSource& Random::source() { return World::Current().random(); }

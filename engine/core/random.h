@@ -29,6 +29,11 @@ private:
     std::mt19937 gen_;
 };
 
+// A version-4 UUID from a generator of its own, seeded once from the system's entropy: ids differ
+// between installs even when the game's source has the same seed, and drawing one leaves the game's
+// sequence alone. Safe from any thread.
+std::string EntropyUuid();
+
 // Static access to the current world's source, as game code uses it.
 class Random {
 public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/log_excerpt.h"
 
 namespace eng::json {
 namespace {
@@ -12,19 +13,74 @@ std::string Prefix(std::string_view context) {
     return context.empty() ? std::string("JSON: ") : std::string(context) + " ";
 }
 
+// The deepest nesting of arrays and objects in `text`, counting brackets outside strings (and
+// outside comments when they are allowed). Stops counting once `limit` is passed. For a text the
+// library accepts this is exactly its nesting; for any other text the library refuses it anyway.
+int NestingDepth(std::string_view text, bool comments, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (comments && c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (comments && c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? n : end + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
+ParseResult TryParse(std::string_view text, const ParseLimits& limits) {
+    ParseResult r;
+    if (text.size() > limits.maxBytes) {
+        r.error = "longer than the limit of " + std::to_string(limits.maxBytes) + " bytes";
+        return r;
+    }
+    if (NestingDepth(text, limits.comments, limits.maxDepth) > limits.maxDepth) {
+        r.error = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+        return r;
+    }
+    try {
+        r.value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, limits.comments);
+    } catch (const std::exception& e) {
+        // The library's message quotes the last token it read, which can be the whole bad text.
+        r.error = LogExcerpt(e.what());
+    }
+    return r;
+}
+
 std::optional<Json> Parse(std::string_view text, std::string_view context) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        Log::Error(Prefix(context) + "malformed JSON text (" + std::to_string(text.size()) + " bytes)");
+    return Parse(text, context, ParseLimits{});
+}
+
+std::optional<Json> Parse(std::string_view text, std::string_view context, const ParseLimits& limits) {
+    ParseResult r = TryParse(text, limits);
+    if (!r.value) {
+        Log::Error(Prefix(context) + "malformed JSON text (" + std::to_string(text.size()) +
+                   " bytes): " + r.error);
         return std::nullopt;
     }
-    return j;
+    return std::move(r.value);
 }
 
 std::optional<Json> ParseObject(std::string_view text, std::string_view context) {
-    auto j = Parse(text, context);
+    return ParseObject(text, context, ParseLimits{});
+}
+
+std::optional<Json> ParseObject(std::string_view text, std::string_view context, const ParseLimits& limits) {
+    auto j = Parse(text, context, limits);
     if (!j) return std::nullopt;
     if (!j->is_object()) {
         Log::Error(Prefix(context) + "expected a JSON object, got " + std::string(j->type_name()));

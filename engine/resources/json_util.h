@@ -50,10 +50,35 @@ constexpr FieldDef<R, M> Field(const char* name, M R::*member) {
 template <class R>
 concept Record = requires { R::Fields(); };
 
-// Parses `text`; nullopt with an error line (prefixed by `context`) when it is malformed.
+// Bounds on a text from outside the program, checked before the JSON library sees it: the library
+// builds, copies and writes values recursively, so a text nested 100,000 levels deep would overflow
+// the stack. Our deepest real text (an animation clip: object, curves, curve, keys, key) is 5 levels
+// and the largest (a level file, an animation clip, a store record with every capybara) a few tens
+// of KB; 64 levels and 1 MiB are far beyond both and still cheap to copy and to scan.
+struct ParseLimits {
+    static constexpr int kDefaultMaxDepth = 64;
+    static constexpr size_t kDefaultMaxBytes = size_t{1} << 20;
+
+    int maxDepth = kDefaultMaxDepth;     // arrays and objects inside each other
+    size_t maxBytes = kDefaultMaxBytes;  // length of the whole text
+    bool comments = false;               // accept // and /* */ comments (hand-written engine files)
+};
+
+// The parsed value, or why there is none: one line, at most a few hundred characters.
+struct ParseResult {
+    std::optional<Json> value;
+    std::string error;
+};
+
+// Parses `text` within `limits` without logging; the caller words its own message from `error`.
+ParseResult TryParse(std::string_view text, const ParseLimits& limits = {});
+// Parses `text`; nullopt with an error line (prefixed by `context`) when it is malformed, nested
+// deeper than the limits or longer than them.
 std::optional<Json> Parse(std::string_view text, std::string_view context = {});
+std::optional<Json> Parse(std::string_view text, std::string_view context, const ParseLimits& limits);
 // Parses `text` and insists on an object (the text "null", arrays and numbers are refused).
 std::optional<Json> ParseObject(std::string_view text, std::string_view context = {});
+std::optional<Json> ParseObject(std::string_view text, std::string_view context, const ParseLimits& limits);
 // Compact text: no spaces, members in insertion order, UTF-8 as is (invalid bytes become U+FFFD).
 std::string Dump(const Json& j);
 // The float as JSON writes it shortest (0.1f -> 0.1, not 0.10000000149011612).

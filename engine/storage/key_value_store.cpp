@@ -1,11 +1,18 @@
 #include "engine/storage/key_value_store.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/log_excerpt.h"
 #include "engine/core/world.h"
 
 namespace eng {
@@ -17,24 +24,54 @@ enum SlotType { kInt = 0, kFloat = 1, kString = 2 };
 
 std::string DbError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+// SQLite's texts (an integrity report above all) may span lines; a log line must not.
+std::string OneLine(std::string_view text) {
+    return LogExcerpt(text, 300);
+}
+
+// Runs `sql`; SQLite's result code, with its message in `error` when it failed.
+int Exec(sqlite3* db, const char* sql, std::string& error) {
     char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    error = msg ? msg : DbError(db);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) error = OneLine(msg ? msg : DbError(db));
     sqlite3_free(msg);
-    return false;
+    return rc;
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : path_(file.empty() ? DefaultPath() : std::move(file)) {
+KeyValueStore::KeyValueStore(std::filesystem::path file) : KeyValueStore(std::move(file), Options{}) {}
+
+KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
+    : path_(file.empty() ? DefaultPath() : std::move(file)) {
+    // Only a regular file (or a name not taken yet) can be a store; anything else is left alone.
+    using std::filesystem::file_type;
+    std::error_code ec;
+    const file_type type = std::filesystem::status(path_, ec).type();
+    if (type != file_type::regular && type != file_type::not_found && type != file_type::none) {
+        PlayFromMemory("not a regular file");
+        return;
+    }
     std::string error;
-    if (OpenAndLoad(error)) return;
-    SetAside(error);
+    const int rc = OpenWithRetry(options.busyWait, error);
+    if (rc == SQLITE_OK) return;
+    // Only SQLite's own verdict that the file is no database, or a damaged one, lets it go aside;
+    // a lock, a full disk or a read-only file pass, and the player's progress with them.
+    if (rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT) {
+        if (!valuesRead_) LoadReadOnly();
+        PlayFromMemory(error);
+        return;
+    }
     values_.clear();
-    if (!OpenAndLoad(error)) {
+    if (!SetAside(error)) {
+        PlayFromMemory(error);
+        return;
+    }
+    std::string freshError;
+    if (OpenAndLoad(options.busyWait, freshError) != SQLITE_OK) {
         CloseDb();
-        Log::Error(std::string(kTag) + "cannot create a store at " + path_.string() + " (" + error +
+        values_.clear();
+        Log::Error(std::string(kTag) + "cannot create a store at " + path_.string() + " (" + freshError +
                    "); values are kept in memory only this run");
     }
 }
@@ -51,46 +88,30 @@ std::filesystem::path KeyValueStore::DefaultPath() {
     return std::filesystem::path("prefs.db");
 }
 
-bool KeyValueStore::OpenAndLoad(std::string& error) {
-    std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    if (sqlite3_open_v2(path_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        error = DbError(db_);
+int KeyValueStore::OpenWithRetry(std::chrono::milliseconds busyWait, std::string& error) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + busyWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int rc = OpenAndLoad(std::max(left, std::chrono::milliseconds(0)), error);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || Clock::now() >= deadline) return rc;
+        // SQLite's own busy wait covers most of a lock; some states (a recovery by another process)
+        // answer busy at once, so the whole open is tried again after a short pause.
         CloseDb();
-        return false;
+        values_.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    sqlite3_busy_timeout(db_, 200);
-    // WAL keeps every commit atomic; NORMAL sync skips the fsync per commit (a power cut may drop
-    // the newest commits, never corrupt the file; a crashed process loses nothing committed).
-    std::string check;
-    if (!Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) ||
-        !Exec(db_,
-              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-              error)) {
-        CloseDb();
-        return false;
-    }
+}
+
+namespace {
+
+// Reads every row of the prefs table into `values`; SQLite's primary result code.
+template <class Map>
+int ReadRows(sqlite3* db, Map& values, std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-        error = DbError(db_);
-        CloseDb();
-        return false;
-    }
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* txt = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        check = txt ? txt : "";
-    }
-    sqlite3_finalize(st);
-    if (check != "ok") {
-        error = "integrity check failed: " + (check.empty() ? DbError(db_) : check);
-        CloseDb();
-        return false;
-    }
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-        error = DbError(db_);
-        CloseDb();
-        return false;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+        error = OneLine(DbError(db));
+        return sqlite3_errcode(db) & 0xff;
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -98,32 +119,110 @@ bool KeyValueStore::OpenAndLoad(std::string& error) {
         if (!k) continue;
         std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
         switch (sqlite3_column_int(st, 1)) {
-            case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-            case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+            case kInt:
+                values[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
+                break;
+            case kFloat:
+                values[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                break;
             case kString: {
                 const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                values_[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+                values[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
                 break;
             }
-            default: Log::Warning(std::string(kTag) + "skipping key \"" + key + "\" of unknown type"); break;
+            default:
+                Log::Warning(std::string(kTag) + "skipping key \"" + LogExcerpt(key) + "\" of unknown type");
+                break;
         }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        error = DbError(db_);
-        values_.clear();
+        error = OneLine(DbError(db));
+        values.clear();
+        return rc & 0xff;
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+int KeyValueStore::OpenAndLoad(std::chrono::milliseconds busyWait, std::string& error) {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    const auto fail = [&](int rc) {
+        if (error.empty()) error = OneLine(DbError(db_));
         CloseDb();
-        return false;
+        return rc & 0xff;
+    };
+    error.clear();
+    valuesRead_ = false;
+    if (int rc = sqlite3_open_v2(path_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, static_cast<int>(busyWait.count()));
+    struct stat st {};
+    identityKnown_ = ::stat(path_.c_str(), &st) == 0;
+    device_ = identityKnown_ ? static_cast<uint64_t>(st.st_dev) : 0;
+    inode_ = identityKnown_ ? static_cast<uint64_t>(st.st_ino) : 0;
+    // WAL keeps every commit atomic; NORMAL sync skips the fsync per commit (a power cut may drop
+    // the newest commits, never corrupt the file; a crashed process loses nothing committed).
+    if (int rc = Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error); rc != SQLITE_OK)
+        return fail(rc);
+    if (int rc =
+            Exec(db_,
+                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                 "value)",
+                 error);
+        rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_stmt* check = nullptr;
+    if (int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr); rc != SQLITE_OK)
+        return fail(rc);
+    std::string verdict;
+    int rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* txt = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        verdict = txt ? txt : "";
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return fail(rc);
+    if (verdict != "ok") {
+        error = "integrity check failed: " + OneLine(verdict);
+        return fail(SQLITE_CORRUPT);
+    }
+    if (int r = ReadRows(db_, values_, error); r != SQLITE_OK) return fail(r);
+    valuesRead_ = true;
+    if (sqlite3_db_readonly(db_, "main") == 1) {  // SQLite fell back to reading only
+        error = "the file can only be read";
+        return SQLITE_READONLY;
     }
     if (sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
                            SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
-                           nullptr) != SQLITE_OK) {
-        error = DbError(db_);
-        CloseDb();
-        return false;
+                           nullptr) != SQLITE_OK)
+        return fail(sqlite3_errcode(db_));
+    sqlite3_busy_timeout(db_, 200);
+    return SQLITE_OK;
+}
+
+void KeyValueStore::LoadReadOnly() {
+    values_.clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        std::string ignored;
+        ReadRows(db, values_, ignored);
     }
-    return true;
+    sqlite3_close_v2(db);
+}
+
+void KeyValueStore::PlayFromMemory(const std::string& reason) {
+    CloseDb();
+    const std::string read =
+        values_.empty() ? "" : " (the " + std::to_string(values_.size()) + " values it holds were read)";
+    Log::Error(std::string(kTag) + "store " + path_.string() + " cannot be written (" + reason +
+               "): values are kept in memory only this run" + read + " and the file is left as it is");
 }
 
 void KeyValueStore::CloseDb() {
@@ -134,20 +233,53 @@ void KeyValueStore::CloseDb() {
     db_ = nullptr;
 }
 
-void KeyValueStore::SetAside(const std::string& reason) {
+namespace {
+
+// Renames `from` to `to` unless `to` exists; EEXIST when it does. Never replaces a file.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::error_code& ec) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) {  // else the file system has no such rename: fall through
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+#endif
+    if (std::filesystem::exists(to, ec) || ec) {
+        if (!ec) ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool KeyValueStore::SetAside(const std::string& reason) {
     namespace fs = std::filesystem;
+    const std::string head =
+        std::string(kTag) + "store " + path_.string() + " is unreadable (" + reason + ")";
+    // Only the regular file this store opened goes aside: never a link, a device or a folder.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !identityKnown_ ||
+        static_cast<uint64_t>(st.st_dev) != device_ || static_cast<uint64_t>(st.st_ino) != inode_) {
+        Log::Error(head + " and is not the regular file the store opened; it is not moved");
+        return false;
+    }
     std::error_code ec;
     fs::path aside;
-    for (int n = 1; n < 1000; ++n) {
+    for (unsigned n = 1;; ++n) {
         aside = path_;
         aside += ".unreadable-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
-    }
-    fs::rename(path_, aside, ec);
-    if (ec) {
-        Log::Error(std::string(kTag) + "store " + path_.string() + " is unreadable (" + reason +
-                   ") and could not be moved aside: " + ec.message());
-        return;
+        fs::path wal = aside, shm = aside;
+        wal += "-wal";
+        shm += "-shm";
+        if (fs::exists(wal, ec) || fs::exists(shm, ec)) continue;  // keep every older copy whole
+        if (RenameNoReplace(path_, aside, ec)) break;
+        if (ec != std::errc::file_exists) {
+            Log::Error(head + " and could not be moved aside: " + ec.message());
+            return false;
+        }
     }
     // The journal sidecars belong to the old file; keep them with it.
     for (const char* side : {"-wal", "-shm"}) {
@@ -155,10 +287,10 @@ void KeyValueStore::SetAside(const std::string& reason) {
         from += side;
         fs::path to = aside;
         to += side;
-        if (fs::exists(from, ec)) fs::rename(from, to, ec);
+        if (fs::exists(from, ec)) RenameNoReplace(from, to, ec);
     }
-    Log::Error(std::string(kTag) + "store " + path_.string() + " is unreadable (" + reason + "); moved to " +
-               aside.string() + ", starting with an empty store");
+    Log::Error(head + "; moved to " + aside.string() + ", starting with an empty store");
+    return true;
 }
 
 const KeyValueStore::Value* KeyValueStore::Find(std::string_view key) const {
@@ -209,6 +341,20 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+bool KeyValueStore::HasString(std::string_view key) const {
+    const Value* v = Find(key);
+    return v && std::holds_alternative<std::string>(*v);
+}
+
+bool KeyValueStore::CopyKey(std::string_view from, std::string_view to) {
+    const Value* v = Find(from);
+    if (!v) return false;
+    Value copy = *v;  // before the insert below may move the map's nodes around
+    values_[std::string(to)] = std::move(copy);
+    MarkDirty(to);
+    return true;
+}
+
 void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
@@ -226,11 +372,11 @@ bool KeyValueStore::Save() {
     if (!db_) return false;
     if (dirty_.empty() && !clearAll_) return true;
     std::string error;
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) {
+    if (Exec(db_, "BEGIN IMMEDIATE", error) != SQLITE_OK) {
         Log::Error(std::string(kTag) + "save failed: " + error);
         return false;
     }
-    bool ok = !clearAll_ || Exec(db_, "DELETE FROM prefs", error);
+    bool ok = !clearAll_ || Exec(db_, "DELETE FROM prefs", error) == SQLITE_OK;
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
         const std::string& key = *it;
         const Value* v = Find(key);
@@ -256,7 +402,7 @@ bool KeyValueStore::Save() {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }
-    if (ok && !Exec(db_, "COMMIT", error)) ok = false;
+    if (ok && Exec(db_, "COMMIT", error) != SQLITE_OK) ok = false;
     if (!ok) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
@@ -317,6 +463,14 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 bool Prefs::HasKey(std::string_view key) {
     auto* s = CurrentStore();
     return s && s->HasKey(key);
+}
+bool Prefs::HasString(std::string_view key) {
+    auto* s = CurrentStore();
+    return s && s->HasString(key);
+}
+bool Prefs::CopyKey(std::string_view from, std::string_view to) {
+    auto* s = CurrentStore();
+    return s && s->CopyKey(from, to);
 }
 void Prefs::DeleteKey(std::string_view key) {
     if (auto* s = CurrentStore()) s->DeleteKey(key);

@@ -4,6 +4,7 @@
 // mid-save leaves the previous commit intact). Reads see unsaved changes; a run that ends without
 // Save loses only what was not saved. One store per World: world.AddSystem<KeyValueStore>(path).
 // Game code goes through the Prefs facade below.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,9 +22,19 @@ namespace eng {
 
 class KeyValueStore : public EngineSystem {
 public:
-    // Opens (or creates) the store file at `file`; an empty path means DefaultPath(). A file that
-    // cannot be opened or read is renamed aside ("<name>.unreadable-<n>") and a fresh store starts.
+    struct Options {
+        // How long a store locked by another process is waited for at start-up before this run
+        // plays from memory. Saves take microseconds, so a lock held this long is not a save.
+        std::chrono::milliseconds busyWait{2000};
+    };
+
+    // Opens (or creates) the store file at `file`; an empty path means DefaultPath(). Only a file
+    // SQLite reports as not a database or corrupt is renamed aside ("<name>.unreadable-<n>", the
+    // first free n) and a fresh store started. On any other trouble (locked past busyWait, read-only,
+    // disk full, I/O error, not a regular file, ...) the file is kept as it is and never written:
+    // this run plays from memory, with the values it could still read, and says so in one line.
     explicit KeyValueStore(std::filesystem::path file = {});
+    KeyValueStore(std::filesystem::path file, Options options);
     ~KeyValueStore() override;
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -40,6 +51,10 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    // True when `key` holds a string (a record stored in a number slot answers false).
+    bool HasString(std::string_view key) const;
+    // Sets `to` to a copy of the value under `from`, with its type; false when `from` is absent.
+    bool CopyKey(std::string_view from, std::string_view to);
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes the changes since the last Save in one transaction; cheap when few keys changed
@@ -48,7 +63,8 @@ public:
     bool Save();
 
     const std::filesystem::path& path() const { return path_; }
-    // False when even a fresh file could not be made: values then live in memory only.
+    // False when this run plays from memory: the file could not be opened for writing (it is then
+    // kept untouched) or even a fresh one could not be made. Save then answers false.
     bool persistent() const { return db_ != nullptr; }
     // Keys changed since the last Save.
     size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
@@ -61,9 +77,20 @@ private:
     };
     using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
-    bool OpenAndLoad(std::string& error);
+    // Opens the file read-write and reads every value; answers SQLite's primary result code
+    // (SQLITE_CORRUPT for a failed integrity check, SQLITE_READONLY for a file SQLite could open
+    // for reading only, whose values are then read).
+    int OpenAndLoad(std::chrono::milliseconds busyWait, std::string& error);
+    // OpenAndLoad, tried again while another process holds the lock, until `busyWait` has passed.
+    int OpenWithRetry(std::chrono::milliseconds busyWait, std::string& error);
+    // The values of a file that cannot be opened for writing, read without writing; best effort.
+    void LoadReadOnly();
+    // Keeps the file untouched and the values in memory for this run; one error line.
+    void PlayFromMemory(const std::string& reason);
     void CloseDb();
-    void SetAside(const std::string& reason);
+    // Renames the unreadable file (and its -wal, -shm) to the first free "<name>.unreadable-<n>";
+    // false (logged) when it is not the regular file this store opened or the rename failed.
+    bool SetAside(const std::string& reason);
     void MarkDirty(std::string_view key);
     const Value* Find(std::string_view key) const;
 
@@ -72,6 +99,10 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     Map values_;
+    // The file this store opened (device, inode), so only that file is ever renamed aside.
+    bool identityKnown_ = false;
+    bool valuesRead_ = false;  // the last OpenAndLoad read every value before it stopped
+    uint64_t device_ = 0, inode_ = 0;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     bool clearAll_ = false;
 };
@@ -87,6 +118,8 @@ public:
     static std::string GetString(std::string_view key, std::string_view fallback = {});
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    static bool HasString(std::string_view key);
+    static bool CopyKey(std::string_view from, std::string_view to);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Writes pending changes to disk; false when there is no store or the write failed.

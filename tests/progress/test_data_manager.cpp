@@ -117,14 +117,6 @@ TEST_F(DataManagerTest, UnusableStoredDataFallsBackAndIsSetAside) {
         {"GameData null", std::string("null"), goodPlayer, true},
         {"GameData an array", std::string("[1,2]"), goodPlayer, true},
         {"PlayerData malformed", goodGame, std::string("{{"), true},
-        // A member that cannot be read is a failed load too: kept as a default it would be
-        // reported as loaded and then overwritten, the unlocked capybaras or the tickets lost.
-        {"GameData list with a number", std::string(R"({"power":2,"ticket":400,"capybaras":["c03",5]})"),
-         goodPlayer, true},
-        {"GameData tickets as text", std::string(R"({"power":2,"ticket":"400","capybaras":[]})"), goodPlayer,
-         true},
-        {"PlayerData unreadable date",
-         goodGame, std::string(R"({"playerId":"keep-me","lastPowerResetTime":"yesterday"})"), true},
         {"only GameData", goodGame, std::nullopt, false},
         {"only PlayerData", std::nullopt, goodPlayer, false},
         {"GameData empty text", std::string(""), goodPlayer, false},

@@ -116,3 +116,67 @@ TEST(JsonUtil, SingleReadHelperAndSafeDump) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts from outside that must be refused before the library builds (and later copies or writes)
+// a value from them: each reader answers nothing, logs one line with the reason, and lives.
+TEST(JsonUtilBounds, HostileTextsAreRefusedByEveryReader) {
+    std::string members;
+    for (int i = 0; i < 40'000; ++i) members += R"({"a":)";
+    members += "1" + std::string(40'000, '}');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"250 KB of open brackets", std::string(250'000, '['), "nested deeper than 64 levels"},
+        {"balanced nested arrays", std::string(100'000, '[') + std::string(100'000, ']'), "nested deeper"},
+        {"nested objects", members, "nested deeper"},
+        {"nested inside a member",
+         R"({"power":1,"ids":)" + std::string(90'000, '[') + std::string(90'000, ']') + "}", "nested deeper"},
+        {"over the size bound", "{}" + std::string(json::ParseLimits::kDefaultMaxBytes, ' '),
+         "longer than the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        EXPECT_FALSE(json::Parse(c.text, "[Test]"));
+        EXPECT_FALSE(json::ParseObject(c.text, "[Test]"));
+        EXPECT_FALSE(json::FromText<Sample>(c.text, "[Test]"));
+        const json::ParseResult r = json::TryParse(c.text);
+        EXPECT_FALSE(r.value);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(log.Count(c.reason), 3);
+        for (const auto& l : log.lines()) EXPECT_LT(l.text.size(), 300u);
+    }
+}
+
+// The bound counts only real nesting: brackets in strings and comments do not count, and a text
+// at the bound still parses.
+TEST(JsonUtilBounds, TextsWithinTheBoundsParse) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(json::TryParse(nested(64)).value);
+    EXPECT_FALSE(json::TryParse(nested(65)).value);
+    const std::string quoted = R"({"s":"[[[[{{{{\"[[[[","t":[")" + std::string(500, '[') + R"("]})";
+    ASSERT_TRUE(json::TryParse(quoted).value);
+    EXPECT_EQ(json::TryParse(quoted).value->at("t")[0].get<std::string>(), std::string(500, '['));
+
+    json::ParseLimits tight;
+    tight.maxDepth = 2;
+    tight.maxBytes = 16;
+    EXPECT_TRUE(json::TryParse("[[1]]", tight).value);
+    EXPECT_FALSE(json::TryParse("[[[1]]]", tight).value);
+    EXPECT_FALSE(json::TryParse("[1,2,3,4,5,6,7,8,9]", tight).value);
+
+    const std::string commented = "{\"a\":1 /* [[[[[[ \" */ // [[[[\n}";
+    EXPECT_FALSE(json::TryParse(commented).value);
+    json::ParseLimits notes;
+    notes.comments = true;
+    notes.maxDepth = 2;
+    ASSERT_TRUE(json::TryParse(commented, notes).value);
+    EXPECT_EQ(json::TryParse(commented, notes).value->at("a"), 1);
+}
+
+}  // namespace

@@ -211,4 +211,18 @@ TEST_F(ResourcesTest, AnimationClipsAndControllersLoadByPath) {
     EXPECT_EQ(Resources::Load<eng::AnimatorController>("Anim/Missing"), nullptr);
 }
 
+// A configuration asset or an animation file nested far too deep is unreadable like a malformed
+// one: nothing is answered, one line is logged, and nothing crashes.
+TEST_F(ResourcesTest, DeeplyNestedFilesAnswerNone) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    Write("Levels/level_99.json", deep);
+    const fs::path clip = Write("Anim/deep.anim.json", R"({"name":"deep","curves":)" + deep + "}");
+    EXPECT_FALSE(Resources::Load<eng::JsonAsset>("Levels/level_99"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "nested deeper than 64 levels"));
+    log.Clear();
+    EXPECT_FALSE(eng::AnimationClip::FromFile(clip));
+    EXPECT_FALSE(eng::AnimatorController::FromFile(clip));
+    EXPECT_EQ(log.Count("nested deeper than 64 levels"), 2);
+}
+
 }  // namespace
