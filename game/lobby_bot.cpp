@@ -74,6 +74,7 @@ void LobbyBot::Step(eng::World& world, AutoplayContext& ctx) {
             // (everything owned), and its notice is what there is to see.
             phase_ = draw && draw->blinkingIndex() >= 0 ? Phase::Swipe : Phase::Done;
             dragStep_ = 0;
+            wait_ = rewardFrames;
             return;
         case Phase::Swipe: {
             const float step = (kDragTo - kDragFrom) / kDragSteps;

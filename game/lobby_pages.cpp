@@ -25,8 +25,8 @@ const glm::vec4 kShadowInk{0.29f, 0.31f, 0.41f, 1.0f};
 
 // Boxes run clockwise: the top row left to right, then the bottom row right to left.
 constexpr float kBoxX[] = {-240.0f, -80.0f, 80.0f, 240.0f, 240.0f, 80.0f, -80.0f, -240.0f};
-constexpr float kBoxRowY[] = {-40.0f, -172.0f};
-constexpr float kBoxSize = 128.0f;
+constexpr float kBoxRowY[] = {-30.0f, -170.0f};
+constexpr float kBoxSize = 120.0f;
 
 constexpr int kColumns = 4;
 constexpr float kCellW = 150.0f, kCellH = 176.0f;
@@ -48,22 +48,22 @@ CardDrawAnimation* BuildDrawPage(eng::World& w, eng::GameObject* strip, glm::vec
     // The page's picture takes presses, so a drag anywhere on it turns the strip.
     eng::Image* page = ui::Picture(w, strip, "DrawPage", "Lobby/page_draw", kPageSize, at, kWhite, true);
     eng::GameObject* root = page->gameObject();
-    ui::Label(w, root, "Title", "幸运抽卡", {400.0f, 60.0f}, {0.0f, 310.0f}, 44);
+    ui::Label(w, root, "Title", "幸运抽卡", {400.0f, 60.0f}, {0.0f, 318.0f}, 44);
 
-    ui::Picture(w, root, "RewardGlow", "Lobby/reward_glow", {300.0f, 300.0f}, {0.0f, 160.0f});
-    eng::Image* reward = ui::Picture(w, root, "Reward", "Lobby/mystery", {220.0f, 220.0f}, {0.0f, 160.0f});
+    ui::Picture(w, root, "RewardGlow", "Lobby/reward_glow", {280.0f, 280.0f}, {0.0f, 180.0f});
+    eng::Image* reward = ui::Picture(w, root, "Reward", "Lobby/mystery", {200.0f, 200.0f}, {0.0f, 180.0f});
     scene.rewardName =
-        ui::Label(w, root, "RewardName", "抽一只新的卡皮巴拉吧！", {560.0f, 44.0f}, {0.0f, 40.0f}, 30);
+        ui::Label(w, root, "RewardName", "抽一只新的卡皮巴拉吧！", {560.0f, 44.0f}, {0.0f, 62.0f}, 30);
 
     for (int i = 0; i < LobbyLayout::kBoxCount; ++i) {
         const glm::vec2 p{kBoxX[i], kBoxRowY[i < 4 ? 0 : 1]};
         eng::Image* box = ui::Picture(w, root, "Box", "Lobby/box", {kBoxSize, kBoxSize}, p);
-        ui::Picture(w, box->gameObject(), "Select", "Lobby/box_select", {kBoxSize + 24.0f, kBoxSize + 24.0f},
+        ui::Picture(w, box->gameObject(), "Select", "Lobby/box_select", {kBoxSize + 20.0f, kBoxSize + 20.0f},
                     {0.0f, 0.0f});
     }
 
     eng::Button* draw =
-        ui::MakeButton(w, root, "DrawBtn", "UI/button_orange", "", {300.0f, 96.0f}, {0.0f, -282.0f});
+        ui::MakeButton(w, root, "DrawBtn", "UI/button_orange", "", {300.0f, 92.0f}, {0.0f, -290.0f});
     ui::Label(w, draw->gameObject(), "Text", "抽一次", {140.0f, 60.0f}, {-50.0f, 4.0f}, 36, kWhite);
     ui::Picture(w, draw->gameObject(), "Ticket", "Icons/ticket", {48.0f, 48.0f}, {40.0f, 4.0f});
     ui::Label(w, draw->gameObject(), "Cost", "400", {80.0f, 50.0f}, {95.0f, 4.0f}, 30, kWhite);
@@ -71,8 +71,8 @@ CardDrawAnimation* BuildDrawPage(eng::World& w, eng::GameObject* strip, glm::vec
     scene.drawButton = draw;
 
     // Shown while the highlight runs: it covers the draw button, whose press would be refused anyway.
-    eng::Image* running = ui::Picture(w, root, "DrawingPanel", "UI/panel_dark", {320.0f, 104.0f},
-                                      {0.0f, -282.0f}, kWhite, true);
+    eng::Image* running = ui::Picture(w, root, "DrawingPanel", "UI/panel_dark", {320.0f, 100.0f},
+                                      {0.0f, -290.0f}, kWhite, true);
     ui::Label(w, running->gameObject(), "Text", "抽卡中…", {280.0f, 60.0f}, {0.0f, 0.0f}, 36, kWhite);
     running->gameObject()->SetActive(false);
 
