@@ -23,8 +23,11 @@ bool EnvSet(const char* name) {
 }
 
 std::string HeadlessNote(const AppOptions& o) {
-    std::string note =
-        "level " + std::to_string(o.level) + ", " + std::to_string(o.FramesFor(true)) + " frames";
+    // What opens first: --scene, else the puzzle at --level, else the lobby.
+    std::string note = o.scene        ? "scene " + std::to_string(*o.scene)
+                       : o.levelGiven ? "level " + std::to_string(o.level)
+                                      : std::string("the lobby");
+    note += ", " + std::to_string(o.FramesFor(true)) + " frames";
     const std::string shot = o.ScreenshotFor(true);
     note += shot.empty() ? ", no screenshot" : ", screenshot " + shot;
     return note;

@@ -10,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "game/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
+#include "game/lobby_bot.h"
+#include "game/lobby_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "progress/data_manager.h"
@@ -23,10 +25,10 @@ namespace capy {
 
 namespace {
 
-// Goes on to the puzzle as soon as it is first active; the lobby and start-up screens come later.
+// Goes on to the lobby as soon as it is first active; the start-up screens come later.
 class StartSceneLoader : public eng::Component {
   public:
-    void Start() override { world().LoadScene(kPuzzleSceneIndex); }
+    void Start() override { world().LoadScene(kLobbySceneIndex); }
 };
 
 void BuildStartScene(eng::World& w) {
@@ -61,19 +63,24 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     if (options.levelGiven) data->SetCurrentLevel(options.level);
 
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
+    world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
         auto bot = std::make_shared<AutoplayBot>();
         hooks->SetSceneHooks(kPuzzleSceneIndex, PuzzleRunReport,
                              [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); });
+        auto lobbyBot = std::make_shared<LobbyBot>();
+        hooks->SetSceneHooks(
+            kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
+            [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
     }
 
-    // --scene opens that scene; otherwise (and with --level) the puzzle.
-    const int first = options.scene.value_or(kPuzzleSceneIndex);
+    // --scene opens that scene; otherwise --level opens the puzzle, and the game the lobby.
+    const int first = options.scene.value_or(options.levelGiven ? kPuzzleSceneIndex : kLobbySceneIndex);
     if (!world.LoadScene(first)) {
-        eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the puzzle");
-        world.LoadScene(kPuzzleSceneIndex);
+        eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the lobby");
+        world.LoadScene(kLobbySceneIndex);
     }
 }
 

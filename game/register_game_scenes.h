@@ -3,10 +3,11 @@
 //
 //   capy::RegisterGameScenes(world, options);
 //
-// registers scene 0 "Start" (it goes on to the puzzle) and scene 3 "Puzzle", creates the singletons
-// that survive scene changes (DataManager, PowerManager, AudioManager, ADMgr, and on desktop the
-// video adapter DesktopVideoSDK), stores --level N in the save data when it was given, loads the
-// puzzle, and installs the run report and the autoplay bot on the world's AppHooks.
+// registers scene 0 "Start" (it goes on to the lobby), scene 1 "Game" (the lobby) and scene 3
+// "Puzzle", creates the singletons that survive scene changes (DataManager, PowerManager,
+// AudioManager, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N in the
+// save data when it was given, loads the first scene (--scene N; else the puzzle with --level, else
+// the lobby), and installs each scene's run report and autoplay bot on the world's AppHooks.
 #include "app/app_options.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ class World;
 namespace capy {
 
 inline constexpr int kStartSceneIndex = 0;
+inline constexpr int kLobbySceneIndex = 1;
 inline constexpr int kPuzzleSceneIndex = 3;
 
 void RegisterGameScenes(eng::World& world, const AppOptions& options);

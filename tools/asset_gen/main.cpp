@@ -10,6 +10,7 @@
 
 #include "tools/asset_gen/art.h"
 #include "tools/asset_gen/canvas.h"
+#include "tools/asset_gen/capybara_art.h"
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/sound.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     gen::Output out;
     out.root = outDir;
     gen::MakeArt(out);
+    gen::MakeCapybaraArt(out);
     gen::MakeSound(out);
     gen::CloseFont();
     IMG_Quit();
