@@ -37,7 +37,6 @@ void BeatManager::Update() {
 void BeatManager::PlayAllAudioOnBeat() { ScheduleFor(nextBeatTime); }
 
 void BeatManager::ScheduleFor(double beatTime) {
-    // A beat already passed waits 0, which still lasts until the next frame.
     const double left = beatTime - dspTime();
     std::erase_if(steps_, [this](eng::RoutineHandle h) { return world().RoutineFinished(h.id); });
     steps_.push_back(StartCoroutine(PlayAudioAndAnimationAfterDelay(left > 0.0 ? static_cast<float>(left) : 0.0f)));
@@ -50,7 +49,13 @@ int BeatManager::pendingSteps() const {
 }
 
 eng::Routine BeatManager::PlayAudioAndAnimationAfterDelay(float delay) {
-    co_await eng::WaitSeconds(delay);
+    if (delay > 0.0f) {
+        co_await eng::WaitSeconds(delay);
+    } else {
+        // A beat already passed runs once game time moves on: a paused game holds it too.
+        const double scheduled = world().time().time;
+        co_await eng::WaitUntil([this, scheduled] { return world().time().time > scheduled; });
+    }
     for (eng::AudioSource* src : world().FindObjectsOfType<eng::AudioSource>()) {
         eng::GameObject* obj = src->gameObject();
         if (src != obj->GetComponent<eng::AudioSource>()) continue;  // an object's first source only

@@ -174,10 +174,10 @@ float Character::CalculateHighFrequencyAverage() const {
 }
 
 void Character::PlayRandomAnimation() {
-    if (animationClips.empty()) return;
+    eng::Animator* anim = animator.get();
+    if (animationClips.empty() || !anim || !anim->hasController()) return;
     const auto& clip = animationClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(animationClips.size())))];
-    if (!clip) return;
-    if (eng::Animator* anim = animator.get()) anim->Play(clip->name);
+    if (clip) anim->Play(clip->name);
 }
 
 void Character::UpdateSprite(bool selecting) {

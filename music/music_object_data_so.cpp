@@ -90,6 +90,11 @@ std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, co
         eng::Log::Warning(context + ": bpm 无效，使用 120");
         set->bpm = 120.0f;
     }
+    eng::json::Read(j, "phraseBars", set->phraseBars, context);
+    if (set->phraseBars <= 0) {
+        eng::Log::Warning(context + ": phraseBars 无效，使用 4");
+        set->phraseBars = 4;
+    }
     if (auto it = j.find("uiSprites"); it != j.end() && it->is_array()) {
         for (const Json& e : *it) {
             if (!e.is_object()) continue;
@@ -119,6 +124,20 @@ std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, co
 std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::Load(const std::string& path) {
     RegisterMusicSetLoader();
     return eng::Resources::Load<MusicObjectDataSO>(path);
+}
+
+std::vector<std::shared_ptr<MusicObjectDataSO>> MusicObjectDataSO::LoadAll(const std::string& listPath) {
+    std::vector<std::shared_ptr<MusicObjectDataSO>> sets;
+    auto list = eng::Resources::Load<eng::JsonAsset>(listPath);
+    if (!list) return sets;
+    std::vector<std::string> paths;
+    if (!eng::json::Read(list->json, "sets", paths, "[MusicObjectDataSO] " + listPath)) {
+        eng::Log::Error("[MusicObjectDataSO] " + listPath + ": 缺少 sets 列表");
+        return sets;
+    }
+    for (const std::string& p : paths)
+        if (auto set = Load(p)) sets.push_back(std::move(set));
+    return sets;
 }
 
 void RegisterMusicSetLoader() {

@@ -10,6 +10,8 @@
 
 #include "tools/asset_gen/art.h"
 #include "tools/asset_gen/canvas.h"
+#include "tools/asset_gen/music_art.h"
+#include "tools/asset_gen/music_sound.h"
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/sound.h"
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     out.root = outDir;
     gen::MakeArt(out);
     gen::MakeSound(out);
+    gen::MakeMusicArt(out);
+    gen::MakeMusicSound(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();
