@@ -46,6 +46,14 @@ void Character::Start() {
     Invoke("Init", [this] { Init(); }, kInitDelay);
 }
 
+void Character::OnEnable() {
+    eng::AudioSource* src = audioSource.get();
+    if (playWhenAudible_ && src && src->isActiveAndEnabled()) {
+        playWhenAudible_ = false;
+        src->Play();
+    }
+}
+
 void Character::OnDestroy() { LeaveStage(); }
 
 void Character::Init() {

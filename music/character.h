@@ -71,6 +71,8 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     // Schedules Init kInitDelay seconds later.
     void Start() override;
     void Update() override;
+    // A loop that became due while the object was inactive starts when it is active again.
+    void OnEnable() override;
     void OnDestroy() override;
 
     // Takes the active set's highlight and body sprites, then assigns the authored id.

@@ -361,6 +361,15 @@ TEST_F(PerformerTest, ALoopDueWhileMutedStartsWhenUnmuted) {
     TickFrames(5);
     EXPECT_TRUE(c->audioSource->isPlaying());
     EXPECT_GT(Loudness(*c), 1.0);
+
+    // The same for a replayed clip while the performer's object is inactive.
+    c->gameObject()->SetActive(false);
+    c->PlayAudioClip(0, false);
+    EXPECT_FALSE(c->audioSource->isPlaying());
+    c->gameObject()->SetActive(true);
+    TickFrames(5);
+    EXPECT_TRUE(c->audioSource->isPlaying());
+    EXPECT_GT(Loudness(*c), 1.0);
 }
 
 TEST_F(PerformerTest, SoloMutesTheOthersAndTheNextPressGivesBackExactlyThose) {
