@@ -22,8 +22,7 @@ void BeatManager::Start() {
         eng::Log::Warning("[BeatManager] bpm " + std::to_string(bpm) + " 无效，使用 30");
         bpm = 30.0f;
     }
-    if (!world().GetSystem<eng::AudioSystem>())
-        eng::Log::Info("[BeatManager] 没有音频系统，按真实时间计拍");
+    if (!world().GetSystem<eng::AudioSystem>()) eng::Log::Info("[BeatManager] 没有音频系统，按真实时间计拍");
     beatInterval = 60.0 / static_cast<double>(bpm);
     nextBeatTime = dspTime() + beatInterval;
 }
@@ -34,12 +33,15 @@ void BeatManager::Update() {
     nextBeatTime += beatInterval;
 }
 
-void BeatManager::PlayAllAudioOnBeat() { ScheduleFor(nextBeatTime); }
+void BeatManager::PlayAllAudioOnBeat() {
+    ScheduleFor(nextBeatTime);
+}
 
 void BeatManager::ScheduleFor(double beatTime) {
     const double left = beatTime - dspTime();
     std::erase_if(steps_, [this](eng::RoutineHandle h) { return world().RoutineFinished(h.id); });
-    steps_.push_back(StartCoroutine(PlayAudioAndAnimationAfterDelay(left > 0.0 ? static_cast<float>(left) : 0.0f)));
+    steps_.push_back(
+        StartCoroutine(PlayAudioAndAnimationAfterDelay(left > 0.0 ? static_cast<float>(left) : 0.0f)));
 }
 
 int BeatManager::pendingSteps() const {

@@ -15,9 +15,9 @@ namespace capy {
 
 class BeatManager : public eng::Component {
   public:
-    float bpm = 30.0f;           // 每分钟节拍数: beats per minute
-    double beatInterval = 2.0;   // seconds, 60 / bpm
-    double nextBeatTime = 0.0;   // seconds on the audio clock
+    float bpm = 30.0f;          // 每分钟节拍数: beats per minute
+    double beatInterval = 2.0;  // seconds, 60 / bpm
+    double nextBeatTime = 0.0;  // seconds on the audio clock
 
     // Starts counting: the first beat is one interval from now.
     void Start() override;

@@ -30,7 +30,8 @@ void Character::SetBody(const MusicObjectData* entry) {
 }
 
 void Character::Report(EventType type, const std::string& musicBoxId) const {
-    if (PerformanceRecorder* r = PerformanceRecorder::Instance()) r->RecordEvent(characterId, musicBoxId, type);
+    if (PerformanceRecorder* r = PerformanceRecorder::Instance())
+        r->RecordEvent(characterId, musicBoxId, type);
 }
 
 void Character::Awake() {
@@ -43,7 +44,8 @@ void Character::Awake() {
 }
 
 void Character::Start() {
-    Invoke("Init", [this] { Init(); }, kInitDelay);
+    Invoke(
+        "Init", [this] { Init(); }, kInitDelay);
 }
 
 void Character::OnEnable() {
@@ -54,7 +56,9 @@ void Character::OnEnable() {
     }
 }
 
-void Character::OnDestroy() { LeaveStage(); }
+void Character::OnDestroy() {
+    LeaveStage();
+}
 
 void Character::Init() {
     std::shared_ptr<MusicObjectDataSO> set = ActiveSet();
@@ -67,8 +71,10 @@ void Character::Init() {
 }
 
 void Character::UpdateCharacter(const std::string& newId) {
-    if (newId != MusicObjectData::kEmptyId) Report(EventType::PlaceMusicBox, newId);
-    else Report(EventType::RemoveMusicBox, id);
+    if (newId != MusicObjectData::kEmptyId)
+        Report(EventType::PlaceMusicBox, newId);
+    else
+        Report(EventType::RemoveMusicBox, id);
 
     isSelecting = false;
     isStart = false;
@@ -92,7 +98,9 @@ eng::Routine Character::StartUp() {
     if (id == MusicObjectData::kEmptyId) {
         // The empty look comes with the empty entry's idle animations at once.
         threshold = 0.0f;
-        if (anim) anim->SetRuntimeAnimatorController(musicObjectData ? musicObjectData->animatorController : nullptr);
+        if (anim)
+            anim->SetRuntimeAnimatorController(musicObjectData ? musicObjectData->animatorController
+                                                               : nullptr);
         animationClips = musicObjectData ? musicObjectData->animationClips
                                          : std::vector<std::shared_ptr<eng::AnimationClip>>{};
         SetBody(musicObjectData);
@@ -106,14 +114,16 @@ eng::Routine Character::StartUp() {
 
     // Whatever the performer holds by now is what starts.
     const MusicObjectData* entry = musicObjectData;
-    if ((anim = animator.get())) anim->SetRuntimeAnimatorController(entry ? entry->animatorController : nullptr);
+    if ((anim = animator.get()))
+        anim->SetRuntimeAnimatorController(entry ? entry->animatorController : nullptr);
     animationClips = entry ? entry->animationClips : std::vector<std::shared_ptr<eng::AnimationClip>>{};
     if (id == MusicObjectData::kEmptyId || !entry || entry->audioClips.empty()) co_return;
     const int index = eng::Random::Range(0, static_cast<int>(entry->audioClips.size()));
     std::shared_ptr<eng::AudioClip> clip = entry->audioClips[static_cast<size_t>(index)];
     if (!clip || !audioSource) co_return;
     StartLoop(std::move(clip));
-    if (PerformanceRecorder* r = PerformanceRecorder::Instance()) r->RecordClipStarted(characterId, id, index);
+    if (PerformanceRecorder* r = PerformanceRecorder::Instance())
+        r->RecordClipStarted(characterId, id, index);
 }
 
 void Character::StartLoop(std::shared_ptr<eng::AudioClip> clip) {
@@ -165,8 +175,8 @@ void Character::Update() {
         PlayRandomAnimation();
         return;
     }
-    if (level * sensitivity > threshold && musicObjectData && now - lastPlayTime >= musicObjectData->duration &&
-        !isStart) {
+    if (level * sensitivity > threshold && musicObjectData &&
+        now - lastPlayTime >= musicObjectData->duration && !isStart) {
         PlayRandomAnimation();
         lastPlayTime = now;
     }
@@ -184,7 +194,8 @@ float Character::CalculateHighFrequencyAverage() const {
 void Character::PlayRandomAnimation() {
     eng::Animator* anim = animator.get();
     if (animationClips.empty() || !anim || !anim->hasController()) return;
-    const auto& clip = animationClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(animationClips.size())))];
+    const auto& clip =
+        animationClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(animationClips.size())))];
     if (clip) anim->Play(clip->name);
 }
 

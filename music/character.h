@@ -33,7 +33,7 @@ namespace capy {
 class Character : public eng::Component, public eng::IPointerDownHandler {
   public:
     static constexpr int kSpectrumBins = 256;
-    static constexpr float kInitDelay = 0.2f;       // seconds from first activation to Init
+    static constexpr float kInitDelay = 0.2f;        // seconds from first activation to Init
     static constexpr float kDefaultWaitTime = 2.0f;  // start-up wait when the stage has no controller
     static constexpr float kIdleIntervalMin = 0.5f;  // seconds between idle animations, redrawn each time
     static constexpr float kIdleIntervalMax = 3.0f;
@@ -47,22 +47,22 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     // ---- designer-set ----
     std::string characterId;  // 标识参数: the recorder finds the performer by it; default its object's name
     std::string id = MusicObjectData::kEmptyId;  // the music object held; the initial one is authored
-    float duration = 1.0f;   // seconds between idle animations of the empty performer (0.5 to 3)
+    float duration = 1.0f;     // seconds between idle animations of the empty performer (0.5 to 3)
     float sensitivity = 1.0f;  // 音乐: gain on the measured level before it meets the threshold
 
     // ---- state ----
-    std::shared_ptr<eng::Sprite> selectedSprite;        // the body while a dragged item hovers
+    std::shared_ptr<eng::Sprite> selectedSprite;       // the body while a dragged item hovers
     const MusicObjectData* musicObjectData = nullptr;  // the active set's entry for `id`, or none
-    float threshold = 0.5f;  // overwritten from the held entry (0 when empty) at each assignment
+    float threshold = 0.5f;           // overwritten from the held entry (0 when empty) at each assignment
     std::vector<float> spectrumData;  // kSpectrumBins magnitudes, allocated once
     int highFrequencyRangeStart = 180;
     std::vector<std::shared_ptr<eng::AnimationClip>> animationClips;  // copied from the held entry
     eng::Ref<eng::Animator> animator;
     eng::Ref<eng::AudioSource> audioSource;
     eng::Ref<eng::SpriteRenderer> spriteRenderer;
-    float lastPlayTime = 0.0f;  // game seconds when the last idle or sound-driven animation started
-    bool isSelecting = false;   // a dragged item hovers over this performer
-    bool isStart = false;       // the automatic animation of a threshold -1 object has started
+    float lastPlayTime = 0.0f;          // game seconds when the last idle or sound-driven animation started
+    bool isSelecting = false;           // a dragged item hovers over this performer
+    bool isStart = false;               // the automatic animation of a threshold -1 object has started
     eng::Ref<eng::GameObject> tipMenu;  // the first child
 
     Character();

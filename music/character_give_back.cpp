@@ -20,7 +20,9 @@ void Character::PushThis() {
     }
 }
 
-void Character::OnPointerDown(const eng::PointerEventData&) { PushThis(); }
+void Character::OnPointerDown(const eng::PointerEventData&) {
+    PushThis();
+}
 
 eng::Routine Character::SinkAndRise() {
     eng::Transform& t = transform();
@@ -39,8 +41,8 @@ eng::Routine Character::SinkAndRise() {
         elapsed += world().time().deltaTime;
         co_await eng::NextFrame();
     }
-    const float height = std::clamp(start.y + eng::Random::Range(-kRestJitter, kRestJitter), kRestHeightMin,
-                                    kRestHeightMax);
+    const float height =
+        std::clamp(start.y + eng::Random::Range(-kRestJitter, kRestJitter), kRestHeightMin, kRestHeightMax);
     t.SetPosition({start.x, height, start.z});
 }
 

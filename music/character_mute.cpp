@@ -29,8 +29,10 @@ void Character::MuteCancel() {
 }
 
 void Character::MuteToggle() {
-    if (isAudible()) Mute();
-    else MuteCancel();
+    if (isAudible())
+        Mute();
+    else
+        MuteCancel();
 }
 
 void Character::MuteOtherToggle() {

@@ -5,15 +5,23 @@
 
 namespace capy {
 
-Character* CharacterTipButton::owner() const { return gameObject()->GetComponentInParent<Character>(); }
+Character* CharacterTipButton::owner() const {
+    return gameObject()->GetComponentInParent<Character>();
+}
 
 void CharacterTipButton::OnPointerClick(const eng::PointerEventData&) {
     Character* c = owner();
     if (!c) return;
     switch (action) {
-        case Action::MuteToggle: c->MuteToggle(); break;
-        case Action::MuteOtherToggle: c->MuteOtherToggle(); break;
-        case Action::PushThis: c->PushThis(); break;
+        case Action::MuteToggle:
+            c->MuteToggle();
+            break;
+        case Action::MuteOtherToggle:
+            c->MuteOtherToggle();
+            break;
+        case Action::PushThis:
+            c->PushThis();
+            break;
     }
 }
 

@@ -9,7 +9,9 @@ namespace capy {
 
 class Character;
 
-class CharacterTipButton : public eng::Component, public eng::IPointerDownHandler, public eng::IPointerClickHandler {
+class CharacterTipButton : public eng::Component,
+                           public eng::IPointerDownHandler,
+                           public eng::IPointerClickHandler {
   public:
     enum class Action {
         MuteToggle,       // mute or unmute this performer

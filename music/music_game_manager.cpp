@@ -17,7 +17,9 @@ namespace {
 eng::Ref<MusicGameManager> gInstance;
 }
 
-MusicGameManager* MusicGameManager::Instance() { return gInstance.get(); }
+MusicGameManager* MusicGameManager::Instance() {
+    return gInstance.get();
+}
 
 void MusicGameManager::Awake() {
     if (gInstance && gInstance.get() != this) {
@@ -38,7 +40,8 @@ void MusicGameManager::Start() {
         world().GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(kSelectedVersionKey, 0) : 0;
     MusicObjectData = GetMusicObjectData(selected);
     if (!MusicObjectData && selected != 0 && !MusicObjectDatas.empty()) {
-        eng::Log::Warning("[MusicGameManager] 选择的版本 " + std::to_string(selected) + " 不存在，使用版本 0");
+        eng::Log::Warning("[MusicGameManager] 选择的版本 " + std::to_string(selected) +
+                          " 不存在，使用版本 0");
         MusicObjectData = GetMusicObjectData(0);
     }
     if (!MusicObjectData) {
@@ -68,7 +71,8 @@ void MusicGameManager::PruneActive() {
 void MusicGameManager::AddActiveCharacter(eng::GameObject* performer) {
     if (!performer) return;
     PruneActive();
-    if (std::find(activeCharacters.begin(), activeCharacters.end(), performer) != activeCharacters.end()) return;
+    if (std::find(activeCharacters.begin(), activeCharacters.end(), performer) != activeCharacters.end())
+        return;
     activeCharacters.emplace_back(performer);
     if (static_cast<int>(activeCharacters.size()) == kSpecialComboSize) CheckSpecialCombo();
 }

@@ -28,9 +28,13 @@ std::shared_ptr<T> At(const std::vector<std::shared_ptr<T>>& list, int index, co
 
 }  // namespace
 
-std::shared_ptr<eng::AnimationClip> MusicObjectData::PlayRandomAnimation() const { return Pick(animationClips); }
+std::shared_ptr<eng::AnimationClip> MusicObjectData::PlayRandomAnimation() const {
+    return Pick(animationClips);
+}
 
-std::shared_ptr<eng::AudioClip> MusicObjectData::PlayRandomAudio() const { return Pick(audioClips); }
+std::shared_ptr<eng::AudioClip> MusicObjectData::PlayRandomAudio() const {
+    return Pick(audioClips);
+}
 
 std::shared_ptr<eng::AnimationClip> MusicObjectData::GetAnimationClip(int index) const {
     return At(animationClips, index, id, "动画");

@@ -49,11 +49,13 @@ class MusicObjectDataSO {
     std::shared_ptr<eng::Sprite> GetUISprite(std::string_view spriteName) const;
 
     // Reads the JSON form above; `path` names the asset in log lines. Not an object: nullptr (logged).
-    static std::shared_ptr<MusicObjectDataSO> FromJson(const eng::json::Json& j, const std::string& path = {});
+    static std::shared_ptr<MusicObjectDataSO> FromJson(const eng::json::Json& j,
+                                                       const std::string& path = {});
     // The set at a resource path such as "Music/pond", or nullptr (logged).
     static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path);
     // Every set the list at `listPath` names, in its order; sets that do not load are left out (logged).
-    static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(const std::string& listPath = "Music/sets");
+    static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(
+        const std::string& listPath = "Music/sets");
 };
 
 // Teaches Resources::Load<MusicObjectDataSO> to read music sets (idempotent).

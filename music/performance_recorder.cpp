@@ -9,7 +9,9 @@ eng::Ref<eng::Component> gOwner;
 PerformanceRecorder* gRecorder = nullptr;
 }  // namespace
 
-PerformanceRecorder* PerformanceRecorder::Instance() { return gOwner ? gRecorder : nullptr; }
+PerformanceRecorder* PerformanceRecorder::Instance() {
+    return gOwner ? gRecorder : nullptr;
+}
 
 bool PerformanceRecorder::Register(eng::Component* owner, PerformanceRecorder* recorder) {
     if (!owner || !recorder) return false;
@@ -27,11 +29,16 @@ void PerformanceRecorder::Unregister(const PerformanceRecorder* recorder) {
 
 std::string_view EventTypeName(PerformanceRecorder::EventType type) {
     switch (type) {
-        case PerformanceRecorder::EventType::PlaceMusicBox: return "PlaceMusicBox";
-        case PerformanceRecorder::EventType::RemoveMusicBox: return "RemoveMusicBox";
-        case PerformanceRecorder::EventType::Mute: return "Mute";
-        case PerformanceRecorder::EventType::UnMute: return "UnMute";
-        case PerformanceRecorder::EventType::MuteOthers: return "MuteOthers";
+        case PerformanceRecorder::EventType::PlaceMusicBox:
+            return "PlaceMusicBox";
+        case PerformanceRecorder::EventType::RemoveMusicBox:
+            return "RemoveMusicBox";
+        case PerformanceRecorder::EventType::Mute:
+            return "Mute";
+        case PerformanceRecorder::EventType::UnMute:
+            return "UnMute";
+        case PerformanceRecorder::EventType::MuteOthers:
+            return "MuteOthers";
     }
     return "Unknown";
 }

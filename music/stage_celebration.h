@@ -11,12 +11,12 @@ namespace capy {
 
 class StageCelebration : public eng::Component {
   public:
-    float length = 1.6f;     // seconds the burst is shown
+    float length = 1.6f;      // seconds the burst is shown
     float startScale = 0.4f;  // of the burst object, growing to endScale
     float endScale = 3.2f;
-    eng::Ref<eng::GameObject> burst;       // shown while playing
-    eng::Ref<eng::SpriteRenderer> glow;    // faded out over `length`
-    eng::Ref<eng::AudioSource> jingle;     // started with the burst
+    eng::Ref<eng::GameObject> burst;     // shown while playing
+    eng::Ref<eng::SpriteRenderer> glow;  // faded out over `length`
+    eng::Ref<eng::AudioSource> jingle;   // started with the burst
 
     void Awake() override;
     void Update() override;

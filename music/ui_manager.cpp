@@ -11,7 +11,9 @@ namespace {
 eng::Ref<UIManager> gInstance;
 }
 
-UIManager* UIManager::Instance() { return gInstance.get(); }
+UIManager* UIManager::Instance() {
+    return gInstance.get();
+}
 
 void UIManager::Awake() {
     if (gInstance && gInstance.get() != this) {

@@ -26,8 +26,8 @@ std::shared_ptr<eng::AnimationClip> Tilt(const std::string& name, float length, 
 }
 
 // A looping rest state, then one state per clip that goes back to it.
-std::shared_ptr<eng::AnimatorController> Controller(const std::string& name,
-                                                    const std::vector<std::shared_ptr<eng::AnimationClip>>& clips) {
+std::shared_ptr<eng::AnimatorController> Controller(
+    const std::string& name, const std::vector<std::shared_ptr<eng::AnimationClip>>& clips) {
     auto c = std::make_shared<eng::AnimatorController>();
     c->name = name;
     auto rest = Tilt("Rest", 1.0f, 0.0f);
@@ -71,8 +71,8 @@ MusicWorld::MusicWorld()
     set->musicObjectDataList.push_back(MakeEntry(kAuto, {Tone(18000, 0.5f, 1.0, "auto")}, -1.0f));
     set->musicObjectDataList.push_back(MakeEntry(kNoClips, {}, kSetThreshold));
     set->musicObjectDataList.push_back(MakeEntry(kLow, {Tone(1000, 0.5f, 1.0, "low")}, kSetThreshold));
-    set->musicObjectDataList.push_back(
-        MakeEntry(kTwoClips, {Tone(18000, 0.4f, 1.0, "two_a"), Tone(19500, 0.4f, 1.0, "two_b")}, kSetThreshold));
+    set->musicObjectDataList.push_back(MakeEntry(
+        kTwoClips, {Tone(18000, 0.4f, 1.0, "two_a"), Tone(19500, 0.4f, 1.0, "two_b")}, kSetThreshold));
 
     eng::GameObject* obj = world().CreateObject("MusicGameManager");
     stage = obj->AddComponent<capy::MusicGameManager>();
@@ -102,12 +102,18 @@ capy::DragHandler* MusicWorld::Item(const std::string& id, bool selected) {
     return d;
 }
 
-TestRecorder* MusicWorld::Recorder() { return world().CreateObject("Recorder")->AddComponent<TestRecorder>(); }
+TestRecorder* MusicWorld::Recorder() {
+    return world().CreateObject("Recorder")->AddComponent<TestRecorder>();
+}
 
-std::shared_ptr<eng::AudioClip> MusicWorld::Tone(double hz, float amplitude, double seconds, const std::string& name) {
-    return capytest::MakeClip(kRate, 1, static_cast<int>(std::lround(seconds * kRate)), [=](int, int i) {
-        return amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / kRate));
-    }, name);
+std::shared_ptr<eng::AudioClip> MusicWorld::Tone(double hz, float amplitude, double seconds,
+                                                 const std::string& name) {
+    return capytest::MakeClip(
+        kRate, 1, static_cast<int>(std::lround(seconds * kRate)),
+        [=](int, int i) {
+            return amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / kRate));
+        },
+        name);
 }
 
 void MusicWorld::RunUntil(double seconds) {

@@ -113,7 +113,7 @@ TEST_F(PerformerTest, EmptyEntriesAndObjectsWithoutClipsStaySilentButAnimate) {
     // An empty performer idles with the empty entry's controller and silently.
     EXPECT_EQ(empty->animator->runtimeAnimatorController(), Entry("0").animatorController);
     const int idles = AnimationsOver(empty, 10.0);
-    EXPECT_GE(idles, 3);  // at most 3 s apart
+    EXPECT_GE(idles, 3);   // at most 3 s apart
     EXPECT_LE(idles, 21);  // at least 0.5 s apart
     EXPECT_GE(empty->duration, Character::kIdleIntervalMin);
     EXPECT_LE(empty->duration, Character::kIdleIntervalMax);
@@ -338,9 +338,8 @@ TEST_F(PerformerTest, MuteReportsOnlyRealChanges) {
     c->Mute();  // already muted
     c->MuteToggle();
     c->MuteToggle();
-    const std::vector<Report> expected = {{"A", kHigh, EventType::Mute},
-                                          {"A", kHigh, EventType::UnMute},
-                                          {"A", kHigh, EventType::Mute}};
+    const std::vector<Report> expected = {
+        {"A", kHigh, EventType::Mute}, {"A", kHigh, EventType::UnMute}, {"A", kHigh, EventType::Mute}};
     EXPECT_EQ(rec->reports, expected);
     // Any assignment leaves the performer audible.
     c->UpdateCharacter(kLow);
@@ -394,7 +393,8 @@ TEST_F(PerformerTest, SoloMutesTheOthersAndTheNextPressGivesBackExactlyThose) {
     EXPECT_FALSE(alreadyMuted->isAudible());
     EXPECT_TRUE(sameObject->isAudible());  // holds the same object: skipped
     EXPECT_TRUE(empty->isAudible());       // empty: skipped
-    const std::vector<Report> first = {{"Solo", kHigh, EventType::MuteOthers}, {"Loud", kLow, EventType::Mute}};
+    const std::vector<Report> first = {{"Solo", kHigh, EventType::MuteOthers},
+                                       {"Loud", kLow, EventType::Mute}};
     EXPECT_EQ(rec->reports, first);
 
     rec->reports.clear();
@@ -402,7 +402,8 @@ TEST_F(PerformerTest, SoloMutesTheOthersAndTheNextPressGivesBackExactlyThose) {
     EXPECT_FALSE(solo->isSoloing());
     EXPECT_TRUE(loud->isAudible());
     EXPECT_FALSE(alreadyMuted->isAudible());  // it was not muted by the solo
-    const std::vector<Report> second = {{"Solo", kHigh, EventType::MuteOthers}, {"Loud", kLow, EventType::UnMute}};
+    const std::vector<Report> second = {{"Solo", kHigh, EventType::MuteOthers},
+                                        {"Loud", kLow, EventType::UnMute}};
     EXPECT_EQ(rec->reports, second);
 
     // A new assignment ends a running solo, giving the others back.

@@ -15,7 +15,9 @@ using capy::MusicObjectData;
 using capy::MusicObjectDataSO;
 using eng::json::Json;
 
-Json Parse(const char* text) { return *eng::json::Parse(text); }
+Json Parse(const char* text) {
+    return *eng::json::Parse(text);
+}
 
 class CatalogueTest : public MusicWorld {};
 
@@ -31,7 +33,8 @@ TEST_F(CatalogueTest, LookupsTakeTheFirstExactMatch) {
     EXPECT_EQ(s.GetMusicObjectData("01"), &s.musicObjectDataList[2]);
     EXPECT_EQ(s.GetMusicObjectData("0"), &s.musicObjectDataList[0]);
     EXPECT_EQ(s.GetMusicObjectData(" 0"), &s.musicObjectDataList[4]);
-    for (const char* missing : {"001", "2", "", "0 "}) EXPECT_EQ(s.GetMusicObjectData(missing), nullptr) << missing;
+    for (const char* missing : {"001", "2", "", "0 "})
+        EXPECT_EQ(s.GetMusicObjectData(missing), nullptr) << missing;
     EXPECT_EQ(s.GetUISprite("bg"), s.uiSprites[0].sprite);
     EXPECT_EQ(s.GetUISprite("BG"), nullptr);
 }
@@ -157,14 +160,18 @@ TEST(StageSetChoice, TheStoredIndexChoosesTheSet) {
         int stored;  // -100: nothing stored
         int chosen;
         bool warns;
-    } cases[] = {{"nothing stored", -100, 0, false}, {"second", 1, 1, false}, {"third", 2, 2, false},
-                 {"past the end", 3, 0, true},      {"negative", -1, 0, true}};
+    } cases[] = {{"nothing stored", -100, 0, false},
+                 {"second", 1, 1, false},
+                 {"third", 2, 2, false},
+                 {"past the end", 3, 0, true},
+                 {"negative", -1, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         eng::World world;
         eng::LogCapture log;
-        auto& store = world.AddSystem<eng::KeyValueStore>(std::filesystem::temp_directory_path() /
-                                                          ("capy-stage-choice-" + std::to_string(::getpid()) + ".db"));
+        auto& store =
+            world.AddSystem<eng::KeyValueStore>(std::filesystem::temp_directory_path() /
+                                                ("capy-stage-choice-" + std::to_string(::getpid()) + ".db"));
         store.DeleteAll();
         if (c.stored != -100) store.SetInt("SelectedVersion", c.stored);
         std::vector<std::shared_ptr<MusicObjectDataSO>> sets;

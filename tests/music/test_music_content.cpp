@@ -134,7 +134,8 @@ TEST_F(MusicContent, LoopsAreWholeBarsOfTheSetsTempoAndSeamless) {
                 EXPECT_EQ(c->channels, 1);
                 const double bars = c->samplesPerChannel() / bar;
                 EXPECT_EQ(bars, std::round(bars)) << "not a whole number of bars";
-                EXPECT_EQ(s->phraseBars % static_cast<int>(std::round(bars)), 0) << "does not divide the phrase";
+                EXPECT_EQ(s->phraseBars % static_cast<int>(std::round(bars)), 0)
+                    << "does not divide the phrase";
                 const Seam seam = SeamOf(c->samples);
                 EXPECT_TRUE(seam.clean()) << "seam step " << seam.step << " against " << seam.localStep;
             }
@@ -160,11 +161,12 @@ TEST_F(MusicContent, DrumHitsLandOnTheSetsBeatGrid) {
             int onsets = 0;
             for (size_t j = kMemory + 2; j < peak.size(); ++j) {
                 const float before = *std::max_element(peak.begin() + static_cast<long>(j - kMemory - 1),
-                                                        peak.begin() + static_cast<long>(j - 1));
+                                                       peak.begin() + static_cast<long>(j - 1));
                 if (peak[j] < 0.15f * top || peak[j] < 2.5f * before) continue;
                 ++onsets;
                 const double at = static_cast<double>((j - 1) * kBlock), off = std::fmod(at, grid);
-                EXPECT_LT(std::min(off, grid - off), 0.003 * kClipRate + 1.5 * kBlock) << "onset at sample " << at;
+                EXPECT_LT(std::min(off, grid - off), 0.003 * kClipRate + 1.5 * kBlock)
+                    << "onset at sample " << at;
                 j += kMemory;
             }
             EXPECT_GE(onsets, 2);
@@ -227,10 +229,12 @@ TEST_F(MusicContent, ListeningObjectsAnimateOnTheirAccentsOnly) {
             for (const auto& c : e->audioClips) {
                 SCOPED_TRACE(c->name);
                 const std::vector<float> levels = Levels(c);
-                const auto over = std::count_if(levels.begin(), levels.end(), [&](float v) { return v > e->threshold; });
+                const auto over =
+                    std::count_if(levels.begin(), levels.end(), [&](float v) { return v > e->threshold; });
                 const double bars = c->length() * s->bpm / 240.0;
                 EXPECT_GE(static_cast<double>(over), bars) << "at least one accent a bar is heard";
-                EXPECT_LT(static_cast<double>(over), 0.8 * static_cast<double>(levels.size())) << "always over";
+                EXPECT_LT(static_cast<double>(over), 0.8 * static_cast<double>(levels.size()))
+                    << "always over";
             }
         }
 }

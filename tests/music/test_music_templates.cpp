@@ -30,7 +30,8 @@ class StageTemplates : public MusicWorld {
         camera->orthographicSize = 6.0f;
     }
     Character* Place(glm::vec3 at) {
-        return eng::Instantiate(capy::kCharacterTemplate, at, glm::quat(1, 0, 0, 0))->GetComponent<Character>();
+        return eng::Instantiate(capy::kCharacterTemplate, at, glm::quat(1, 0, 0, 0))
+            ->GetComponent<Character>();
     }
     void Click(const eng::GameObject* target) {
         const glm::vec3 s = camera->WorldToScreenPoint(target->transform().position());

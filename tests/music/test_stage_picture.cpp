@@ -68,11 +68,12 @@ TEST_F(StagePicture, PerformersShowTheirInstrumentsOverTheSetsBackground) {
     const struct {
         glm::vec3 at;
         const char* id;
-    } cast[] = {{{-2.1f, 2.6f, 0}, "1"}, {{0.0f, 2.2f, 0}, "7"}, {{2.1f, 2.6f, 0}, "4"},
+    } cast[] = {{{-2.1f, 2.6f, 0}, "1"},  {{0.0f, 2.2f, 0}, "7"},  {{2.1f, 2.6f, 0}, "4"},
                 {{-2.1f, -1.4f, 0}, "8"}, {{0.0f, -1.8f, 0}, "0"}, {{2.1f, -1.4f, 0}, "6"}};
     std::vector<capy::Character*> performers;
     for (const auto& c : cast) {
-        auto* p = eng::Instantiate(capy::kCharacterTemplate, c.at, glm::quat(1, 0, 0, 0))->GetComponent<capy::Character>();
+        auto* p = eng::Instantiate(capy::kCharacterTemplate, c.at, glm::quat(1, 0, 0, 0))
+                      ->GetComponent<capy::Character>();
         p->id = c.id;
         performers.push_back(p);
     }
@@ -86,11 +87,13 @@ TEST_F(StagePicture, PerformersShowTheirInstrumentsOverTheSetsBackground) {
     for (size_t i = 0; i < performers.size(); ++i) {
         SCOPED_TRACE(cast[i].id);
         // The body's middle is capybara brown, not the background.
-        const glm::vec3 s = camera->WorldToScreenPoint(performers[i]->transform().position() + glm::vec3(0, -0.3f, 0));
+        const glm::vec3 s =
+            camera->WorldToScreenPoint(performers[i]->transform().position() + glm::vec3(0, -0.3f, 0));
         const auto px = img.At(s.x, s.y);
         EXPECT_GT(px[0], px[2] + 20) << "warm fur";
         // The tip menu shows above the head exactly when an object is held.
-        const glm::vec3 tip = camera->WorldToScreenPoint(performers[i]->tipMenu->Find("Solo")->transform().position());
+        const glm::vec3 tip =
+            camera->WorldToScreenPoint(performers[i]->tipMenu->Find("Solo")->transform().position());
         const auto star = img.At(tip.x, tip.y);
         const bool white = star[0] > 240 && star[1] > 240 && star[2] > 240;
         EXPECT_EQ(white, std::string(cast[i].id) != "0");

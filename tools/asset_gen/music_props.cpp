@@ -21,7 +21,9 @@ const Color kSilver = Hex(0xC9D1DB);
 const Color kWood = Hex(0xA0683A);
 const Color kBlack = Hex(0x2E2A2B);
 
-Shape Box(float x0, float y0, float x1, float y1) { return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+Shape Box(float x0, float y0, float x1, float y1) {
+    return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
 
 // Paints a part with the house rim: a dark edge, a top-lit fill and a soft gloss.
 void Part(Canvas& c, const Shape& s, Color base, float rim = 3.5f) {
@@ -35,11 +37,15 @@ struct Frame {
     V2 P(float x, float y) const { return {cx + x * s, cy + y * s}; }
     float L(float v) const { return v * s; }
     Shape C(float x, float y, float r) const { return Circle(cx + x * s, cy + y * s, r * s); }
-    Shape E(float x, float y, float rx, float ry) const { return Ellipse(cx + x * s, cy + y * s, rx * s, ry * s); }
+    Shape E(float x, float y, float rx, float ry) const {
+        return Ellipse(cx + x * s, cy + y * s, rx * s, ry * s);
+    }
     Shape R(float x, float y, float hw, float hh, float r) const {
         return RoundRect(cx + x * s, cy + y * s, hw * s, hh * s, r * s);
     }
-    Shape K(float x0, float y0, float x1, float y1, float r) const { return Capsule(P(x0, y0), P(x1, y1), r * s); }
+    Shape K(float x0, float y0, float x1, float y1, float r) const {
+        return Capsule(P(x0, y0), P(x1, y1), r * s);
+    }
     Shape Rot(Shape sh, float deg) const { return Rotate(std::move(sh), deg, cx, cy); }
 };
 
@@ -83,7 +89,9 @@ void PropHandDrum(Canvas& c, const Frame& f, const CapyStyle& st) {
     c.Fill(f.C(0, 0, 28), kCream);
     for (int i = 0; i < 6; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 6;
-        c.Fill(f.K(30 * std::cos(a), 30 * std::sin(a), 34 * std::cos(a + 0.5f), 34 * std::sin(a + 0.5f), 1.5f), kInk);
+        c.Fill(
+            f.K(30 * std::cos(a), 30 * std::sin(a), 34 * std::cos(a + 0.5f), 34 * std::sin(a + 0.5f), 1.5f),
+            kInk);
     }
     c.Fill(f.C(0, 0, 6), WithAlpha(st.accent, 0.7f));
 }
@@ -132,7 +140,8 @@ void PropUpright(Canvas& c, const Frame& f, const CapyStyle& st) {
 void PropKeys(Canvas& c, const Frame& f, const CapyStyle& st) {
     Part(c, f.R(0, 0, 62, 18, 6), st.propTint);
     c.Fill(f.R(0, 5, 56, 10, 2), kWhite);
-    for (int k = 0; k < 10; ++k) c.Fill(f.K(-50 + k * 11.2f, -4, -50 + k * 11.2f, 14, 0.6f), WithAlpha(kInk, 0.6f));
+    for (int k = 0; k < 10; ++k)
+        c.Fill(f.K(-50 + k * 11.2f, -4, -50 + k * 11.2f, 14, 0.6f), WithAlpha(kInk, 0.6f));
     for (int k = 0; k < 9; ++k)
         if (k % 7 != 2 && k % 7 != 6) c.Fill(f.R(-44.5f + k * 11.2f, 0, 3.2f, 5, 1), kBlack);
     c.Fill(f.C(-52, -11, 3), WithAlpha(st.accent, 0.9f));
@@ -152,7 +161,8 @@ void PropZither(Canvas& c, const Frame& f, const CapyStyle& st) {
 void PropAccordion(Canvas& c, const Frame& f, const CapyStyle& st) {
     for (int k = 0; k < 5; ++k) {
         const float x = -18.0f + k * 9.0f;
-        Part(c, f.R(x, 0, 4.5f, 28 - std::abs(k - 2) * 2.0f, 1), k % 2 ? Mix(st.propTint, kWhite, 0.5f) : kCream, 1.5f);
+        Part(c, f.R(x, 0, 4.5f, 28 - std::abs(k - 2) * 2.0f, 1),
+             k % 2 ? Mix(st.propTint, kWhite, 0.5f) : kCream, 1.5f);
     }
     Part(c, f.R(-36, 0, 14, 32, 5), st.propTint);
     Part(c, f.R(36, 0, 14, 32, 5), st.propTint);
@@ -189,7 +199,8 @@ void PropFlute(Canvas& c, const Frame& f, const CapyStyle& st) {
     for (int k = 0; k < 6; ++k) c.Fill(f.Rot(f.C(-20.0f + k * 12, 0, 2.2f), -18), kInk);
     c.Fill(f.Rot(f.C(-50, 0, 2.6f), -18), kInk);
     if (st.hat == Hat::Towel)
-        for (int k = 0; k < 3; ++k) c.Fill(f.Rot(f.R(-30.0f + k * 40, 0, 2, 6, 1), -18), WithAlpha(kFurDark, 0.8f));
+        for (int k = 0; k < 3; ++k)
+            c.Fill(f.Rot(f.R(-30.0f + k * 40, 0, 2, 6, 1), -18), WithAlpha(kFurDark, 0.8f));
 }
 
 void PropMic(Canvas& c, const Frame& f, const CapyStyle& st) {
@@ -205,7 +216,8 @@ void PropMic(Canvas& c, const Frame& f, const CapyStyle& st) {
 
 void PropHandbell(Canvas& c, const Frame& f, const CapyStyle&) {
     Part(c, f.K(0, -48, 0, -22, 5), kWood);
-    const Shape bell = Union(f.C(0, -14, 18), Polygon({f.P(-18, -14), f.P(18, -14), f.P(28, 18), f.P(-28, 18)}, f.L(3)));
+    const Shape bell =
+        Union(f.C(0, -14, 18), Polygon({f.P(-18, -14), f.P(18, -14), f.P(28, 18), f.P(-28, 18)}, f.L(3)));
     Part(c, bell, kGold);
     Part(c, f.C(0, 24, 6), Mix(kGold, kInk, 0.3f), 1.5f);
     c.Fill(f.E(-8, -12, 4, 10), WithAlpha(kWhite, 0.5f));
@@ -213,10 +225,12 @@ void PropHandbell(Canvas& c, const Frame& f, const CapyStyle&) {
 
 void PropRecord(Canvas& c, const Frame& f, const CapyStyle& st) {
     Part(c, f.C(0, 0, 46), kBlack);
-    for (int r = 0; r < 5; ++r) c.Fill(Outline(f.C(0, 0, 20.0f + r * 5.0f), f.L(0.6f)), WithAlpha(kWhite, 0.15f));
+    for (int r = 0; r < 5; ++r)
+        c.Fill(Outline(f.C(0, 0, 20.0f + r * 5.0f), f.L(0.6f)), WithAlpha(kWhite, 0.15f));
     c.Fill(f.C(0, 0, 15), st.accent);
     c.Fill(f.C(0, 0, 3), kInk);
-    c.Fill(Intersect(f.C(0, 0, 44), Rotate(Box(f.cx - f.L(4), f.cy - f.L(46), f.cx + f.L(4), f.cy), 35, f.cx, f.cy)),
+    c.Fill(Intersect(f.C(0, 0, 44),
+                     Rotate(Box(f.cx - f.L(4), f.cy - f.L(46), f.cx + f.L(4), f.cy), 35, f.cx, f.cy)),
            WithAlpha(kWhite, 0.18f));
 }
 
@@ -247,26 +261,45 @@ struct Hold {
 
 Hold HoldOf(Prop p) {
     switch (p) {
-        case Prop::Drum: return {106, 180, 0.95f, 138, 130};
-        case Prop::Taiko: return {104, 184, 0.95f, 140, 126};
-        case Prop::Snare: return {110, 186, 0.95f, 136, 130};
-        case Prop::HandDrum: return {124, 150, 1.0f, 124, 176};
-        case Prop::Maracas: return {128, 148, 1.0f, 146, 176};
-        case Prop::Cymbal: return {74, 150, 0.85f, 108, 106};
-        case Prop::Bass: return {112, 182, 1.0f, 160, 160};
-        case Prop::Upright: return {74, 168, 0.85f, 92, 120};
-        case Prop::Keys: return {124, 180, 1.0f, 150, 186};
-        case Prop::Zither: return {118, 182, 1.0f, 160, 172};
-        case Prop::Accordion: return {128, 172, 1.0f, 164, 172};
-        case Prop::Pipes: return {214, 152, 0.85f, 200, 170};
-        case Prop::Trumpet: return {206, 142, 0.75f, 190, 160};
-        case Prop::Flute: return {190, 150, 0.8f, 178, 160};
-        case Prop::Mic: return {214, 140, 0.9f, 210, 180};
-        case Prop::Handbell: return {196, 184, 0.95f, 196, 140};
-        case Prop::Record: return {118, 168, 1.0f, 140, 170};
-        case Prop::Gong: return {82, 160, 0.8f, 124, 162};
+        case Prop::Drum:
+            return {106, 180, 0.95f, 138, 130};
+        case Prop::Taiko:
+            return {104, 184, 0.95f, 140, 126};
+        case Prop::Snare:
+            return {110, 186, 0.95f, 136, 130};
+        case Prop::HandDrum:
+            return {124, 150, 1.0f, 124, 176};
+        case Prop::Maracas:
+            return {128, 148, 1.0f, 146, 176};
+        case Prop::Cymbal:
+            return {74, 150, 0.85f, 108, 106};
+        case Prop::Bass:
+            return {112, 182, 1.0f, 160, 160};
+        case Prop::Upright:
+            return {74, 168, 0.85f, 92, 120};
+        case Prop::Keys:
+            return {124, 180, 1.0f, 150, 186};
+        case Prop::Zither:
+            return {118, 182, 1.0f, 160, 172};
+        case Prop::Accordion:
+            return {128, 172, 1.0f, 164, 172};
+        case Prop::Pipes:
+            return {214, 152, 0.85f, 200, 170};
+        case Prop::Trumpet:
+            return {206, 142, 0.75f, 190, 160};
+        case Prop::Flute:
+            return {190, 150, 0.8f, 178, 160};
+        case Prop::Mic:
+            return {214, 140, 0.9f, 210, 180};
+        case Prop::Handbell:
+            return {196, 184, 0.95f, 196, 140};
+        case Prop::Record:
+            return {118, 168, 1.0f, 140, 170};
+        case Prop::Gong:
+            return {82, 160, 0.8f, 124, 162};
         case Prop::Moon:
-        case Prop::None: break;
+        case Prop::None:
+            break;
     }
     return {128, 170, 1.0f, 168, 190};
 }
@@ -286,7 +319,8 @@ void DrawHat(Canvas& c, const CapyStyle& st) {
             Part(c, Rotate(RoundRect(162, 64, 30, 11, 6), -6, 162, 64), kWhite);
             c.Fill(Rotate(RoundRect(162, 64, 30, 2.5f, 1), -6, 162, 64), Hex(0x7FC8E8));
             break;
-        case Hat::None: break;
+        case Hat::None:
+            break;
     }
 }
 
@@ -295,26 +329,65 @@ void DrawHat(Canvas& c, const CapyStyle& st) {
 void DrawProp(Canvas& c, Prop prop, float cx, float cy, float s, const CapyStyle& style) {
     const Frame f{cx, cy, s};
     switch (prop) {
-        case Prop::Drum: PropDrum(c, f, style); break;
-        case Prop::Taiko: PropTaiko(c, f, style); break;
-        case Prop::Snare: PropSnare(c, f, style); break;
-        case Prop::HandDrum: PropHandDrum(c, f, style); break;
-        case Prop::Maracas: PropMaracas(c, f, style); break;
-        case Prop::Cymbal: PropCymbal(c, f, style); break;
-        case Prop::Bass: PropBass(c, f, style); break;
-        case Prop::Upright: PropUpright(c, f, style); break;
-        case Prop::Keys: PropKeys(c, f, style); break;
-        case Prop::Zither: PropZither(c, f, style); break;
-        case Prop::Accordion: PropAccordion(c, f, style); break;
-        case Prop::Pipes: PropPipes(c, f, style); break;
-        case Prop::Trumpet: PropTrumpet(c, f, style); break;
-        case Prop::Flute: PropFlute(c, f, style); break;
-        case Prop::Mic: PropMic(c, f, style); break;
-        case Prop::Handbell: PropHandbell(c, f, style); break;
-        case Prop::Record: PropRecord(c, f, style); break;
-        case Prop::Gong: PropGong(c, f, style); break;
-        case Prop::Moon: PropMoon(c, f, style); break;
-        case Prop::None: break;
+        case Prop::Drum:
+            PropDrum(c, f, style);
+            break;
+        case Prop::Taiko:
+            PropTaiko(c, f, style);
+            break;
+        case Prop::Snare:
+            PropSnare(c, f, style);
+            break;
+        case Prop::HandDrum:
+            PropHandDrum(c, f, style);
+            break;
+        case Prop::Maracas:
+            PropMaracas(c, f, style);
+            break;
+        case Prop::Cymbal:
+            PropCymbal(c, f, style);
+            break;
+        case Prop::Bass:
+            PropBass(c, f, style);
+            break;
+        case Prop::Upright:
+            PropUpright(c, f, style);
+            break;
+        case Prop::Keys:
+            PropKeys(c, f, style);
+            break;
+        case Prop::Zither:
+            PropZither(c, f, style);
+            break;
+        case Prop::Accordion:
+            PropAccordion(c, f, style);
+            break;
+        case Prop::Pipes:
+            PropPipes(c, f, style);
+            break;
+        case Prop::Trumpet:
+            PropTrumpet(c, f, style);
+            break;
+        case Prop::Flute:
+            PropFlute(c, f, style);
+            break;
+        case Prop::Mic:
+            PropMic(c, f, style);
+            break;
+        case Prop::Handbell:
+            PropHandbell(c, f, style);
+            break;
+        case Prop::Record:
+            PropRecord(c, f, style);
+            break;
+        case Prop::Gong:
+            PropGong(c, f, style);
+            break;
+        case Prop::Moon:
+            PropMoon(c, f, style);
+            break;
+        case Prop::None:
+            break;
     }
 }
 

@@ -14,20 +14,20 @@ enum class Prop {
     Snare,     // a snare drum and two sticks
     HandDrum,  // a small tight drum held up
     Maracas,
-    Cymbal,    // a ride cymbal on a short stand
-    Bass,      // an electric bass guitar
-    Upright,   // a small upright bass
-    Keys,      // a keyboard held like a tray
-    Zither,    // a long zither across the arms
+    Cymbal,   // a ride cymbal on a short stand
+    Bass,     // an electric bass guitar
+    Upright,  // a small upright bass
+    Keys,     // a keyboard held like a tray
+    Zither,   // a long zither across the arms
     Accordion,
-    Pipes,     // a mouth organ of bamboo pipes
+    Pipes,  // a mouth organ of bamboo pipes
     Trumpet,
     Flute,
     Mic,
     Handbell,
-    Record,    // a spinning record
+    Record,  // a spinning record
     Gong,
-    Moon,      // the dark-mode item
+    Moon,  // the dark-mode item
 };
 
 // What a set dresses its performers in.

@@ -19,17 +19,23 @@ constexpr double kKick = 0.20, kSnare = 0.14, kHats = 0.07, kBass = 0.16, kKeys 
 // Loudness of a pattern step: X accent, x normal, o soft, g ghost.
 double Level(char c) {
     switch (c) {
-        case 'X': return 1.0;
-        case 'x': return 0.8;
-        case 'o': return 0.55;
-        case 'g': return 0.25;
-        default: return 0.0;
+        case 'X':
+            return 1.0;
+        case 'x':
+            return 0.8;
+        case 'o':
+            return 0.55;
+        case 'g':
+            return 0.25;
+        default:
+            return 0.0;
     }
 }
 
 // Calls `hit(at, level)` for every step of a 16-steps-a-bar pattern. `swing` 0..1 moves each
 // off-beat eighth towards the last third of its beat.
-void Steps(Loop& l, const std::string& pattern, const std::function<void(long, double)>& hit, double swing = 0) {
+void Steps(Loop& l, const std::string& pattern, const std::function<void(long, double)>& hit,
+           double swing = 0) {
     for (size_t s = 0; s < pattern.size(); ++s) {
         const double level = Level(pattern[s]);
         if (level <= 0) continue;
@@ -47,7 +53,9 @@ void Line(Loop& l, const std::vector<int>& eighths, const std::function<void(lon
         if (eighths[i] <= 0) continue;
         size_t end = i + 1;
         while (end < eighths.size() && eighths[end] == 0) ++end;
-        auto beatOf = [&](size_t k) { return static_cast<double>(k) / 2.0 + (k % 2 == 1 ? swing / 6.0 : 0.0); };
+        auto beatOf = [&](size_t k) {
+            return static_cast<double>(k) / 2.0 + (k % 2 == 1 ? swing / 6.0 : 0.0);
+        };
         const double start = beatOf(i);
         const double stop = end < eighths.size() ? beatOf(end) : static_cast<double>(eighths.size()) / 2.0;
         play(l.At(start), std::max(eighth * 0.5, (stop - start) * l.beat() - gap), eighths[i]);
@@ -55,10 +63,11 @@ void Line(Loop& l, const std::vector<int>& eighths, const std::function<void(lon
 }
 
 // One whole-bar chord per bar.
-void Chords(Loop& l, const std::vector<std::vector<int>>& bars, const std::function<void(long, double, int)>& play,
-            double beatsPerBar = 4) {
+void Chords(Loop& l, const std::vector<std::vector<int>>& bars,
+            const std::function<void(long, double, int)>& play, double beatsPerBar = 4) {
     for (size_t b = 0; b < bars.size(); ++b)
-        for (int n : bars[b]) play(l.At(static_cast<double>(b) * beatsPerBar), beatsPerBar * l.beat() - 0.05, n);
+        for (int n : bars[b])
+            play(l.At(static_cast<double>(b) * beatsPerBar), beatsPerBar * l.beat() - 0.05, n);
 }
 
 struct Clip {
@@ -142,20 +151,21 @@ void Pond(std::vector<Clip>& out) {
     {
         Loop l(bpm, 4);
         Chords(l, chords, [&](long at, double d, int n) { Pad(l, at, d, n, 0.4, 0.45); });
-        for (int bar = 0; bar < 4; ++bar) Pad(l, l.At(bar * 4), 4 * l.beat() - 0.05, roots[bar] - 12, 0.3, 0.2);
+        for (int bar = 0; bar < 4; ++bar)
+            Pad(l, l.At(bar * 4), 4 * l.beat() - 0.05, roots[bar] - 12, 0.3, 0.2);
         out.push_back({"Pond/pad_a", l.Finish(kPad)});
     }
     {
         Loop l(bpm, 4);
-        Line(l, {76, 0, -1, 79, 0, 77, 76, 74, 72, 0, -1, 76, 0, 74, 72, 71,
-                 69, 0, 72, 0, 77, 0, 76, 74, 74, 0, 71, 0, 67, 0, 0, -1},
+        Line(l, {76, 0, -1, 79, 0,  77, 76, 74, 72, 0, -1, 76, 0,  74, 72, 71,
+                 69, 0, 72, 0,  77, 0,  76, 74, 74, 0, 71, 0,  67, 0,  0,  -1},
              [&](long at, double d, int n) { Brass(l, at, d, n, 1.0); });
         out.push_back({"Pond/lead_a", l.Finish(kLead)});
     }
     {
         Loop l(bpm, 4);
-        Line(l, {79, 79, -1, 76, 0, 79, -1, 81, 76, 0, 0, 72, 0, 0, 76, -1,
-                 77, 0, 76, 0, 74, 0, 72, 0, 71, 0, 74, 0, 79, 0, 0, -1},
+        Line(l, {79, 79, -1, 76, 0,  79, -1, 81, 76, 0, 0,  72, 0,  0, 76, -1,
+                 77, 0,  76, 0,  74, 0,  72, 0,  71, 0, 74, 0,  79, 0, 0,  -1},
              [&](long at, double d, int n) { Brass(l, at, d, n, 1.0); });
         out.push_back({"Pond/lead_b", l.Finish(kLead)});
     }
@@ -187,7 +197,8 @@ void Pond(std::vector<Clip>& out) {
             const auto& c = chords[bar];
             Bell(l, l.At(bar * 4), 0.5, c[2] + 24, 0.8);
             if (bar % 2 == 1)
-                for (int k = 0; k < 6; ++k) Bell(l, l.At(bar * 4 + 2.5 + k * 0.25), 0.3, c[k % 3] + 24 + 12 * (k / 3), 0.5);
+                for (int k = 0; k < 6; ++k)
+                    Bell(l, l.At(bar * 4 + 2.5 + k * 0.25), 0.3, c[k % 3] + 24 + 12 * (k / 3), 0.5);
         }
         out.push_back({"Pond/fx_a", l.Finish(kFx)});
     }
@@ -204,44 +215,54 @@ void Pond(std::vector<Clip>& out) {
 void Lounge(std::vector<Clip>& out) {
     const double bpm = 90;
     const double swing = 1.0;
-    const std::vector<std::vector<int>> chords = {{53, 57, 60, 64}, {53, 57, 59, 64}, {52, 55, 59, 62}, {55, 58, 61, 64}};
+    const std::vector<std::vector<int>> chords = {
+        {53, 57, 60, 64}, {53, 57, 59, 64}, {52, 55, 59, 62}, {55, 58, 61, 64}};
     {
         Loop l(bpm, 1);
-        Steps(l, "x.....o.x.......", [&](long at, double v) { Kick(l, at, v, 110, 45, 0.25); }, swing);
+        Steps(
+            l, "x.....o.x.......", [&](long at, double v) { Kick(l, at, v, 110, 45, 0.25); }, swing);
         out.push_back({"Lounge/kick_a", l.Finish(kKick)});
     }
     {
         Loop l(bpm, 2);
-        Steps(l, "x.....o.x.....g.x.......x...o...", [&](long at, double v) { Kick(l, at, v, 110, 45, 0.25); },
-              swing);
+        Steps(
+            l, "x.....o.x.....g.x.......x...o...", [&](long at, double v) { Kick(l, at, v, 110, 45, 0.25); },
+            swing);
         out.push_back({"Lounge/kick_b", l.Finish(kKick)});
     }
     {
         Loop l(bpm, 1);
-        Steps(l, "....x.......x...", [&](long at, double v) { Snare(l, at, v, 180, 0.3, true); }, swing);
+        Steps(
+            l, "....x.......x...", [&](long at, double v) { Snare(l, at, v, 180, 0.3, true); }, swing);
         out.push_back({"Lounge/snare_a", l.Finish(kSnare)});
     }
     {
         Loop l(bpm, 1);
-        Steps(l, "....x.......x...", [&](long at, double v) { WoodBlock(l, at, v, 1800); }, swing);
-        Steps(l, "..g.....g.g...g.", [&](long at, double v) { Snare(l, at, v, 200, 0.08, true); }, swing);
+        Steps(
+            l, "....x.......x...", [&](long at, double v) { WoodBlock(l, at, v, 1800); }, swing);
+        Steps(
+            l, "..g.....g.g...g.", [&](long at, double v) { Snare(l, at, v, 200, 0.08, true); }, swing);
         out.push_back({"Lounge/snare_b", l.Finish(kSnare)});
     }
     {
         Loop l(bpm, 1);
-        Steps(l, "x...x.o.x...x.o.", [&](long at, double v) { Cymbal(l, at, v, 520, 0.7); }, swing);
+        Steps(
+            l, "x...x.o.x...x.o.", [&](long at, double v) { Cymbal(l, at, v, 520, 0.7); }, swing);
         out.push_back({"Lounge/hats_a", l.Finish(kHats)});
     }
     {
         Loop l(bpm, 1);
-        Steps(l, "....x.......x...", [&](long at, double v) { Hat(l, at, v, 0.04); }, swing);
-        Steps(l, "o...o...o...o...", [&](long at, double v) { Shaker(l, at, v * 0.6, 0.45); }, swing);
+        Steps(
+            l, "....x.......x...", [&](long at, double v) { Hat(l, at, v, 0.04); }, swing);
+        Steps(
+            l, "o...o...o...o...", [&](long at, double v) { Shaker(l, at, v * 0.6, 0.45); }, swing);
         out.push_back({"Lounge/hats_b", l.Finish(kHats)});
     }
     {
         Loop l(bpm, 4);
         const std::vector<int> walk = {38, 40, 41, 42, 43, 47, 50, 37, 36, 40, 43, 44, 45, 49, 52, 39};
-        for (size_t q = 0; q < walk.size(); ++q) Bass(l, l.At(static_cast<double>(q)), l.beat() - 0.05, walk[q], 1.0, true);
+        for (size_t q = 0; q < walk.size(); ++q)
+            Bass(l, l.At(static_cast<double>(q)), l.beat() - 0.05, walk[q], 1.0, true);
         out.push_back({"Lounge/bass_a", l.Finish(kBass)});
     }
     {
@@ -276,16 +297,18 @@ void Lounge(std::vector<Clip>& out) {
     }
     {
         Loop l(bpm, 4);
-        Line(l, {69, 0, 72, 74, 76, 0, 74, 72, 71, 0, 0, 74, 77, 0, 76, -1,
-                 76, 0, 74, 72, 71, 0, 67, 0, 73, 0, 76, 0, 79, 0, 77, -1},
-             [&](long at, double d, int n) { Brass(l, at, d, n - 12, 0.9); }, swing);
+        Line(
+            l, {69, 0, 72, 74, 76, 0, 74, 72, 71, 0, 0,  74, 77, 0, 76, -1,
+                76, 0, 74, 72, 71, 0, 67, 0,  73, 0, 76, 0,  79, 0, 77, -1},
+            [&](long at, double d, int n) { Brass(l, at, d, n - 12, 0.9); }, swing);
         out.push_back({"Lounge/lead_a", l.Finish(kLead)});
     }
     {
         Loop l(bpm, 4);
-        Line(l, {81, 0, 0, 77, 76, 0, 74, -1, 79, 0, 77, 0, 76, 0, 0, -1,
-                 83, 0, 79, 76, 74, 0, 71, -1, 73, 0, 0, 76, 81, 0, 0, -1},
-             [&](long at, double d, int n) { Flute(l, at, d, n, 0.9); }, swing);
+        Line(
+            l, {81, 0, 0,  77, 76, 0, 74, -1, 79, 0, 77, 0,  76, 0, 0, -1,
+                83, 0, 79, 76, 74, 0, 71, -1, 73, 0, 0,  76, 81, 0, 0, -1},
+            [&](long at, double d, int n) { Flute(l, at, d, n, 0.9); }, swing);
         out.push_back({"Lounge/lead_b", l.Finish(kLead)});
     }
     {
@@ -298,7 +321,8 @@ void Lounge(std::vector<Clip>& out) {
             Call(l, l.At(b0 + 0.5 + swing / 6.0), 0.5, tops[bar] + 3, tops[bar] + 2, Vowel::O, Vowel::A, 1.0);
             if (bar % 2 == 1) {
                 Call(l, l.At(b0 + 2.0), 0.2, tops[bar] + 5, tops[bar] + 5, Vowel::U, Vowel::U, 0.7);
-                Call(l, l.At(b0 + 2.5 + swing / 6.0), 0.2, tops[bar] + 3, tops[bar] + 3, Vowel::U, Vowel::U, 0.7);
+                Call(l, l.At(b0 + 2.5 + swing / 6.0), 0.2, tops[bar] + 3, tops[bar] + 3, Vowel::U, Vowel::U,
+                     0.7);
                 Call(l, l.At(b0 + 3.0), 0.6, tops[bar] + 7, tops[bar], Vowel::A, Vowel::O, 1.0);
             }
         }
@@ -321,7 +345,8 @@ void Lounge(std::vector<Clip>& out) {
     }
     {
         Loop l(bpm, 1);
-        Steps(l, "....x.......x...", [&](long at, double v) { Snap(l, at, v); }, swing);
+        Steps(
+            l, "....x.......x...", [&](long at, double v) { Snap(l, at, v); }, swing);
         out.push_back({"Lounge/fx_b", l.Finish(kFx)});
     }
 }
@@ -340,7 +365,8 @@ void Fair(std::vector<Clip>& out) {
     {
         Loop l(bpm, 2);
         Steps(l, "X.......x.x.....X.......x...oooo", [&](long at, double v) { Taiko(l, at, v, 85); });
-        Steps(l, "..o.o.......o.o...o.o.......o...", [&](long at, double v) { WoodBlock(l, at, v * 0.5, 700); });
+        Steps(l, "..o.o.......o.o...o.o.......o...",
+              [&](long at, double v) { WoodBlock(l, at, v * 0.5, 700); });
         out.push_back({"Fair/kick_b", l.Finish(kKick)});
     }
     {
@@ -415,8 +441,8 @@ void Fair(std::vector<Clip>& out) {
     }
     {
         Loop l(bpm, 4);
-        Line(l, {74, 76, 78, 0, 81, 0, 78, 76, 74, 0, 0, 0, 71, 0, 74, -1,
-                 76, 78, 81, 0, 83, 0, 86, 0, 85, 0, 81, 0, 76, 0, 0, -1},
+        Line(l, {74, 76, 78, 0, 81, 0, 78, 76, 74, 0, 0,  0, 71, 0, 74, -1,
+                 76, 78, 81, 0, 83, 0, 86, 0,  85, 0, 81, 0, 76, 0, 0,  -1},
              [&](long at, double d, int n) { Flute(l, at, d, n, 1.0); });
         out.push_back({"Fair/lead_b", l.Finish(kLead)});
     }

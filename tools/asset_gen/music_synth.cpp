@@ -8,7 +8,9 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-long Samples(double seconds) { return std::lround(seconds * kRate); }
+long Samples(double seconds) {
+    return std::lround(seconds * kRate);
+}
 
 // A steady sine by rotation: two multiplies a sample instead of a sine call.
 class Osc {
@@ -107,13 +109,17 @@ const double kFormantGain[3] = {1.0, 0.55, 0.3};
 
 }  // namespace
 
-double Hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Hz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 Loop::Loop(double bpm, int bars, int beatsPerBar) : beat_(60.0 / bpm) {
     s_.assign(static_cast<size_t>(Samples(beat_ * beatsPerBar * bars)), 0.0);
 }
 
-long Loop::At(double b) const { return Samples(b * beat_); }
+long Loop::At(double b) const {
+    return Samples(b * beat_);
+}
 
 void Loop::Add(long i, double v) {
     const long n = frames();
@@ -190,7 +196,8 @@ void Hat(Loop& l, long at, double amp, double decay) {
         const double w = l.noise.Next();
         const double hp = w - prev;
         prev = w;
-        l.Add(at + i, amp * 0.6 * hp * std::min(1.0, t / 0.0005) * std::exp(-t / decay) * (1 - t / (decay * 4)));
+        l.Add(at + i,
+              amp * 0.6 * hp * std::min(1.0, t / 0.0005) * std::exp(-t / decay) * (1 - t / (decay * 4)));
     }
 }
 
@@ -221,7 +228,8 @@ void Cymbal(Loop& l, long at, double amp, double base, double decay) {
         const double hp = w - prev;
         prev = w;
         const double env = std::min(1.0, t / 0.001) * (1 - t / (decay * 3));
-        l.Add(at + i, amp * env * (0.08 * ring * std::exp(-t / decay) + 0.45 * hp * std::exp(-t / (decay * 0.35))));
+        l.Add(at + i,
+              amp * env * (0.08 * ring * std::exp(-t / decay) + 0.45 * hp * std::exp(-t / (decay * 0.35))));
     }
 }
 
@@ -236,8 +244,9 @@ void Taiko(Loop& l, long at, double amp, double pitch) {
         phase += kTau * f / kRate;
         const double env = std::min(1.0, t / 0.002) * (1 - t / (decay * 4));
         const double skin = thump.Step(l.noise.Next(), 900) * std::exp(-t / 0.03);
-        l.Add(at + i, amp * env * (std::sin(phase) * std::exp(-t / decay) + 0.25 * std::sin(phase * 2.3) *
-                                       std::exp(-t / 0.12) + 2.0 * skin));
+        l.Add(at + i, amp * env *
+                          (std::sin(phase) * std::exp(-t / decay) +
+                           0.25 * std::sin(phase * 2.3) * std::exp(-t / 0.12) + 2.0 * skin));
     }
     AttackNoise(l, at, amp * 0.6, 0.008);
 }
@@ -279,13 +288,15 @@ void Triangle(Loop& l, long at, double amp, double decay) {
             v += g * o.Next();
             g *= 0.7;
         }
-        l.Add(at + i, amp * 0.35 * v * std::min(1.0, t / 0.0005) * std::exp(-t / decay) * (1 - t / (decay * 3)));
+        l.Add(at + i,
+              amp * 0.35 * v * std::min(1.0, t / 0.0005) * std::exp(-t / decay) * (1 - t / (decay * 3)));
     }
     AttackNoise(l, at, amp * 0.6, 0.003);
 }
 
 void Gong(Loop& l, long at, double amp, double length) {
-    static const double partials[6][2] = {{1.0, 1.0}, {1.52, 0.6}, {2.02, 0.45}, {2.74, 0.3}, {3.3, 0.2}, {4.9, 0.12}};
+    static const double partials[6][2] = {{1.0, 1.0},  {1.52, 0.6}, {2.02, 0.45},
+                                          {2.74, 0.3}, {3.3, 0.2},  {4.9, 0.12}};
     std::vector<Osc> oscs, beats;
     for (const auto& p : partials) {
         oscs.emplace_back(98.0 * p[0]);
@@ -319,7 +330,8 @@ void Crackle(Loop& l, double amp, double perSecond) {
     for (long i = 0; i < l.frames(); ++i) {
         if ((l.noise.Next() + 1.0) * 0.5 >= chance) continue;
         const double a = amp * (0.3 + 0.7 * (l.noise.Next() + 1.0) * 0.5);
-        for (long k = 0; k < 24; ++k) l.Add(i + k, a * l.noise.Next() * std::exp(-static_cast<double>(k) / 5.0));
+        for (long k = 0; k < 24; ++k)
+            l.Add(i + k, a * l.noise.Next() * std::exp(-static_cast<double>(k) / 5.0));
     }
 }
 
@@ -339,7 +351,8 @@ void Bass(Loop& l, long at, double dur, double note, double amp, bool upright) {
         if (p >= 1.0) p -= 1.0;
         const double cut = upright ? 250 + 900 * std::exp(-t / 0.06) : 300 + 2200 * std::exp(-t / 0.09);
         const double v = lp2.Step(lp.Step(saw, cut), cut * 1.5);
-        const double env = Envelope(t, dur, 0.004, release) * (upright ? std::exp(-t / 0.5) : (0.6 + 0.4 * std::exp(-t / 0.25)));
+        const double env = Envelope(t, dur, 0.004, release) *
+                           (upright ? std::exp(-t / 0.5) : (0.6 + 0.4 * std::exp(-t / 0.25)));
         l.Add(at + i, amp * env * v * 1.6);
     }
     AttackNoise(l, at, amp * (upright ? 0.7 : 0.8), 0.012);
@@ -430,7 +443,8 @@ void Brass(Loop& l, long at, double dur, double note, double amp) {
     const double f = Hz(note);
     for (long i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double vib = 1.0 + 0.006 * std::sin(kTau * 5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2));
+        const double vib =
+            1.0 + 0.006 * std::sin(kTau * 5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2));
         const double dp = f * vib / kRate;
         const double saw = 2.0 * p - 1.0 - Blep(p, dp);
         p += dp;
@@ -451,7 +465,8 @@ void Flute(Loop& l, long at, double dur, double note, double amp) {
     Resonator breath;
     for (long i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double vib = 1.0 + 0.005 * std::sin(kTau * 5.0 * t) * std::min(1.0, std::max(0.0, (t - 0.2) / 0.25));
+        const double vib =
+            1.0 + 0.005 * std::sin(kTau * 5.0 * t) * std::min(1.0, std::max(0.0, (t - 0.2) / 0.25));
         phase += kTau * f * vib / kRate;
         const double tone = std::sin(phase) + 0.18 * std::sin(2 * phase) + 0.05 * std::sin(3 * phase);
         const double air = breath.Step(l.noise.Next(), f * 2, f * 1.5) * (0.6 + 1.2 * std::exp(-t / 0.06));
@@ -470,7 +485,8 @@ void Bell(Loop& l, long at, double dur, double note, double amp) {
     for (long i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         double v = 0;
-        for (size_t k = 0; k < oscs.size(); ++k) v += partials[k][1] * oscs[k].Next() * std::exp(-t * (2.0 + 3.0 * k));
+        for (size_t k = 0; k < oscs.size(); ++k)
+            v += partials[k][1] * oscs[k].Next() * std::exp(-t * (2.0 + 3.0 * k));
         l.Add(at + i, amp * Envelope(t, dur, 0.001, release) * v);
     }
     AttackNoise(l, at, amp * 0.8, 0.008);
