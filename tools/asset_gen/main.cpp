@@ -11,6 +11,8 @@
 #include "tools/asset_gen/art.h"
 #include "tools/asset_gen/canvas.h"
 #include "tools/asset_gen/capybara_art.h"
+#include "tools/asset_gen/music_art.h"
+#include "tools/asset_gen/music_sound.h"
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/sound.h"
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     gen::MakeArt(out);
     gen::MakeCapybaraArt(out);
     gen::MakeSound(out);
+    gen::MakeMusicArt(out);
+    gen::MakeMusicSound(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();

@@ -1,0 +1,41 @@
+#pragma once
+// BeatManager: counts beats of a fixed tempo on the audio system's sample clock (which runs on while
+// the time scale is 0) and, beat by beat, schedules a step that restarts every sound source of the
+// scene from the start of its clip and gives every performer a random animation, so all loops start
+// together. Each step waits, in game time, the time left until its beat; a paused game holds the
+// steps until it resumes. At most one beat is handled per frame, so a stall is caught up one beat a
+// frame. Set `bpm` to one beat per phrase of the set (60 / MusicObjectDataSO::PhraseSeconds()) to
+// re-align the loops once per phrase.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace capy {
+
+class BeatManager : public eng::Component {
+  public:
+    float bpm = 30.0f;          // 每分钟节拍数: beats per minute
+    double beatInterval = 2.0;  // seconds, 60 / bpm
+    double nextBeatTime = 0.0;  // seconds on the audio clock
+
+    // Starts counting: the first beat is one interval from now.
+    void Start() override;
+    void Update() override;
+
+    // Schedules one start-everything step for the beat at nextBeatTime (not advancing it).
+    void PlayAllAudioOnBeat();
+    // Waits `delay` seconds of game time, then restarts every active source and animates performers.
+    eng::Routine PlayAudioAndAnimationAfterDelay(float delay);
+
+    // Seconds on the audio clock (the world's unscaled time when it has no audio system).
+    double dspTime() const;
+    // Start-everything steps scheduled and not yet run.
+    int pendingSteps() const;
+
+  private:
+    void ScheduleFor(double beatTime);
+    std::vector<eng::RoutineHandle> steps_;  // finished ones are dropped when the next is scheduled
+};
+
+}  // namespace capy

@@ -1,0 +1,217 @@
+#include "music/character.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "music/music_game_manager.h"
+
+namespace capy {
+
+using EventType = PerformanceRecorder::EventType;
+
+Character::Character() : spectrumData(kSpectrumBins, 0.0f) {}
+
+std::shared_ptr<MusicObjectDataSO> Character::ActiveSet() {
+    MusicGameManager* stage = MusicGameManager::Instance();
+    return stage ? stage->MusicObjectData : nullptr;
+}
+
+const MusicObjectData* Character::TakeEntry(const std::string& entryId) {
+    entrySet_ = ActiveSet();
+    return entrySet_ ? entrySet_->GetMusicObjectData(entryId) : nullptr;
+}
+
+void Character::SetBody(const MusicObjectData* entry) {
+    if (!entry) return;  // no entry: the body stays as it is
+    if (eng::SpriteRenderer* r = spriteRenderer.get()) r->sprite = entry->sprite_normal;
+}
+
+void Character::Report(EventType type, const std::string& musicBoxId) const {
+    if (PerformanceRecorder* r = PerformanceRecorder::Instance())
+        r->RecordEvent(characterId, musicBoxId, type);
+}
+
+void Character::Awake() {
+    animator = GetComponent<eng::Animator>();
+    spriteRenderer = GetComponent<eng::SpriteRenderer>();
+    audioSource = GetComponent<eng::AudioSource>();
+    tipMenu = gameObject()->childCount() > 0 ? gameObject()->GetChild(0) : nullptr;
+    if (!animator) eng::Log::Warning("[Character] " + gameObject()->name + " 缺少 Animator，无法播放动画");
+    if (characterId.empty()) characterId = gameObject()->name;
+}
+
+void Character::Start() {
+    Invoke(
+        "Init", [this] { Init(); }, kInitDelay);
+}
+
+void Character::OnEnable() {
+    eng::AudioSource* src = audioSource.get();
+    if (playWhenAudible_ && src && src->isActiveAndEnabled()) {
+        playWhenAudible_ = false;
+        src->Play();
+    }
+}
+
+void Character::OnDestroy() {
+    LeaveStage();
+}
+
+void Character::Init() {
+    std::shared_ptr<MusicObjectDataSO> set = ActiveSet();
+    if (!set) eng::Log::Warning("[Character] " + characterId + ": 舞台没有音乐配置");
+    if (set) {
+        selectedSprite = set->sprite_selected;
+        SetBody(set->GetMusicObjectData(id));
+    }
+    UpdateCharacter(id);
+}
+
+void Character::UpdateCharacter(const std::string& newId) {
+    if (newId != MusicObjectData::kEmptyId)
+        Report(EventType::PlaceMusicBox, newId);
+    else
+        Report(EventType::RemoveMusicBox, id);
+
+    isSelecting = false;
+    isStart = false;
+    id = newId;
+    musicObjectData = TakeEntry(id);
+    EndSolo();
+    MuteCancel();
+    StartCoroutine(StartUp());
+
+    playWhenAudible_ = false;
+    LeaveStage();
+    if (eng::AudioSource* src = audioSource.get()) {
+        src->clip = nullptr;
+        src->loop = false;
+        src->Stop();
+    }
+}
+
+eng::Routine Character::StartUp() {
+    eng::Animator* anim = animator.get();
+    if (id == MusicObjectData::kEmptyId) {
+        // The empty look comes with the empty entry's idle animations at once.
+        threshold = 0.0f;
+        if (anim)
+            anim->SetRuntimeAnimatorController(musicObjectData ? musicObjectData->animatorController
+                                                               : nullptr);
+        animationClips = musicObjectData ? musicObjectData->animationClips
+                                         : std::vector<std::shared_ptr<eng::AnimationClip>>{};
+        SetBody(musicObjectData);
+        co_return;
+    }
+    if (anim) anim->SetRuntimeAnimatorController(nullptr);
+    threshold = musicObjectData ? musicObjectData->threshold : 0.0f;
+    SetBody(musicObjectData);
+    const MusicGameManager* stage = MusicGameManager::Instance();
+    co_await eng::WaitSeconds(stage ? stage->waitTime : kDefaultWaitTime);
+
+    // Whatever the performer holds by now is what starts.
+    const MusicObjectData* entry = musicObjectData;
+    if ((anim = animator.get()))
+        anim->SetRuntimeAnimatorController(entry ? entry->animatorController : nullptr);
+    animationClips = entry ? entry->animationClips : std::vector<std::shared_ptr<eng::AnimationClip>>{};
+    if (id == MusicObjectData::kEmptyId || !entry || entry->audioClips.empty()) co_return;
+    const int index = eng::Random::Range(0, static_cast<int>(entry->audioClips.size()));
+    std::shared_ptr<eng::AudioClip> clip = entry->audioClips[static_cast<size_t>(index)];
+    if (!clip || !audioSource) co_return;
+    StartLoop(std::move(clip));
+    if (PerformanceRecorder* r = PerformanceRecorder::Instance())
+        r->RecordClipStarted(characterId, id, index);
+}
+
+void Character::StartLoop(std::shared_ptr<eng::AudioClip> clip) {
+    eng::AudioSource* src = audioSource.get();
+    if (!src || !clip) return;
+    if (src->isPlaying()) src->Stop();
+    src->clip = std::move(clip);
+    src->loop = true;
+    if (src->isActiveAndEnabled()) {
+        src->Play();
+        playWhenAudible_ = false;
+    } else {
+        playWhenAudible_ = true;  // muted (or inactive): starts when it is heard again
+    }
+    JoinStage();
+}
+
+void Character::JoinStage() {
+    if (MusicGameManager* stage = MusicGameManager::Instance()) stage->AddActiveCharacter(gameObject());
+}
+
+void Character::LeaveStage() {
+    if (MusicGameManager* stage = MusicGameManager::Instance()) stage->RemoveActiveCharacter(gameObject());
+}
+
+void Character::Update() {
+    const bool holds = id != MusicObjectData::kEmptyId;
+    if (eng::GameObject* menu = tipMenu.get(); menu && menu->activeSelf() != holds) menu->SetActive(holds);
+
+    eng::Animator* anim = animator.get();
+    if (!anim || isSelecting || !anim->hasController()) return;
+    const float now = static_cast<float>(world().time().time);
+    if (!holds) {
+        if (now - lastPlayTime >= duration) {
+            PlayRandomAnimation();
+            lastPlayTime = now;
+            duration = eng::Random::Range(kIdleIntervalMin, kIdleIntervalMax);
+        }
+        return;
+    }
+
+    if (eng::AudioSource* src = audioSource.get())
+        src->GetSpectrumData(spectrumData.data(), kSpectrumBins, 0, eng::FFTWindow::BlackmanHarris);
+    else
+        std::fill(spectrumData.begin(), spectrumData.end(), 0.0f);
+    const float level = CalculateHighFrequencyAverage();
+    if (threshold == -1.0f && !isStart) {
+        isStart = true;
+        PlayRandomAnimation();
+        return;
+    }
+    if (level * sensitivity > threshold && musicObjectData &&
+        now - lastPlayTime >= musicObjectData->duration && !isStart) {
+        PlayRandomAnimation();
+        lastPlayTime = now;
+    }
+}
+
+float Character::CalculateHighFrequencyAverage() const {
+    const int n = static_cast<int>(spectrumData.size());
+    const int first = std::clamp(highFrequencyRangeStart, 0, n);
+    if (first >= n) return 0.0f;
+    float sum = 0.0f;
+    for (int i = first; i < n; ++i) sum += spectrumData[static_cast<size_t>(i)];
+    return sum / static_cast<float>(n - first);
+}
+
+void Character::PlayRandomAnimation() {
+    eng::Animator* anim = animator.get();
+    if (animationClips.empty() || !anim || !anim->hasController()) return;
+    const auto& clip =
+        animationClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(animationClips.size())))];
+    if (clip) anim->Play(clip->name);
+}
+
+void Character::UpdateSprite(bool selecting) {
+    eng::Log::Info(std::string("UpdateSprite: ") + (selecting ? "True" : "False"));
+    isSelecting = selecting;
+    std::shared_ptr<MusicObjectDataSO> set = ActiveSet();
+    if (eng::Animator* anim = animator.get()) {
+        const MusicObjectData* empty = set ? set->GetMusicObjectData(MusicObjectData::kEmptyId) : nullptr;
+        anim->SetRuntimeAnimatorController(selecting || !empty ? nullptr : empty->animatorController);
+    }
+    if (selecting) {
+        if (eng::SpriteRenderer* r = spriteRenderer.get()) r->sprite = selectedSprite;
+    } else {
+        SetBody(set ? set->GetMusicObjectData(id) : nullptr);
+    }
+}
+
+}  // namespace capy

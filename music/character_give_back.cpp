@@ -1,0 +1,49 @@
+// Character: giving the held object back, with the sink-and-rise motion.
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "music/character.h"
+#include "music/drag_handler.h"
+
+namespace capy {
+
+void Character::PushThis() {
+    if (id == MusicObjectData::kEmptyId) return;
+    for (DragHandler* item : world().FindObjectsOfType<DragHandler>(true)) {
+        if (item->id != id) continue;
+        item->isSelected = false;
+        StartCoroutine(SinkAndRise());
+    }
+}
+
+void Character::OnPointerDown(const eng::PointerEventData&) {
+    PushThis();
+}
+
+eng::Routine Character::SinkAndRise() {
+    eng::Transform& t = transform();
+    const glm::vec3 start = t.position();
+    const glm::vec3 low = start - glm::vec3(0.0f, kSinkDepth, 0.0f);
+    float elapsed = 0.0f;
+    while (elapsed < kSinkTime) {
+        t.SetPosition(glm::mix(start, low, elapsed / kSinkTime));
+        elapsed += world().time().deltaTime;
+        co_await eng::NextFrame();
+    }
+    elapsed = 0.0f;
+    UpdateCharacter(MusicObjectData::kEmptyId);
+    while (elapsed < kRiseTime) {
+        t.SetPosition(glm::mix(low, start, elapsed / kRiseTime));
+        elapsed += world().time().deltaTime;
+        co_await eng::NextFrame();
+    }
+    const float height =
+        std::clamp(start.y + eng::Random::Range(-kRestJitter, kRestJitter), kRestHeightMin, kRestHeightMax);
+    t.SetPosition({start.x, height, start.z});
+}
+
+}  // namespace capy

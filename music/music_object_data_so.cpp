@@ -1,0 +1,154 @@
+#include "music/music_object_data_so.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
+
+namespace capy {
+
+namespace {
+
+using eng::json::Json;
+
+// The asset at the resource path in obj[key]; none for "" or an absent member.
+template <class T>
+std::shared_ptr<T> LoadRef(const Json& obj, const char* key, const std::string& context) {
+    std::string path;
+    if (!eng::json::Read(obj, key, path, context) || path.empty()) return nullptr;
+    return eng::Resources::Load<T>(path);
+}
+
+// Every element of the array obj[key], loaded by path; a path that does not load stays a null entry
+// so clip indices keep their meaning.
+template <class T>
+std::vector<std::shared_ptr<T>> LoadRefs(const Json& obj, const char* key, const std::string& context) {
+    std::vector<std::shared_ptr<T>> out;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return out;
+    if (!it->is_array()) {
+        eng::Log::Warning(context + " " + key + ": 应为数组");
+        return out;
+    }
+    for (const Json& e : *it) {
+        if (!e.is_string()) {
+            eng::Log::Warning(context + " " + key + ": 资源路径应为字符串");
+            out.push_back(nullptr);
+            continue;
+        }
+        const std::string path = e.get<std::string>();
+        out.push_back(path.empty() ? nullptr : eng::Resources::Load<T>(path));
+    }
+    return out;
+}
+
+MusicObjectData ReadEntry(const Json& e, const std::string& context) {
+    MusicObjectData d;
+    eng::json::Read(e, "id", d.id, context);
+    const std::string where = context + " [" + d.id + "]";
+    d.sprite_normal = LoadRef<eng::Sprite>(e, "sprite_normal", where);
+    d.icon_normal = LoadRef<eng::Sprite>(e, "icon_normal", where);
+    d.icon_selected = LoadRef<eng::Sprite>(e, "icon_selected", where);
+    d.audioClips = LoadRefs<eng::AudioClip>(e, "audioClips", where);
+    eng::json::Read(e, "threshold", d.threshold, where);
+    eng::json::Read(e, "duration", d.duration, where);
+    if (!std::isfinite(d.threshold)) d.threshold = 0.0f;
+    if (!std::isfinite(d.duration) || d.duration < 0.0f) {
+        eng::Log::Warning(where + " duration 无效，按 0 处理");
+        d.duration = 0.0f;
+    }
+    d.animationClips = LoadRefs<eng::AnimationClip>(e, "animationClips", where);
+    d.animatorController = LoadRef<eng::AnimatorController>(e, "animatorController", where);
+    return d;
+}
+
+}  // namespace
+
+const MusicObjectData* MusicObjectDataSO::GetMusicObjectData(std::string_view id) const {
+    for (const MusicObjectData& d : musicObjectDataList)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+std::shared_ptr<eng::Sprite> MusicObjectDataSO::GetUISprite(std::string_view spriteName) const {
+    for (const UISprites& s : uiSprites)
+        if (s.spriteName == spriteName) return s.sprite;
+    return nullptr;
+}
+
+std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, const std::string& path) {
+    const std::string context = "[MusicObjectDataSO] " + path;
+    if (!j.is_object()) {
+        eng::Log::Error(context + ": 音乐配置不是 JSON 对象");
+        return nullptr;
+    }
+    auto set = std::make_shared<MusicObjectDataSO>();
+    eng::json::Read(j, "name", set->name, context);
+    eng::json::Read(j, "bpm", set->bpm, context);
+    if (!std::isfinite(set->bpm) || set->bpm <= 0.0f) {
+        eng::Log::Warning(context + ": bpm 无效，使用 120");
+        set->bpm = 120.0f;
+    }
+    eng::json::Read(j, "phraseBars", set->phraseBars, context);
+    if (set->phraseBars <= 0) {
+        eng::Log::Warning(context + ": phraseBars 无效，使用 4");
+        set->phraseBars = 4;
+    }
+    if (auto it = j.find("uiSprites"); it != j.end() && it->is_array()) {
+        for (const Json& e : *it) {
+            if (!e.is_object()) continue;
+            UISprites s;
+            eng::json::Read(e, "spriteName", s.spriteName, context);
+            s.sprite = LoadRef<eng::Sprite>(e, "sprite", context + " " + s.spriteName);
+            set->uiSprites.push_back(std::move(s));
+        }
+    } else if (it != j.end()) {
+        eng::Log::Warning(context + ": uiSprites 应为数组");
+    }
+    set->sprite_selected = LoadRef<eng::Sprite>(j, "sprite_selected", context);
+    if (auto it = j.find("musicObjectDataList"); it != j.end() && it->is_array()) {
+        for (const Json& e : *it) {
+            if (!e.is_object()) {
+                eng::Log::Warning(context + ": 跳过不是对象的音乐数据");
+                continue;
+            }
+            set->musicObjectDataList.push_back(ReadEntry(e, context));
+        }
+    } else {
+        eng::Log::Warning(context + ": 缺少 musicObjectDataList 数组");
+    }
+    return set;
+}
+
+std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::Load(const std::string& path) {
+    RegisterMusicSetLoader();
+    return eng::Resources::Load<MusicObjectDataSO>(path);
+}
+
+std::vector<std::shared_ptr<MusicObjectDataSO>> MusicObjectDataSO::LoadAll(const std::string& listPath) {
+    std::vector<std::shared_ptr<MusicObjectDataSO>> sets;
+    auto list = eng::Resources::Load<eng::JsonAsset>(listPath);
+    if (!list) return sets;
+    std::vector<std::string> paths;
+    if (!eng::json::Read(list->json, "sets", paths, "[MusicObjectDataSO] " + listPath)) {
+        eng::Log::Error("[MusicObjectDataSO] " + listPath + ": 缺少 sets 列表");
+        return sets;
+    }
+    for (const std::string& p : paths)
+        if (auto set = Load(p)) sets.push_back(std::move(set));
+    return sets;
+}
+
+void RegisterMusicSetLoader() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    eng::Resources::RegisterLoader<MusicObjectDataSO>(
+        {".json"}, [](const eng::ResourceFile& f) -> std::shared_ptr<MusicObjectDataSO> {
+            auto asset = eng::Resources::Load<eng::JsonAsset>(f.path);
+            return asset ? MusicObjectDataSO::FromJson(asset->json, f.path) : nullptr;
+        });
+}
+
+}  // namespace capy

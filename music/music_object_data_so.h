@@ -1,0 +1,64 @@
+#pragma once
+// MusicObjectDataSO: one music set, a read-only configuration asset shared by every reader. It names
+// the stage's interface sprites, the hover highlight of the performers and the music objects,
+// including the empty entry "0".
+//
+// JSON form ("Music/<set>", loaded through Resources::Load<MusicObjectDataSO>):
+//   {"name": "池塘派对", "bpm": 120, "phraseBars": 4,
+//    "uiSprites": [{"spriteName": "background", "sprite": "Music/Pond/background"}, ...],
+//    "sprite_selected": "Music/Pond/selected",
+//    "musicObjectDataList": [
+//      {"id": "1", "sprite_normal": "Music/Pond/body_1", "icon_normal": "Music/Pond/icon_1",
+//       "icon_selected": "Music/Pond/icon_1_on", "audioClips": ["Music/Pond/kick_a"],
+//       "threshold": 0.002, "duration": 0.5,
+//       "animationClips": ["Music/Anim/bounce"], "animatorController": "Music/Anim/beat.controller"},
+//      ...]}
+// Sprites, clips and controllers are resource paths; "" or a missing member means none. A path that
+// does not load leaves that reference empty (the loader warns); a member of the wrong type keeps its
+// default and logs. The set's own tempo ("bpm", 4 beats a bar) is what its loops were written at;
+// every loop is a whole number of bars that divides the phrase ("phraseBars").
+//
+// "Music/sets" lists the stage's sets in order: {"sets": ["Music/pond", ...]}.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/resources/json_util.h"
+#include "music/music_object_data.h"
+
+namespace capy {
+
+class MusicObjectDataSO {
+  public:
+    std::vector<UISprites> uiSprites;                  // UI资源，游戏内背景
+    std::shared_ptr<eng::Sprite> sprite_selected;      // 选中精灵
+    std::vector<MusicObjectData> musicObjectDataList;  // 音乐数据和局内精灵
+
+    std::string name;    // the set's display name
+    float bpm = 120.0f;  // beats per minute of every loop in the set
+    int phraseBars = 4;  // bars of the longest loop; every loop's length divides it
+
+    // Seconds of one phrase (phraseBars bars of 4 beats): 8 s at 120 a minute.
+    double PhraseSeconds() const { return phraseBars * 4 * 60.0 / bpm; }
+
+    // The first entry whose id equals `id` exactly (case-sensitive), or nullptr. Valid while the set
+    // lives.
+    const MusicObjectData* GetMusicObjectData(std::string_view id) const;
+    // The sprite of the first uiSprites entry called `spriteName`, or nullptr.
+    std::shared_ptr<eng::Sprite> GetUISprite(std::string_view spriteName) const;
+
+    // Reads the JSON form above; `path` names the asset in log lines. Not an object: nullptr (logged).
+    static std::shared_ptr<MusicObjectDataSO> FromJson(const eng::json::Json& j,
+                                                       const std::string& path = {});
+    // The set at a resource path such as "Music/pond", or nullptr (logged).
+    static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path);
+    // Every set the list at `listPath` names, in its order; sets that do not load are left out (logged).
+    static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(
+        const std::string& listPath = "Music/sets");
+};
+
+// Teaches Resources::Load<MusicObjectDataSO> to read music sets (idempotent).
+void RegisterMusicSetLoader();
+
+}  // namespace capy

@@ -1,0 +1,74 @@
+#include "music/music_templates.h"
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "music/character.h"
+#include "music/character_tip_button.h"
+#include "music/music_object_data_so.h"
+#include "music/stage_celebration.h"
+
+namespace capy {
+
+namespace {
+
+constexpr float kTipSize = 0.96f;  // world units of a tip button (96 pixels)
+
+eng::GameObject* TipButton(eng::World& w, eng::GameObject* menu, const char* name, const char* sprite,
+                           CharacterTipButton::Action action, float x) {
+    eng::GameObject* b = w.CreateObject(name, menu);
+    b->transform().SetLocalPosition({x, 0.0f, 0.0f});
+    b->transform().SetLocalScale({0.7f, 0.7f, 1.0f});
+    b->AddComponent<eng::SpriteRenderer>()->sprite = eng::Resources::Load<eng::Sprite>(sprite);
+    b->AddComponent<eng::BoxCollider>()->SetSize({kTipSize, kTipSize, 0.1f});
+    b->AddComponent<CharacterTipButton>()->action = action;
+    return b;
+}
+
+eng::GameObject* BuildCharacter(eng::World& w) {
+    eng::GameObject* root = w.CreateObject("Character");
+    root->AddComponent<eng::SpriteRenderer>();
+    root->AddComponent<eng::AudioSource>();
+    root->AddComponent<eng::Animator>();
+    // Presses land on the body; the tip menu sits in front of it (nearer the camera).
+    root->AddComponent<eng::BoxCollider>()->SetSize({kPerformerSize * 0.8f, kPerformerSize * 0.7f, 0.2f});
+    root->AddComponent<Character>();
+
+    eng::GameObject* menu = w.CreateObject("TipMenu", root);
+    menu->transform().SetLocalPosition({0.0f, kPerformerSize * 0.62f, -0.3f});
+    TipButton(w, menu, "Mute", "Music/UI/tip_mute", CharacterTipButton::Action::MuteToggle, -0.75f);
+    TipButton(w, menu, "Solo", "Music/UI/tip_solo", CharacterTipButton::Action::MuteOtherToggle, 0.0f);
+    TipButton(w, menu, "GiveBack", "Music/UI/tip_push", CharacterTipButton::Action::PushThis, 0.75f);
+    menu->SetActive(false);
+    return root;
+}
+
+eng::GameObject* BuildCelebration(eng::World& w) {
+    eng::GameObject* root = w.CreateObject("Celebration");
+    eng::GameObject* burst = w.CreateObject("Burst", root);
+    auto* glow = burst->AddComponent<eng::SpriteRenderer>();
+    glow->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/burst");
+    glow->sortingOrder = 10;
+    auto* jingle = burst->AddComponent<eng::AudioSource>();
+    jingle->clip = eng::Resources::Load<eng::AudioClip>("Music/Sfx/celebration");
+    auto* c = root->AddComponent<StageCelebration>();
+    c->burst = burst;
+    c->glow = glow;
+    c->jingle = jingle;
+    return root;
+}
+
+}  // namespace
+
+void RegisterMusicTemplates() {
+    RegisterMusicSetLoader();
+    eng::Templates::Register(kCharacterTemplate, BuildCharacter);
+    eng::Templates::Register(kCelebrationTemplate, BuildCelebration);
+}
+
+}  // namespace capy

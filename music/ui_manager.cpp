@@ -1,0 +1,44 @@
+#include "music/ui_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "music/music_object_data_so.h"
+
+namespace capy {
+
+namespace {
+eng::Ref<UIManager> gInstance;
+}
+
+UIManager* UIManager::Instance() {
+    return gInstance.get();
+}
+
+void UIManager::Awake() {
+    if (gInstance && gInstance.get() != this) {
+        eng::Log::Warning("[UIManager] 场景中已有界面管理器，销毁重复的 " + gameObject()->name);
+        world().Destroy(gameObject());
+        return;
+    }
+    gInstance = this;
+}
+
+void UIManager::OnDestroy() {
+    if (gInstance.get() == this) gInstance.reset();
+}
+
+void UIManager::UpdateUISprites(const MusicObjectDataSO& musicData) {
+    for (const UIElement& e : uiElements) {
+        std::shared_ptr<eng::Sprite> sprite = musicData.GetUISprite(e.spriteName);
+        if (!sprite) continue;
+        if (eng::Image* image = e.targetImage.get()) image->SetSprite(std::move(sprite));
+    }
+}
+
+std::shared_ptr<eng::Sprite> UIManager::GetSpriteFromMusicData(const MusicObjectDataSO& musicData,
+                                                               std::string_view spriteName) const {
+    return musicData.GetUISprite(spriteName);
+}
+
+}  // namespace capy
