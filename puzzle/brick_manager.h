@@ -317,7 +317,7 @@ class BrickManager : public eng::Component {
     bool ClearSlotBar();
     // The clear waits for the slot bar's moves to end, so it takes the tiles where they stand.
     eng::Routine ClearWhenBarSettles();
-    // True while the slot bar's operation runner is really running.
+    // True while the slot bar's runner or any of its operations is still playing.
     bool SlotBarBusy() const;
     // A restart or next level stopped a shuffle or clear mid-way: forget its running flag and moving
     // marks so both tools work on the new deal.
@@ -330,6 +330,12 @@ class BrickManager : public eng::Component {
     eng::RoutineHandle toolRoutine_;          // the shuffle, the clear's wait, or the drop
     std::vector<BrickRef> toolRoutineBricks_;  // the tiles it marks as moving
 
+    // True once `brick`'s elimination has been planned: from then on it counts as gone from the bar.
+    bool IsEliminationPlanned(const Brick* brick) const;
+
+    std::vector<BrickRef> plannedEliminations_;  // tiles of planned triples, until they are destroyed
+    int nextTriple_ = 0;                         // numbers the planned triples
+    int playingOperations_ = 0;                  // ExecuteOperation routines still running
     eng::RoutineHandle runner_;
     eng::RoutineHandle deal_;
     eng::RoutineHandle dealLayers_;

@@ -328,7 +328,9 @@ eng::Routine BrickManager::ShuffleBricksRoutine(std::vector<BrickRef> bricks,
 // ---- clear ----
 
 bool BrickManager::SlotBarBusy() const {
-    return isProcessingOperations && !RunnerWasStopped();
+    // An operation's routine keeps its own time and may still be landing a tile after the runner,
+    // which goes by planned ends, has finished.
+    return (isProcessingOperations && !RunnerWasStopped()) || playingOperations_ > 0;
 }
 
 void BrickManager::UseClearTool() {

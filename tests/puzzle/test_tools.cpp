@@ -324,6 +324,25 @@ TEST_F(ToolsTest, ClearDuringATapWaitsForTheTileToLandThenTakesIt) {
     EXPECT_FALSE(board->isProcessingElimination);
 }
 
+// A move can still be playing after the runner has finished (its routine keeps its own time); the
+// clear waits for it as well, so the landed tile is taken with the others.
+TEST_F(ToolsTest, ClearWaitsForAMoveThatOutlivesTheRunner) {
+    SetBar("AB....##");
+    capy::Brick* c = MakeBrick('C');
+    c->DisableInteraction();
+    board->currentState->Bricks()[2] = c;
+    board->StartCoroutine(board->ExecuteOperation(capy::BrickOperation(
+        c, capy::BrickOperationType::Move, Anchor(2), 2, 0.0f, capy::BrickManager::MOVE_DURATION)));
+    ASSERT_FALSE(board->isProcessingOperations);
+    board->SetClearCount(1);
+    board->UseClearTool();
+    TickSeconds(1.0);
+    EXPECT_EQ(Logical(), "......##");
+    EXPECT_EQ(Display(), "......##");
+    EXPECT_TRUE(c->IsInteractable()) << "thrown back onto the board with the others";
+    EXPECT_EQ(board->clearCount(), 0);
+}
+
 // ---- reverse ----
 
 TEST_F(ToolsTest, ReverseTurnsLooseFaceDownTilesAndIsSpentEvenWithNoneFaceDown) {
