@@ -254,6 +254,9 @@ class BrickManager : public eng::Component {
     eng::Routine ProcessOperationsRoutine();
     // Plays one operation over its duration (game time).
     eng::Routine ExecuteOperation(BrickOperation operation);
+    // True while the runner or any operation still plays. An operation keeps its own time from
+    // when it really started, so it can outlast the runner, which goes by planned ends.
+    bool SlotBarBusy() const;
     // Flashes the one free slot (and offers the unlock tip) when exactly one is left.
     void UpdatePositionStates();
     // Shows the slot-unlock tip, at most once per itemDropInterval seconds.
@@ -317,8 +320,6 @@ class BrickManager : public eng::Component {
     bool ClearSlotBar();
     // The clear waits for the slot bar's moves to end, so it takes the tiles where they stand.
     eng::Routine ClearWhenBarSettles();
-    // True while the slot bar's runner or any of its operations is still playing.
-    bool SlotBarBusy() const;
     // A restart or next level stopped a shuffle or clear mid-way: forget its running flag and moving
     // marks so both tools work on the new deal.
     void EndInterruptedToolRoutine();

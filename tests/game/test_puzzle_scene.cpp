@@ -61,6 +61,18 @@ class PuzzleSceneTest : public GameTest {
         }
     }
     int Tickets() const { return capy::DataManager::Instance()->GetTickets(); }
+    // Taps the first tile the pointer can reach, through the pointer path.
+    void TapATile() {
+        glm::vec2 at;
+        for (capy::Brick* b : board->GetAllActiveBricks()) {
+            if (capy::AutoplayBot::Reachable(world(), *b, at)) {
+                ctx_->Tap(at);
+                Tick();
+                return;
+            }
+        }
+        FAIL() << "no tile can be reached";
+    }
 
     std::unique_ptr<capy::GameHost> host_;
     std::unique_ptr<capy::AutoplayContext> ctx_;
@@ -188,7 +200,9 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     Open(Options(1));
     WaitForDeal();
     PlayUntil([&] { return center->ticketBuffer >= 3; });  // one triple cleared
-    ASSERT_EQ(center->ticketBuffer, 3);
+    for (int i = 0; i < 600 && board->SlotBarBusy(); ++i) Tick();  // whatever else was planned lands
+    const int cleared = center->ticketBuffer;
+    ASSERT_GE(cleared, 3);
     const int before = Tickets();
     center->currentTime = 0.5f;
     Tick(60);
@@ -196,7 +210,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     EXPECT_FALSE(center->IsGameRunning());
     EXPECT_TRUE(scene->defeatPanel->IsShowing());
     EXPECT_EQ(scene->defeatTitle->text(), "时间到！");
-    EXPECT_EQ(Tickets(), before + 3);
+    EXPECT_EQ(Tickets(), before + cleared);
     EXPECT_FALSE(scene->star1->activeSelf());
 
     // Restart from the defeat panel: one power, a fresh clock, the panel gone, the stars back.
@@ -209,7 +223,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     EXPECT_FALSE(scene->defeatPanel->IsShowing());
     EXPECT_GT(center->GetCurrentTime(), 599.0f);
     EXPECT_TRUE(scene->star1->activeSelf());
-    EXPECT_EQ(Tickets(), before + 3);  // paid once
+    EXPECT_EQ(Tickets(), before + cleared);  // paid once
 }
 
 TEST_F(PuzzleSceneTest, VictoryPaysOnceAndTheNextLevelButtonsDifferOnlyInTheVideo) {
@@ -247,7 +261,9 @@ TEST_F(PuzzleSceneTest, VictoryPaysOnceAndTheNextLevelButtonsDifferOnlyInTheVide
 TEST_F(PuzzleSceneTest, ADeclinedToolOfferIsNotOpenedAgainAtOnce) {
     Open(Options(3));
     WaitForDeal();
-    PlayUntil([&] { return board->GetAvailablePositionsCount() < 6; });  // a tile in the bar
+    TapATile();
+    Tick(30);
+    ASSERT_LT(board->GetAvailablePositionsCount(), 6) << "a tile stands in the bar";
     capy::ItemBrick* pickup = board->DropItemBrick();
     ASSERT_NE(pickup, nullptr);
     Tick();
