@@ -595,6 +595,7 @@ TEST_F(ToolsTest, ARestartDuringAShuffleOrADropLeavesBothToolsUsable) {
         TickSeconds(0.05);
         ASSERT_TRUE(board->isProcessingElimination);
         board->RestartGame();
+        EXPECT_FALSE(board->isProcessingElimination) << "nothing of the cut-off tool holds up the new deal";
         Tick();
 
         std::vector<capy::Brick*> fresh;
