@@ -16,6 +16,7 @@ class World;
 namespace capy {
 
 inline constexpr int kStartSceneIndex = 0;
+inline constexpr int kLobbySceneIndex = 1;
 inline constexpr int kPuzzleSceneIndex = 3;
 
 void RegisterGameScenes(eng::World& world, const AppOptions& options);

@@ -206,6 +206,10 @@ class BrickManager : public eng::Component {
     void LoadNextLevel();
     // totalBricks of the level being played, 0 without one.
     int GetTotalBricksCount() const;
+    // Why the current level cannot be dealt, naming its file: no level assets, a file that could not
+    // be read, a tile type without its template, or no tiles at all. Empty when it can be dealt.
+    // Runs the board's start-up first if it has not run yet (it picks the level), as StartGame does.
+    std::string LevelProblem();
 
     // ---- dealing ----
     // The whole deal: tile list, order, layers, then the dealer animation's end.
@@ -234,6 +238,9 @@ class BrickManager : public eng::Component {
     int GetAvailablePositionsCount() const;
 
     // ---- placement ----
+    // True while a panel in front of the board holds the level (GameCenter::IsModalOpen): presses
+    // on tiles, pickups and locked slots are then ignored.
+    bool PressesHeld() const;
     // Takes the tapped tile into the bar; false when refused (too fast, no room, or defeat).
     bool TryPlaceBrick(Brick* clickedBrick);
     // Slot right after the last tile of the same type, else the first free slot; -1 when none.

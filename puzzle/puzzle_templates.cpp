@@ -193,7 +193,10 @@ std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs() {
         char path[32];
         std::snprintf(path, sizeof path, "Levels/level_%02d", n);
         if (!eng::Resources::Resolve(path, {".json"})) break;
-        configs.push_back(eng::Resources::Load<BrickConfig>(path));
+        // A file that cannot be read keeps its level number, so the levels after it stay where they
+        // are and playing it reports the file instead of dealing nothing.
+        std::shared_ptr<BrickConfig> config = eng::Resources::Load<BrickConfig>(path);
+        configs.push_back(config ? config : BrickConfig::Unreadable(path));
     }
     return configs;
 }

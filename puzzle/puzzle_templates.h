@@ -35,7 +35,8 @@ void RegisterPuzzleTemplates();
 // (relative to the board's origin), as "Prefabs/Board" builds it for the defaults.
 eng::GameObject* BuildBoard(eng::World& world, glm::vec2 size = {10.0f, 6.0f},
                             glm::vec3 center = glm::vec3(0.0f));
-// Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing.
+// Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing; a file that
+// is there but cannot be read is listed as BrickConfig::Unreadable.
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs();
 
 }  // namespace capy
