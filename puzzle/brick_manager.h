@@ -172,7 +172,10 @@ class BrickManager : public eng::Component {
     bool UnlockTool(int toolIndex) const;
 
     // ---- tool pickups ----
-    // Drops a pickup every itemDropInterval seconds from the third level on.
+    static constexpr int kMaxPickupsOnBoard = 3;     // no drop while this many lie on the board
+    static constexpr float kPickupClearance = 1.2f;  // units from any tile or pickup: nothing below it
+    // Drops a pickup every itemDropInterval seconds of running level time from the third level on;
+    // none while the level is paused, held by a panel, or over.
     void Update() override;
     // A pickup was tapped: the level controller offers its tool.
     void OnItemBrickClicked(ItemBrick* item);
@@ -180,8 +183,13 @@ class BrickManager : public eng::Component {
     void GetTool(ItemBrick* item);
     // Puts a declined pickup back into play: removes it and drops a new one at once.
     void ReSetItemBrick(ItemBrick* item);
-    // Drops one pickup onto the board; offers its tool at once when the slot bar holds a tile.
+    // Drops one pickup onto the board where no tile or pickup lies below it; offers its tool at once
+    // when the slot bar holds a tile. Nullptr (logged) when kMaxPickupsOnBoard already lie there or
+    // no free spot was found.
     ItemBrick* DropItemBrick();
+    // A point at itemDropHeight above the dealing rectangle at least kPickupClearance (horizontally)
+    // from every tile in play and every pickup; nullopt when none of the tries finds one.
+    std::optional<glm::vec3> FindPickupDropPosition();
     // Shuffle animation: lift the tiles 5 units, pause, then move tile i to positions[i].
     eng::Routine ShuffleBricksRoutine(std::vector<BrickRef> bricks, std::vector<glm::vec3> positions);
     // Clear's drop: the taken tiles back into play, one every 0.1 s, from itemDropHeight.
@@ -330,12 +338,15 @@ class BrickManager : public eng::Component {
     // A restart or next level stopped a shuffle or clear mid-way: forget its running flag and moving
     // marks so both tools work on the new deal.
     void EndInterruptedToolRoutine();
+    // Takes a collected or declined pickup off the list of those on the board.
+    void ForgetPickup(const ItemBrick* item);
 
     int _magnetCount = 0;
     int _shuffleCount = 0;
     int _clearCount = 0;
     int _reverseCount = 0;
-    eng::RoutineHandle toolRoutine_;          // the shuffle, the clear's wait, or the drop
+    std::vector<eng::Ref<ItemBrick>> pickups_;  // dropped and not yet collected or declined
+    eng::RoutineHandle toolRoutine_;            // the shuffle, the clear's wait, or the drop
     std::vector<BrickRef> toolRoutineBricks_;  // the tiles it marks as moving
 
     // True once `brick`'s elimination has been planned: from then on it counts as gone from the bar.

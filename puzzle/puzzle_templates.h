@@ -3,8 +3,8 @@
 //   "Prefabs/Brick"        a tile: box 1 x 0.3 x 1 with its face on top, collider, body, tile
 //                          physics, Brick, and a tap clip on its "Visual" child; layer "Brick"
 //   "Prefabs/FlashEffect"  the elimination effect: the tile's face, growing, on a FlashEffect
-//   "Prefabs/ItemBrick"    the tool pickup: a tile-sized box with collider, body, tile physics and
-//                          ItemBrick; layer "Brick"
+//   "Prefabs/ItemBrick"    the tool pickup: a tile-sized gift box ("Bricks/pickup" on top) with
+//                          collider, body, tile physics and ItemBrick; layer "Brick"
 //   "Prefabs/Board"        the floor and four walls around the default 10 x 6 dealing rectangle;
 //                          layer "Board". Put it where the BrickManager stands (same origin).
 // and Resources::Load<BrickConfig>("Levels/level_01").

@@ -159,11 +159,13 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         int w, h;
     };
     std::vector<Pic> pics = {
-        {"Bricks/back.png", 256, 256},      {"UI/slot.png", 128, 128},          {"UI/slot_locked.png", 128, 128},
-        {"UI/slot_video.png", 128, 128},    {"UI/slot_flash.png", 128, 128},    {"UI/button_green.png", 320, 120},
-        {"UI/button_orange.png", 320, 120}, {"UI/button_gray.png", 320, 120},   {"UI/button_round.png", 128, 128},
-        {"UI/panel.png", 256, 256},         {"UI/panel_dark.png", 256, 256},    {"UI/background.png", 720, 1280},
-        {"Board/floor.png", 512, 512},
+        {"Bricks/back.png", 256, 256},      {"UI/slot.png", 128, 128},
+        {"UI/slot_locked.png", 128, 128},   {"UI/slot_video.png", 128, 128},
+        {"UI/slot_flash.png", 128, 128},    {"UI/button_green.png", 320, 120},
+        {"UI/button_orange.png", 320, 120}, {"UI/button_gray.png", 320, 120},
+        {"UI/button_round.png", 128, 128},  {"UI/panel.png", 256, 256},
+        {"UI/panel_dark.png", 256, 256},    {"UI/background.png", 720, 1280},
+        {"Board/floor.png", 512, 512},      {"Bricks/pickup.png", 256, 256},
     };
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
                              "star_empty", "clock", "video", "lock", "badge"})
@@ -197,7 +199,8 @@ TEST_F(AssetGenTest, TileFacesAreClearlyDistinct) {
     std::vector<Image> faces;
     for (int i = 1; i <= FaceCount(); ++i) faces.push_back(LoadRgba(Out() / "Bricks" / (FaceName(i) + ".png")));
     faces.push_back(LoadRgba(Out() / "Bricks/back.png"));
-    ASSERT_GE(faces.size(), 19u);
+    faces.push_back(LoadRgba(Out() / "Bricks/pickup.png"));  // a pickup must not pass for a tile
+    ASSERT_GE(faces.size(), 20u);
 
     // Colour histogram of the symbol: the pixels that differ clearly from the face's own corner
     // tint, in 8 x 8 x 8 bins, normalised. Two symbols of one colour share most of their bins.

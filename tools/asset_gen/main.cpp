@@ -11,6 +11,7 @@
 #include "tools/asset_gen/art.h"
 #include "tools/asset_gen/canvas.h"
 #include "tools/asset_gen/output.h"
+#include "tools/asset_gen/pickup_art.h"
 #include "tools/asset_gen/sound.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     gen::Output out;
     out.root = outDir;
     gen::MakeArt(out);
+    gen::MakePickupArt(out);
     gen::MakeSound(out);
     gen::CloseFont();
     IMG_Quit();
