@@ -3,6 +3,7 @@
 // to rest on a tile. Several seeds per level; each level is its own test so they run side by side.
 // A crowded board (level 10 deals 66 tiles onto 42 square units) has no spot clear of tiles, so
 // no pickup falls there until tiles have gone.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct LevelCase {
     uint32_t seeds;
     bool pickupsFall;  // some spot is clear of tiles once the level is dealt
 };
+// How the case reads in test names and messages.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.seeds << " seeds";
+}
 constexpr float kTopBarBottom = capy::PuzzleLayout::kTopBarY - 65.0f;  // screen y where the top bar begins
 
 class PlayAreaTest : public GameTest, public ::testing::WithParamInterface<LevelCase> {
@@ -95,7 +100,10 @@ TEST_P(PlayAreaTest, DealtTilesAndPickupsComeToRestInThePlayAreaAndNoPickupOnATi
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PlayAreaTest,
-                         ::testing::Values(LevelCase{3, 6, true}, LevelCase{10, 3, false}));
+                         ::testing::Values(LevelCase{3, 6, true}, LevelCase{10, 3, false}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace
 }  // namespace gametest
