@@ -159,14 +159,13 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         int w, h;
     };
     std::vector<Pic> pics = {
-        {"Bricks/back.png", 256, 256},      {"UI/slot.png", 128, 128},
-        {"UI/slot_locked.png", 128, 128},   {"UI/slot_video.png", 128, 128},
-        {"UI/slot_flash.png", 128, 128},    {"UI/button_green.png", 320, 120},
-        {"UI/button_orange.png", 320, 120}, {"UI/button_gray.png", 320, 120},
-        {"UI/button_round.png", 128, 128},  {"UI/panel.png", 256, 256},
-        {"UI/panel_dark.png", 256, 256},    {"UI/background.png", 720, 1280},
-        {"Board/floor.png", 512, 512},      {"Bricks/pickup.png", 256, 256},
+        {"Bricks/back.png", 256, 256},      {"UI/slot.png", 128, 128},          {"UI/slot_locked.png", 128, 128},
+        {"UI/slot_video.png", 128, 128},    {"UI/slot_flash.png", 128, 128},    {"UI/button_green.png", 320, 120},
+        {"UI/button_orange.png", 320, 120}, {"UI/button_gray.png", 320, 120},   {"UI/button_round.png", 128, 128},
+        {"UI/panel.png", 256, 256},         {"UI/panel_dark.png", 256, 256},    {"UI/background.png", 720, 1280},
+        {"Board/floor.png", 512, 512},
     };
+    pics.push_back({"Bricks/pickup.png", 256, 256});  // the tool pickup's face
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
                              "star_empty", "clock", "video", "lock", "badge"})
         pics.push_back({std::string("Icons/") + icon + ".png", 128, 128});
