@@ -3,8 +3,8 @@
 // frames run back to back, never waiting for real time. Each frame: the autoplay hook (with
 // --autoplay), World::Tick (timed), the run report; the run ends after --frames frames, when the
 // report's result leaves "running" and the scene has finished showing it, or when the world asks
-// to quit. Then the last frame is
-// written as a screenshot (unless --no-render) and the application quits (the store is saved).
+// to quit. Then the last frame is written as a screenshot (unless --no-render) and the application
+// quits (the store is saved).
 #include <chrono>
 #include <string>
 
