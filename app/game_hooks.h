@@ -35,6 +35,9 @@ struct RunReport {
     int taps = 0;                    // 0: the host reports the taps its autoplay injected
     int tickets = 0;
     double timeLeft = 0;  // seconds on the level clock
+    // True while the scene is still bringing up its result (a panel fading in): a headless run goes
+    // on a little so its last frame shows it.
+    bool settling = false;
     // Members of the scene's own ("power", "capybaras", ...), appended to the headless summary in
     // this order after the common ones.
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();

@@ -10,6 +10,7 @@ namespace capy {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kMaxSettleFrames = 120;  // a result still settling ends the run after at most 2 s
 
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -31,6 +32,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     RunReport report;
     double startupMs = 0.0;
     int ran = 0;
+    int settleFrames = 0;
     while (ran < frames && !world.quitRequested()) {
         if (options.autoplay) {
             autoplay.SetFrame(ran);
@@ -43,7 +45,8 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         if (ran == 0) startupMs = Ms(t1 - processStart);
         ++ran;
         report = host.hooks().Report(world);
-        if (report.result != "running") break;
+        // The run ends once the scene has finished showing its result, so the last frame has it.
+        if (report.result != "running" && (!report.settling || ++settleFrames > kMaxSettleFrames)) break;
     }
 
     const std::string shot = options.ScreenshotFor(true);
@@ -57,6 +60,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     }
     const bool saved = host.Shutdown();
     if (!saved) out.exitCode = 1;
+    if (report.result == "error") out.exitCode = 3;  // the scene could not be played
 
     nlohmann::ordered_json& s = out.summary;
     s["result"] = report.result;

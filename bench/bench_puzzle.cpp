@@ -11,6 +11,7 @@
 #include "engine/core/engine_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/resources.h"
@@ -203,9 +204,14 @@ namespace {
 void BM_LevelControllerFrame(benchmark::State& state) {
     Board w;
     const int total = static_cast<int>(state.range(0));
+    // The level must be one the controller can deal; its template deals decorations, not tiles, so
+    // the tiles counted are the ones made here.
+    eng::Templates::Register("Bench/Decor", [](eng::World& world) { return world.CreateObject("Decor"); });
     nlohmann::ordered_json j;
-    j["brickTypes"] = nlohmann::ordered_json::array({{{"icon", ""}, {"count", total}, {"spawnWeight", 1}}});
-    w.board->brickConfig = capy::BrickConfig::FromJson(j, "bench");
+    j["brickTypes"] = nlohmann::ordered_json::array(
+        {{{"icon", ""}, {"brickTemplate", "Bench/Decor"}, {"count", total}, {"spawnWeight", 1}}});
+    w.board->brickConfigs = {capy::BrickConfig::FromJson(j, "bench")};
+    w.board->brickConfig = w.board->brickConfigs[0];
     for (int i = 0; i < total - 5; ++i) w.Make("001");
     capy::GameCenter* gc = nullptr;
     {

@@ -256,7 +256,11 @@ RunReport PuzzleRunReport(eng::World& world) {
     if (scene) {
         r.result = scene->result();
         r.level = scene->levelPlayed();
-        if (GameCenter* center = scene->gameCenter.get()) r.timeLeft = center->GetCurrentTime();
+        r.settling = r.result != "running" && !scene->ResultShown();
+        if (GameCenter* center = scene->gameCenter.get()) {
+            r.timeLeft = center->GetCurrentTime();
+            if (r.result == "error") r.extra["error"] = center->levelError;
+        }
     }
     if (DataManager* dm = DataManager::Instance()) r.tickets = dm->GetTickets();
     return r;

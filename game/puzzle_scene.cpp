@@ -21,25 +21,23 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/puzzle_panels.h"
+#include "game/register_game_scenes.h"
 #include "game/slot_flash.h"
 #include "game/ui_builder.h"
 #include "progress/data_manager.h"
-#include "publishing/ad_mgr.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/eliminate_position.h"
 #include "puzzle/game_center.h"
 #include "puzzle/puzzle_templates.h"
 #include "puzzle/tool_ui.h"
 #include "puzzle/tool_unlock.h"
-#include "ui/audio_manager.h"
-#include "ui/tip_ui.h"
 #include "ui/ui_base_sample.h"
 
 namespace capy {
 
 namespace {
 
-using ui::kInk;
 using ui::kWhite;
 
 // ---- designer values of the scene ----
@@ -81,12 +79,6 @@ constexpr int kToolFirstLevel[] = {3, 4, 5, 7};
 
 glm::vec2 FromCentre(float x, float y) {
     return {x - 360.0f, y - 640.0f};
-}
-
-void ButtonSound(eng::Button* b) {
-    b->onClick.AddListener([] {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect("按钮", 1.0f);
-    });
 }
 
 // A sprite lying flat (face up) at `localPos` under `parent`, `width` world units wide.
@@ -255,13 +247,6 @@ void BuildToolSlot(eng::World& w, eng::GameObject* canvas, BrickManager* board, 
     unlock->brickManager = board;
 }
 
-eng::Button* PanelButton(eng::World& w, UIBaseSample* panel, const char* name, const char* art,
-                         const char* caption, glm::vec2 at) {
-    eng::Button* b = ui::MakeButton(w, ui::Card(panel), name, art, caption, {232.0f, 88.0f}, at);
-    ButtonSound(b);
-    return b;
-}
-
 }  // namespace
 
 // ---- PuzzleScene ----
@@ -282,6 +267,7 @@ void PuzzleScene::Wire() {
     center->onGameOver.AddListener(call(&PuzzleScene::OnGameOver), this);
     center->onZeroPercentTimeReached.AddListener(call(&PuzzleScene::OnTimeUp), this);
     center->onItemBrickClick.AddListener(call(&PuzzleScene::OnToolOffer), this);
+    center->onLevelError.AddListener(call(&PuzzleScene::OnLevelError), this);
     // The stars go out one by one as the time events pass; a new level shows them again.
     auto hide = [](eng::Ref<eng::GameObject> star) {
         return [star] {
@@ -307,6 +293,10 @@ void PuzzleScene::Wire() {
         {unlockCancelButton, &PuzzleScene::CloseUnlockTip},
         {toolVideoButton, &PuzzleScene::TakeToolWithVideo},
         {toolDeclineButton, &PuzzleScene::DeclineTool},
+        {pauseLobbyButton, &PuzzleScene::GoToLobby},
+        {victoryLobbyButton, &PuzzleScene::GoToLobby},
+        {defeatLobbyButton, &PuzzleScene::GoToLobby},
+        {errorLobbyButton, &PuzzleScene::GoToLobby},
     };
     for (const Binding& b : bindings)
         if (eng::Button* button = b.button.get()) button->onClick.AddListener(call(b.fn), this);
@@ -351,20 +341,60 @@ void PuzzleScene::Restart() {
 }
 
 void PuzzleScene::NextLevelPlain() {
+    if (result_ != "victory") return;
+    GoOnToNextLevel();
+}
+
+void PuzzleScene::GoOnToNextLevel() {
     GameCenter* center = gameCenter.get();
-    if (!center || result_ != "victory") return;
-    // The controller's next level always asks for the doubling video; the plain button goes on
-    // without one, so the request is made with no adapter to take it.
-    eng::Ref<ORN::ADFrame::ADSDK> adapter = ORN::ADFrame::ADMgr::CurSDK;
-    ORN::ADFrame::ADMgr::CurSDK.reset();
-    center->NextLevel();
-    ORN::ADFrame::ADMgr::CurSDK = adapter;
+    if (!center) return;
+    // Marked at once: a doubling video ending in this frame must not start the level a second time.
+    result_ = "running";
+    if (UIBaseSample* p = victoryPanel.get()) p->HideNoDelay();
+    center->StartNextLevel();
 }
 
 void PuzzleScene::NextLevelDouble() {
     GameCenter* center = gameCenter.get();
     if (!center || result_ != "victory") return;
-    center->NextLevel();
+    if (eng::Button* b = doubleButton.get()) b->SetInteractable(false);  // one video per victory
+    // The player sees the doubled reward on the panel before the next level deals. If the video is
+    // not watched the panel stays and "下一关" goes on without it.
+    eng::Ref<PuzzleScene> self(this);
+    const int victory = victories_;
+    center->DoubleVictoryReward([self, victory] {
+        PuzzleScene* scene = self.get();
+        if (!scene || scene->victories_ != victory || scene->result_ != "victory") return;
+        scene->Invoke(
+            "NextAfterDouble",
+            [scene, victory] {
+                if (scene->victories_ == victory && scene->result_ == "victory") scene->GoOnToNextLevel();
+            },
+            kDoubledShowSeconds);
+    });
+}
+
+void PuzzleScene::GoToLobby() {
+    // Leaving pays nothing: no result is settled for an unfinished level, and the stored level,
+    // tickets and power stay as they are.
+    if (DataManager* data = DataManager::Instance()) data->SaveData();
+    if (!world().LoadScene(kLobbySceneIndex))
+        eng::Log::Warning("[PuzzleScene] 大厅场景 " + std::to_string(kLobbySceneIndex) +
+                          " 还没有加入，留在本关");
+}
+
+void PuzzleScene::OnApplicationPause(bool paused) {
+    if (paused) Pause();
+}
+
+bool PuzzleScene::ResultShown() const {
+    const UIBaseSample* panel = result_ == "victory"  ? victoryPanel.get()
+                                : result_ == "defeat" ? defeatPanel.get()
+                                : result_ == "error"  ? errorPanel.get()
+                                                      : nullptr;
+    if (!panel) return result_ != "running";
+    const eng::Animation* fade = panel->anim.get();
+    return panel->IsShowing() && !(fade && fade->isPlaying());
 }
 
 void PuzzleScene::UnlockSlotWithVideo() {
@@ -392,16 +422,29 @@ void PuzzleScene::DeclineTool() {
     declining_ = false;
 }
 
+void PuzzleScene::HideLevelPanels() {
+    for (const eng::Ref<UIBaseSample>& panel : {pausePanel, toolOfferPanel, unlockTipPanel})
+        if (UIBaseSample* p = panel.get()) p->HideNoDelay();
+}
+
 void PuzzleScene::OnWin() {
     GameCenter* center = gameCenter.get();
     if (!center || result_ != "running") return;
     result_ = "victory";
-    if (UIBaseSample* p = pausePanel.get()) p->HideNoDelay();
-    if (UIBaseSample* p = toolOfferPanel.get()) p->HideNoDelay();
-    if (UIBaseSample* p = unlockTipPanel.get()) p->HideNoDelay();
+    ++victories_;
+    HideLevelPanels();
     center->ShowResult();
+    if (eng::Button* b = doubleButton.get()) b->SetInteractable(true);
     if (UIBaseSample* p = victoryPanel.get()) p->Show();
     center->UpdateTicketDisplay_win();
+}
+
+void PuzzleScene::OnLevelError() {
+    // Nothing was dealt: the level neither runs nor counts; the panel says so and offers the lobby.
+    result_ = "error";
+    if (BrickManager* board = brickManager.get()) levelPlayed_ = board->currentLevel + 1;
+    HideLevelPanels();
+    if (UIBaseSample* p = errorPanel.get(); p && !p->IsShowing()) p->Show();
 }
 
 void PuzzleScene::OnGameOver() {
@@ -426,9 +469,7 @@ void PuzzleScene::ShowDefeat(const char* why) {
     if (!center) return;
     result_ = "defeat";
     if (eng::Text* t = defeatTitle.get()) t->SetText(why);
-    if (UIBaseSample* p = pausePanel.get()) p->HideNoDelay();
-    if (UIBaseSample* p = toolOfferPanel.get()) p->HideNoDelay();
-    if (UIBaseSample* p = unlockTipPanel.get()) p->HideNoDelay();
+    HideLevelPanels();
     center->ShowResult();
     center->UpdateTicketDisplay_lose();
     // The board shows its defeat panel itself after GameOver; a time-out shows it in OnTimeUp.
@@ -524,73 +565,7 @@ void BuildPuzzleScene(eng::World& w) {
     center->zeroPercentAnimation =
         TimeEventBanner(w, hudRoot, "TimeUp", "时间到！", {1.0f, 0.45f, 0.4f, 1.0f});
 
-    // ---- tip line ----
-    UIBaseSample* tipPanel =
-        ui::MakePanel(w, panelRoot, "TipPanel", "", {600.0f, 96.0f}, FromCentre(360.0f, 1060.0f), false);
-    ui::Card(tipPanel)->GetComponent<eng::Image>()->SetSprite(ui::Art("UI/panel_dark"));
-    ui::Card(tipPanel)->GetComponent<eng::Image>()->SetRaycastTarget(false);
-    tipPanel->delayHide = true;
-    auto* tip = tipPanel->gameObject()->AddComponent<TipUI>();
-    tip->uiBase = tipPanel;
-    tip->tipLabel =
-        ui::Label(w, ui::Card(tipPanel), "TipText", "", {560.0f, 80.0f}, {0.0f, 0.0f}, 32, kWhite);
-    board->tipUI = tip;
-
-    // ---- pause ----
-    UIBaseSample* pausePanel = ui::MakePanel(w, panelRoot, "PausePanel", "暂停", {520.0f, 420.0f});
-    scene->resumeButton =
-        PanelButton(w, pausePanel, "ResumeBtn", "UI/button_green", "继续游戏", {0.0f, 10.0f});
-    scene->pauseRestartButton =
-        PanelButton(w, pausePanel, "RestartBtn", "UI/button_orange", "重新开始", {0.0f, -110.0f});
-    ui::Label(w, ui::Card(pausePanel), "Cost", "重新开始消耗1点体力", {460.0f, 40.0f}, {0.0f, -170.0f}, 24);
-    scene->pausePanel = pausePanel;
-
-    // ---- victory ----
-    UIBaseSample* victory = ui::MakePanel(w, panelRoot, "VictoryPanel", "过关啦！", {560.0f, 560.0f});
-    ui::Picture(w, ui::Card(victory), "TicketIcon", "Icons/ticket", {84.0f, 84.0f}, {-70.0f, 90.0f});
-    center->ticketText_win =
-        ui::Label(w, ui::Card(victory), "TicketsWon", "0", {200.0f, 80.0f}, {60.0f, 90.0f}, 60, kInk);
-    scene->doubleButton =
-        PanelButton(w, victory, "DoubleBtn", "UI/button_orange", "看视频双倍", {0.0f, -40.0f});
-    scene->nextLevelButton = PanelButton(w, victory, "NextBtn", "UI/button_green", "下一关", {0.0f, -160.0f});
-    scene->victoryPanel = victory;
-
-    // ---- defeat ----
-    UIBaseSample* defeat = ui::MakePanel(w, panelRoot, "DefeatPanel", "", {560.0f, 500.0f});
-    scene->defeatTitle =
-        ui::Label(w, ui::Card(defeat), "Title", "格子满了！", {500.0f, 64.0f}, {0.0f, 188.0f}, 44, kInk);
-    ui::Picture(w, ui::Card(defeat), "TicketIcon", "Icons/ticket", {84.0f, 84.0f}, {-70.0f, 60.0f});
-    center->ticketText_lose =
-        ui::Label(w, ui::Card(defeat), "TicketsWon", "0", {200.0f, 80.0f}, {60.0f, 60.0f}, 60, kInk);
-    scene->defeatRestartButton =
-        PanelButton(w, defeat, "RestartBtn", "UI/button_orange", "重新开始", {0.0f, -110.0f});
-    ui::Label(w, ui::Card(defeat), "Cost", "消耗1点体力", {460.0f, 40.0f}, {0.0f, -180.0f}, 24);
-    board->EndUI_lose = defeat;
-    scene->defeatPanel = defeat;
-
-    // ---- slot-unlock tip ----
-    UIBaseSample* unlockTip = ui::MakePanel(w, panelRoot, "UnlockTipPanel", "格子快满了", {560.0f, 440.0f});
-    ui::Picture(w, ui::Card(unlockTip), "Video", "UI/slot_video", {100.0f, 100.0f}, {0.0f, 70.0f});
-    ui::Label(w, ui::Card(unlockTip), "Text", "看个视频，多开一个格子吧~", {500.0f, 50.0f}, {0.0f, -10.0f},
-              30);
-    scene->unlockVideoButton =
-        PanelButton(w, unlockTip, "VideoBtn", "UI/button_orange", "看视频解锁", {120.0f, -130.0f});
-    scene->unlockCancelButton =
-        PanelButton(w, unlockTip, "CancelBtn", "UI/button_gray", "取消", {-120.0f, -130.0f});
-    board->rewardTipUI = unlockTip;
-    scene->unlockTipPanel = unlockTip;
-
-    // ---- tool offer ----
-    UIBaseSample* offer = ui::MakePanel(w, panelRoot, "ToolOfferPanel", "道具宝箱", {560.0f, 460.0f});
-    center->brickToolImage =
-        ui::Picture(w, ui::Card(offer), "ToolImage", "Icons/magnet", {110.0f, 110.0f}, {0.0f, 70.0f});
-    ui::Label(w, ui::Card(offer), "Text", "看视频领取一个随机道具", {500.0f, 50.0f}, {0.0f, -20.0f}, 30);
-    scene->toolVideoButton =
-        PanelButton(w, offer, "VideoBtn", "UI/button_orange", "看视频领取", {120.0f, -140.0f});
-    scene->toolDeclineButton =
-        PanelButton(w, offer, "DeclineBtn", "UI/button_gray", "不用了", {-120.0f, -140.0f});
-    scene->toolOfferPanel = offer;
-
+    BuildPuzzlePanels(w, panelRoot, scene, board, center);
     scene->Wire();
 }
 

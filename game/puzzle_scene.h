@@ -6,7 +6,9 @@
 //
 // PuzzleScene is the scene's own controller: it answers the level controller's events the way a
 // player expects (victory and defeat panels and their payouts, time-out ends the level, stars go
-// out with the time events), backs the panels' buttons, and keeps the run's result for the host.
+// out with the time events, a level that cannot be dealt shows its error), backs the panels'
+// buttons (the lobby button leaves for scene 1 paying nothing), pauses when the application loses
+// focus, and keeps the run's result for the host.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -44,16 +46,21 @@ class PuzzleScene : public eng::Component {
     // ---- wired by the builder ----
     eng::Ref<GameCenter> gameCenter;
     eng::Ref<BrickManager> brickManager;
-    eng::Ref<UIBaseSample> pausePanel, victoryPanel, defeatPanel, unlockTipPanel, toolOfferPanel;
+    eng::Ref<UIBaseSample> pausePanel, victoryPanel, defeatPanel, unlockTipPanel, toolOfferPanel, errorPanel;
     eng::Ref<eng::Text> levelText;    // "第3关"
     eng::Ref<eng::Text> defeatTitle;  // why the level was lost
     eng::Ref<eng::GameObject> star1, star2, star3;
     // The buttons a player (or the bot) presses, by what they do.
     eng::Ref<eng::Button> pauseButton, resumeButton, pauseRestartButton, nextLevelButton, doubleButton,
         defeatRestartButton, unlockVideoButton, unlockCancelButton, toolVideoButton, toolDeclineButton;
+    eng::Ref<eng::Button> pauseLobbyButton, victoryLobbyButton, defeatLobbyButton, errorLobbyButton;
 
-    // "victory", "defeat" or "running": the outcome of the level being played.
+    static constexpr float kDoubledShowSeconds = 1.5f;  // the doubled reward shows this long
+
+    // "victory", "defeat", "error" (the level cannot be dealt) or "running".
     const std::string& result() const { return result_; }
+    // True once the panel of the level's result has finished appearing (false while running).
+    bool ResultShown() const;
     // The level (1-based) being played, or whose result stands.
     int levelPlayed() const { return levelPlayed_; }
 
@@ -62,6 +69,8 @@ class PuzzleScene : public eng::Component {
     // Keeps the level label, notices a level starting again (restart, next level) and closes the
     // panels that belonged to the last one.
     void Update() override;
+    // Losing focus or going to the background pauses a running level (the pause panel shows).
+    void OnApplicationPause(bool paused) override;
 
     // ---- what the panels' buttons do ----
     void Pause();
@@ -70,8 +79,12 @@ class PuzzleScene : public eng::Component {
     void Restart();
     // The next level without the doubling video.
     void NextLevelPlain();
-    // The next level with the video that pays the victory reward again.
+    // The video that pays the victory reward again: once watched, the panel shows the doubled sum
+    // for kDoubledShowSeconds, then the next level deals.
     void NextLevelDouble();
+    // Leaves for the lobby (scene 1). Nothing is paid for a level left unfinished; saved progress
+    // (level, tickets, power) stays as it is and is saved once more.
+    void GoToLobby();
     void UnlockSlotWithVideo();
     void CloseUnlockTip();
     void TakeToolWithVideo();
@@ -82,9 +95,15 @@ class PuzzleScene : public eng::Component {
     void OnGameOver();
     void OnTimeUp();
     void OnToolOffer();
+    void OnLevelError();
     void ShowDefeat(const char* why);
+    // Hides the pause, tool-offer and slot-unlock panels (a result is coming up).
+    void HideLevelPanels();
+    // From the victory panel on to the next level (no video).
+    void GoOnToNextLevel();
 
     std::string result_ = "running";
+    int victories_ = 0;  // victories so far: a late doubling video belongs to the one it was asked on
     int levelPlayed_ = 1;
     int shownLevel_ = 0;
     bool declining_ = false;  // a declined pickup is being dropped again: do not offer it at once

@@ -40,7 +40,7 @@ void Brick::OnPointerDown(const eng::PointerEventData&) {
 void Brick::HandlePress() {
     if (!IsInteractable()) return;
     BrickManager* board = brickManager.get();
-    if (!board || !board->TryPlaceBrick(this)) return;
+    if (!board || board->PressesHeld() || !board->TryPlaceBrick(this)) return;
     DisableInteraction();
     PlayAnimation();
     if (AudioManager* audio = AudioManager::Instance()) {

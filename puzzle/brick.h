@@ -48,7 +48,7 @@ class Brick : public eng::Component, public eng::IPointerDownHandler {
 
     // Finds the animation, collider, tile physics and the scene's board; faces cast no shadows.
     void Awake() override;
-    // A press on a clickable, still tile asks the board to take it.
+    // A press on a clickable, still tile asks the board to take it (not while a panel holds the level).
     void OnPointerDown(const eng::PointerEventData& e) override;
 
     // Sets the type code and, when both exist, the face picture. Called by the dealing.

@@ -75,6 +75,21 @@ int BrickManager::GetTotalBricksCount() const {
     return brickConfig ? brickConfig->totalBricks() : 0;
 }
 
+std::string BrickManager::LevelProblem() {
+    if (!startedUp_) Start();
+    if (brickConfigs.empty()) return "没有关卡文件 (Levels/level_01)";
+    const std::string level = "第 " + std::to_string(currentLevel + 1) + " 关";
+    if (!brickConfig) return level + "没有关卡配置";
+    const std::string& name = brickConfig->name.empty() ? level : brickConfig->name;
+    if (!brickConfig->problem.empty()) return name + ": " + brickConfig->problem;
+    for (const auto& type : brickConfig->brickTypes) {
+        if (type && type->count > 0 && !type->brickTemplate)
+            return name + ": 砖块 " + type->index + " 的模板 " + type->brickTemplatePath + " 不存在";
+    }
+    if (brickConfig->totalBricks() <= 0) return name + ": 关卡没有砖块";
+    return {};
+}
+
 int BrickManager::ReadStoredLevel() const {
     if (levelStore.GetCurrentLevel) return levelStore.GetCurrentLevel();
     if (DataManager* dm = DataManager::Instance()) return dm->GetCurrentLevel();

@@ -172,7 +172,10 @@ class BrickManager : public eng::Component {
     bool UnlockTool(int toolIndex) const;
 
     // ---- tool pickups ----
-    // Drops a pickup every itemDropInterval seconds from the third level on.
+    static constexpr int kMaxPickupsOnBoard = 3;     // no drop while this many lie on the board
+    static constexpr float kPickupClearance = 1.2f;  // units from any tile or pickup: nothing below it
+    // Drops a pickup every itemDropInterval seconds of running level time from the third level on;
+    // none while the level is paused, held by a panel, or over.
     void Update() override;
     // A pickup was tapped: the level controller offers its tool.
     void OnItemBrickClicked(ItemBrick* item);
@@ -180,8 +183,13 @@ class BrickManager : public eng::Component {
     void GetTool(ItemBrick* item);
     // Puts a declined pickup back into play: removes it and drops a new one at once.
     void ReSetItemBrick(ItemBrick* item);
-    // Drops one pickup onto the board; offers its tool at once when the slot bar holds a tile.
+    // Drops one pickup onto the board where no tile or pickup lies below it; offers its tool at once
+    // when the slot bar holds a tile. Nullptr (logged) when kMaxPickupsOnBoard already lie there or
+    // no free spot was found.
     ItemBrick* DropItemBrick();
+    // A point at itemDropHeight above the dealing rectangle at least kPickupClearance (horizontally)
+    // from every tile in play and every pickup; nullopt when none of the tries finds one.
+    std::optional<glm::vec3> FindPickupDropPosition();
     // Shuffle animation: lift the tiles 5 units, pause, then move tile i to positions[i].
     eng::Routine ShuffleBricksRoutine(std::vector<BrickRef> bricks, std::vector<glm::vec3> positions);
     // Clear's drop: the taken tiles back into play, one every 0.1 s, from itemDropHeight.
@@ -206,6 +214,10 @@ class BrickManager : public eng::Component {
     void LoadNextLevel();
     // totalBricks of the level being played, 0 without one.
     int GetTotalBricksCount() const;
+    // Why the current level cannot be dealt, naming its file: no level assets, a file that could not
+    // be read, a tile type without its template, or no tiles at all. Empty when it can be dealt.
+    // Runs the board's start-up first if it has not run yet (it picks the level), as StartGame does.
+    std::string LevelProblem();
 
     // ---- dealing ----
     // The whole deal: tile list, order, layers, then the dealer animation's end.
@@ -234,6 +246,9 @@ class BrickManager : public eng::Component {
     int GetAvailablePositionsCount() const;
 
     // ---- placement ----
+    // True while a panel in front of the board holds the level (GameCenter::IsModalOpen): presses
+    // on tiles, pickups and locked slots are then ignored.
+    bool PressesHeld() const;
     // Takes the tapped tile into the bar; false when refused (too fast, no room, or defeat).
     bool TryPlaceBrick(Brick* clickedBrick);
     // Slot right after the last tile of the same type, else the first free slot; -1 when none.
@@ -254,6 +269,9 @@ class BrickManager : public eng::Component {
     eng::Routine ProcessOperationsRoutine();
     // Plays one operation over its duration (game time).
     eng::Routine ExecuteOperation(BrickOperation operation);
+    // True while the runner or any operation still plays. An operation keeps its own time from
+    // when it really started, so it can outlast the runner, which goes by planned ends.
+    bool SlotBarBusy() const;
     // Flashes the one free slot (and offers the unlock tip) when exactly one is left.
     void UpdatePositionStates();
     // Shows the slot-unlock tip, at most once per itemDropInterval seconds.
@@ -317,19 +335,26 @@ class BrickManager : public eng::Component {
     bool ClearSlotBar();
     // The clear waits for the slot bar's moves to end, so it takes the tiles where they stand.
     eng::Routine ClearWhenBarSettles();
-    // True while the slot bar's operation runner is really running.
-    bool SlotBarBusy() const;
     // A restart or next level stopped a shuffle or clear mid-way: forget its running flag and moving
     // marks so both tools work on the new deal.
     void EndInterruptedToolRoutine();
+    // Takes a collected or declined pickup off the list of those on the board.
+    void ForgetPickup(const ItemBrick* item);
 
     int _magnetCount = 0;
     int _shuffleCount = 0;
     int _clearCount = 0;
     int _reverseCount = 0;
-    eng::RoutineHandle toolRoutine_;          // the shuffle, the clear's wait, or the drop
+    std::vector<eng::Ref<ItemBrick>> pickups_;  // dropped and not yet collected or declined
+    eng::RoutineHandle toolRoutine_;            // the shuffle, the clear's wait, or the drop
     std::vector<BrickRef> toolRoutineBricks_;  // the tiles it marks as moving
 
+    // True once `brick`'s elimination has been planned: from then on it counts as gone from the bar.
+    bool IsEliminationPlanned(const Brick* brick) const;
+
+    std::vector<BrickRef> plannedEliminations_;  // tiles of planned triples, until they are destroyed
+    int nextTriple_ = 0;                         // numbers the planned triples
+    int playingOperations_ = 0;                  // ExecuteOperation routines still running
     eng::RoutineHandle runner_;
     eng::RoutineHandle deal_;
     eng::RoutineHandle dealLayers_;

@@ -50,6 +50,9 @@ void BrickManager::ClearAllBricks() {
     while (parent->childCount() > 0) world().DestroyImmediate(parent->GetChild(0));
     // The runner and every operation were cut off above; the tiles they acted on are gone.
     ResetOperationState();
+    // So was a shuffle or a clear: its running flag must not hold up the new deal (a player or the
+    // bot waits for it before the next press).
+    EndInterruptedToolRoutine();
 }
 
 }  // namespace capy

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -44,7 +45,16 @@ void BrickManager::ClearFromDisplay(const Brick* brick) {
 float BrickManager::PlanningStartTime() const {
     float s = 0.0f;
     for (const BrickOperation& op : activeOperations) s = std::max(s, op.EndTime());
+    // A tap while the runner runs is planned on the runner's clock: when nothing is active any more
+    // (its last frame), starting from 0 would play the tap's elimination and close-up early.
+    if (isProcessingOperations && !RunnerWasStopped())
+        s = std::max(s, static_cast<float>(eng::Time::time() - runnerZero_));
     return s;
+}
+
+bool BrickManager::IsEliminationPlanned(const Brick* brick) const {
+    return brick && std::any_of(plannedEliminations_.begin(), plannedEliminations_.end(),
+                                [brick](const BrickRef& b) { return b.get() == brick; });
 }
 
 glm::vec3 BrickManager::AnchorPosition(int slot, const glm::vec3& fallback) const {
@@ -111,13 +121,17 @@ void BrickManager::CreateOperations(Brick* /*brick*/, int /*targetPosition*/,
                                     const std::vector<Elimination>& eliminations,
                                     const std::vector<RearrangeMove>& rearrangements) {
     float t = PlanningStartTime() + MOVE_DURATION;
+    std::erase_if(plannedEliminations_, [](const BrickRef& b) { return !b; });
     for (const auto& [slot, tiles] : eliminations) {
+        const int triple = ++nextTriple_;
         for (const BrickRef& tile : tiles) {
             Brick* b = tile.get();
             if (!b) continue;
-            operationQueue.emplace_back(tile, BrickOperationType::Eliminate, b->transform().position(), -1, t,
-                                        ELIMINATE_DURATION);
+            BrickOperation& op = operationQueue.emplace_back(
+                tile, BrickOperationType::Eliminate, b->transform().position(), -1, t, ELIMINATE_DURATION);
+            op.Triple() = triple;
             ClearFromDisplay(b);
+            plannedEliminations_.push_back(tile);
         }
         t += ELIMINATE_DURATION;
     }
@@ -156,6 +170,14 @@ eng::Routine BrickManager::ProcessOperationsRoutine() {
 eng::Routine BrickManager::ExecuteOperation(BrickOperation operation) {
     const BrickRef tile = operation.TargetBrick();
     if (!tile) co_return;
+    // Counted while it plays (also when a restart stops it), so the clear can wait for every move.
+    struct Playing {
+        int& count;
+        explicit Playing(int& n) : count(n) { ++count; }
+        ~Playing() { --count; }
+        Playing(const Playing&) = delete;
+        Playing& operator=(const Playing&) = delete;
+    } playing(playingOperations_);
     const double start = eng::Time::time();
     const glm::vec3 startPosition = tile->transform().position();
     const BrickOperationType type = operation.OperationType();
@@ -165,24 +187,34 @@ eng::Routine BrickManager::ExecuteOperation(BrickOperation operation) {
         const glm::vec3 lift = startPosition + glm::vec3(0.0f, 3.0f, 0.0f);
         const float liftTime = 0.4f * operation.Duration();
         const float travelTime = 0.6f * operation.Duration();
+        // The bar shows every tile face up and square with its slot, so a face-down (or tilted)
+        // tile turns over on the way, over the whole move.
+        glm::quat startRotation = tile->transform().rotation();
+        const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+        if (glm::dot(startRotation, upright) < 0.0f) startRotation = -startRotation;
+        const auto turn = [&] {
+            const float p = Smooth(static_cast<float>(eng::Time::time() - start) / operation.Duration());
+            return glm::slerp(startRotation, upright, p);
+        };
         while (eng::Time::time() < start + liftTime) {
             if (!tile) co_return;
             const float p = Smooth(static_cast<float>(eng::Time::time() - start) / liftTime);
-            tile->transform().SetPosition(glm::mix(startPosition, lift, p));
+            tile->transform().SetPositionAndRotation(glm::mix(startPosition, lift, p), turn());
             co_await eng::NextFrame();
         }
         while (eng::Time::time() < start + operation.Duration()) {
             if (!tile) co_return;
             const float p = Smooth(static_cast<float>(eng::Time::time() - start - liftTime) / travelTime);
-            tile->transform().SetPosition(glm::mix(lift, operation.TargetPosition(), p));
+            tile->transform().SetPositionAndRotation(glm::mix(lift, operation.TargetPosition(), p), turn());
             co_await eng::NextFrame();
         }
         if (!tile) co_return;
         Brick* b = tile.get();
-        b->transform().SetPosition(operation.TargetPosition());
+        b->transform().SetPositionAndRotation(operation.TargetPosition(), upright);
         ClearFromDisplay(b);
         const int slot = operation.TargetSlot();
-        if (slot >= 0 && slot < kSlotCount) eliminateAreaBricks[slot] = tile;
+        // A tile of a planned triple already counts as free; landing must not put it back.
+        if (slot >= 0 && slot < kSlotCount && !IsEliminationPlanned(b)) eliminateAreaBricks[slot] = tile;
         UpdatePositionStates();
 
         if (type == BrickOperationType::Move && GetAvailablePositionsCount() == 0) {
@@ -204,10 +236,14 @@ eng::Routine BrickManager::ExecuteOperation(BrickOperation operation) {
     }
 
     if (type == BrickOperationType::Eliminate) {
-        const bool otherEliminating = std::any_of(activeOperations.begin(), activeOperations.end(), [](const auto& op) {
-            return op.OperationType() == BrickOperationType::Eliminate;
-        });
-        if (!otherEliminating) PlayEliminateAudio();
+        // One sound per triple: the first of its three tiles plays it. A triple that starts while
+        // another one still plays sounds too, so close eliminations raise the combo.
+        const int triple = operation.Triple();
+        const bool tripleSounded =
+            std::any_of(activeOperations.begin(), activeOperations.end(), [triple](const BrickOperation& op) {
+                return op.OperationType() == BrickOperationType::Eliminate && op.Triple() == triple;
+            });
+        if (!tripleSounded) PlayEliminateAudio();
         Brick* b = tile.get();
         ClearFromDisplay(b);
         b->PlayEliminateAnimation();

@@ -102,6 +102,11 @@ bool BrickManager::TryPlaceBrick(Brick* clickedBrick) {
     return true;
 }
 
+bool BrickManager::PressesHeld() const {
+    const GameCenter* center = GameCenter::Instance();
+    return center && center->IsModalOpen();
+}
+
 int BrickManager::FindPlacementPosition(const Brick* brick, const EliminateAreaState& state) const {
     if (brick) {
         const int last = state.GetLastSameTypePosition(brick->index);

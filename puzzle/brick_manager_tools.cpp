@@ -2,6 +2,8 @@
 // tool pickups.
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -328,7 +330,9 @@ eng::Routine BrickManager::ShuffleBricksRoutine(std::vector<BrickRef> bricks,
 // ---- clear ----
 
 bool BrickManager::SlotBarBusy() const {
-    return isProcessingOperations && !RunnerWasStopped();
+    // An operation's routine keeps its own time and may still be landing a tile after the runner,
+    // which goes by planned ends, has finished.
+    return (isProcessingOperations && !RunnerWasStopped()) || playingOperations_ > 0;
 }
 
 void BrickManager::UseClearTool() {
@@ -431,10 +435,53 @@ void BrickManager::UseReverse() {
 // ---- tool pickups ----
 
 void BrickManager::Update() {
+    // The interval counts level time: a pause, a panel over the board or a finished level holds it.
+    const GameCenter* center = GameCenter::Instance();
+    if (center && (!center->IsGameRunning() || center->IsModalOpen())) {
+        nextDropTime += eng::Time::deltaTime();
+        return;
+    }
     const float now = static_cast<float>(eng::Time::time());
     if (now < nextDropTime || currentLevel < 2) return;
     DropItemBrick();
     nextDropTime = now + itemDropInterval;
+}
+
+std::optional<glm::vec3> BrickManager::FindPickupDropPosition() {
+    // The position search keeps a drop away from the last layer dealt, which by now says little
+    // about where tiles lie: a pickup is kept clear of what is on the board now.
+    std::vector<glm::vec2> taken;
+    for (const Brick* b : GetAllActiveBricks()) {
+        if (!b->isClickable) continue;  // on its way to, or standing in, the slot bar
+        const glm::vec3 p = b->transform().position();
+        taken.emplace_back(p.x, p.z);
+    }
+    std::erase_if(pickups_, [](const eng::Ref<ItemBrick>& item) { return !item; });
+    for (const eng::Ref<ItemBrick>& item : pickups_) {
+        const glm::vec3 p = item->transform().position();
+        taken.emplace_back(p.x, p.z);
+    }
+    eng::RandomSource& random = world().random();
+    const glm::vec3 origin = transform().position() + spawnAreaCenter;
+    const float halfX = spawnAreaSize.x * 0.5f;
+    const float halfZ = spawnAreaSize.y * 0.5f;
+    std::optional<glm::vec3> best;
+    float bestClearance = 0.0f;
+    const int attempts = 4 * std::max(maxPositionAttempts, 1);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const float x = random.Range(-halfX, halfX);
+        const float jitter = random.Range(-heightRandomness, heightRandomness);
+        const float z = random.Range(-halfZ, halfZ);
+        const glm::vec3 candidate = origin + glm::vec3(x, itemDropHeight + jitter, z);
+        float clearance = std::numeric_limits<float>::max();
+        for (const glm::vec2& p : taken)
+            clearance = std::min(clearance, glm::length(glm::vec2(candidate.x, candidate.z) - p));
+        if (clearance < kPickupClearance || clearance <= bestClearance) continue;
+        best = candidate;
+        bestClearance = clearance;
+        if (clearance >= minBrickDistance) break;
+    }
+    return best;
 }
 
 ItemBrick* BrickManager::DropItemBrick() {
@@ -442,21 +489,37 @@ ItemBrick* BrickManager::DropItemBrick() {
         eng::Log::Warning("[BrickManager] 没有设置道具砖块模板，本次不掉落");
         return nullptr;
     }
-    const glm::vec3 at = FindValidSpawnPosition(itemDropHeight);
+    std::erase_if(pickups_, [](const eng::Ref<ItemBrick>& item) { return !item; });
+    if (static_cast<int>(pickups_.size()) >= kMaxPickupsOnBoard) {
+        eng::Log::Info("[BrickManager] 棋盘上已有 " + std::to_string(pickups_.size()) +
+                       " 个道具砖块，本次不掉落");
+        return nullptr;
+    }
+    const std::optional<glm::vec3> at = FindPickupDropPosition();
+    if (!at) {
+        eng::Log::Info("[BrickManager] 没有不压住砖块的位置，本次不掉落道具砖块");
+        return nullptr;
+    }
     eng::GameObject* obj =
-        eng::Instantiate(itemBrickTemplate, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bricksParent.get());
+        eng::Instantiate(itemBrickTemplate, *at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bricksParent.get());
     ItemBrick* item = obj ? obj->GetComponent<ItemBrick>() : nullptr;
     if (!item) {
         eng::Log::Error("[BrickManager] 道具砖块模板缺少 ItemBrick 组件");
         return nullptr;
     }
     item->Initialize(this);
+    pickups_.emplace_back(item);
     const bool barHoldsTile = std::any_of(eliminateAreaBricks.begin(), eliminateAreaBricks.end(),
                                           [](const BrickRef& b) { return static_cast<bool>(b); });
     if (barHoldsTile) {
         if (GameCenter* center = GameCenter::Instance()) center->ShowGetToolUI(item);
     }
     return item;
+}
+
+void BrickManager::ForgetPickup(const ItemBrick* item) {
+    // It is destroyed at the end of the frame; it no longer counts as lying on the board now.
+    std::erase_if(pickups_, [item](const eng::Ref<ItemBrick>& p) { return !p || p.get() == item; });
 }
 
 void BrickManager::OnItemBrickClicked(ItemBrick* item) {
@@ -469,6 +532,7 @@ void BrickManager::OnItemBrickClicked(ItemBrick* item) {
 
 void BrickManager::GetTool(ItemBrick* item) {
     if (!item || !item->IsAlive()) return;
+    ForgetPickup(item);
     world().Destroy(item->gameObject());
     const int pool = PickupPoolSize(currentLevel);
     if (pool == 0) return;
@@ -483,6 +547,7 @@ void BrickManager::GetTool(ItemBrick* item) {
 
 void BrickManager::ReSetItemBrick(ItemBrick* item) {
     if (!item || !item->IsAlive()) return;
+    ForgetPickup(item);
     world().Destroy(item->gameObject());
     DropItemBrick();
 }

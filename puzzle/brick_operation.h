@@ -42,6 +42,10 @@ public:
     float Duration() const { return duration_; }
     // StartTime + Duration.
     float EndTime() const { return startTime_ + duration_; }
+    // Eliminate only: which planned triple the tile belongs to (the three tiles of a triple share
+    // it, so the triple sounds once); 0 for the other types.
+    int& Triple() { return triple_; }
+    int Triple() const { return triple_; }
 
     // Replaces where the tile ends up.
     void UpdateTarget(glm::vec3 newPosition, int newSlot);
@@ -55,6 +59,7 @@ private:
     int targetSlot_ = -1;
     float startTime_ = 0.0f;
     float duration_ = 0.0f;
+    int triple_ = 0;
 };
 
 }  // namespace capy

@@ -20,7 +20,8 @@ void EliminatePosition::Start() {
 
 void EliminatePosition::OnPointerDown(const eng::PointerEventData&) {
     if (!isBlocked) return;
-    if (BrickManager* board = brickManager.get()) board->UnlockPosition();
+    BrickManager* board = brickManager.get();
+    if (board && !board->PressesHeld()) board->UnlockPosition();
 }
 
 void EliminatePosition::SetBlockedState(bool blocked) {

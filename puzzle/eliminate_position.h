@@ -27,7 +27,8 @@ class EliminatePosition : public eng::Component, public eng::IPointerDownHandler
 
     // Finds the board, shows the designer lock state and stops any flashing.
     void Start() override;
-    // A press on a locked slot asks the board for an unlock; open slots ignore presses.
+    // A press on a locked slot asks the board for an unlock (not while a panel holds the level);
+    // open slots ignore presses.
     void OnPointerDown(const eng::PointerEventData& e) override;
 
     // Locks or unlocks the slot and shows its indicators; a locked slot stops flashing.

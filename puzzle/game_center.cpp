@@ -19,6 +19,7 @@
 #include "puzzle/item_brick.h"
 #include "ui/audio_manager.h"
 #include "ui/hud_mgr.h"
+#include "ui/ui_base_sample.h"
 
 namespace capy {
 
@@ -110,7 +111,39 @@ void GameCenter::ResetLevel() {
 
 void GameCenter::StartGame() {
     isGameRunning = true;
-    if (BrickManager* board = brickManager.get()) board->StartGame();
+    if (brickManager) DealLevel(&BrickManager::StartGame);
+}
+
+bool GameCenter::LevelCanBeDealt() {
+    BrickManager* board = brickManager.get();
+    if (!board) return true;  // nothing to deal; each caller logs its own missing board
+    levelError = board->LevelProblem();
+    if (levelError.empty()) return true;
+    // Dealing nothing would leave no live tile, which reads as a victory: the level is an error.
+    isGameRunning = false;
+    eng::Log::Error("[GameCenter] 关卡无法开始，不结算也不进入下一关: " + levelError);
+    onLevelError.Invoke();
+    return false;
+}
+
+bool GameCenter::DealLevel(void (BrickManager::*deal)()) {
+    if (!LevelCanBeDealt()) return false;
+    BrickManager* board = brickManager.get();
+    (board->*deal)();
+    // The labels show this level from its first frame, not the last one's numbers until the first
+    // count after the victory delay.
+    std::array<char, 10> buffer{};
+    ShowCount(buffer, 0, board->GetTotalBricksCount());
+    if (eng::Text* text = ticketText.get()) text->SetText("0");
+    return true;
+}
+
+bool GameCenter::IsModalOpen() const {
+    for (const eng::Ref<UIBaseSample>& panel : modalPanels)
+        if (panel && panel->IsShowing()) return true;
+    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue)
+        if (dialog && dialog->gameObject()->activeInHierarchy()) return true;
+    return false;
 }
 
 void GameCenter::GameOver() {
@@ -145,6 +178,8 @@ int GameCenter::VictoryTickets(float percentLeft) {
 
 void GameCenter::Update() {
     if (!isGameRunning) return;
+    // A panel over the board holds the level: the clock stands still and victory waits for it.
+    if (IsModalOpen()) return;
     currentTime = std::max(0.0f, currentTime - eng::Time::deltaTime());
     UpdateTimerText();
     CheckTimeEvents();
@@ -211,19 +246,8 @@ void GameCenter::UpdateBrickCountAndCheckVictory() {
 
     // A missing label skips only its own text: the count and the victory check still run, so a
     // level cannot become unwinnable through a forgotten reference.
-    if (eng::Text* text = brickCountText.get()) {
-        if (cleared < 100 && total < 100) {
-            size_t n = WriteSmall(brickCountBuffer.data(), cleared);
-            brickCountBuffer[n++] = '/';
-            n += WriteSmall(brickCountBuffer.data() + n, total);
-            text->SetText(std::string_view(brickCountBuffer.data(), n));
-        } else {
-            std::array<char, 24> buf{};
-            auto [mid, ec1] = std::to_chars(buf.data(), buf.data() + 11, cleared);
-            *mid++ = '/';
-            auto [end, ec2] = std::to_chars(mid, buf.data() + buf.size(), total);
-            text->SetText(std::string_view(buf.data(), static_cast<size_t>(end - buf.data())));
-        }
+    if (brickCountText) {
+        ShowCount(brickCountBuffer, cleared, total);
     } else if (!warnedNoCountText_) {
         warnedNoCountText_ = true;
         eng::Log::Warning("[GameCenter] 未设置 brickCountText，不显示砖块数量");
@@ -241,6 +265,23 @@ void GameCenter::UpdateBrickCountAndCheckVictory() {
     if (live == 0) {
         onGameWin.Invoke();
         GameOver();
+    }
+}
+
+void GameCenter::ShowCount(std::array<char, 10>& buffer, int cleared, int total) {
+    eng::Text* text = brickCountText.get();
+    if (!text) return;
+    if (cleared < 100 && total < 100) {
+        size_t n = WriteSmall(buffer.data(), cleared);
+        buffer[n++] = '/';
+        n += WriteSmall(buffer.data() + n, total);
+        text->SetText(std::string_view(buffer.data(), n));
+    } else {
+        std::array<char, 24> buf{};
+        auto [mid, ec1] = std::to_chars(buf.data(), buf.data() + 11, cleared);
+        *mid++ = '/';
+        auto [end, ec2] = std::to_chars(mid, buf.data() + buf.size(), total);
+        text->SetText(std::string_view(buf.data(), static_cast<size_t>(end - buf.data())));
     }
 }
 
@@ -285,16 +326,38 @@ void GameCenter::NextLevel() {
     // The reward is taken now: by the time the video ends, ticketBuffer counts the new level.
     const int reward = ticketBuffer;
     ORN::ADFrame::ADMgr::Instance()->ShowReward([reward] { AddTicketsToSave(reward); });
+    StartNextLevel();
+}
+
+void GameCenter::StartNextLevel() {
     isGameRunning = true;
     ResetLevel();
-    if (BrickManager* board = brickManager.get()) {
-        board->NextLevel();
+    if (brickManager) {
+        DealLevel(&BrickManager::NextLevel);
     } else {
         eng::Log::Error("[GameCenter] 没有棋盘，无法开始下一关");
     }
 }
 
+void GameCenter::DoubleVictoryReward(std::function<void()> shown) {
+    const int reward = ticketBuffer;  // the victory's reward, granted once already
+    eng::Ref<GameCenter> self(this);
+    ORN::ADFrame::ADMgr::Instance()->ShowReward([self, reward, shown = std::move(shown)] {
+        // The tickets are the player's even if the level was left while the video played.
+        AddTicketsToSave(reward);
+        GameCenter* center = self.get();
+        if (!center) return;
+        if (eng::Text* text = center->ticketText_win.get()) {
+            std::array<char, 12> buf{};
+            text->SetText(Decimal(buf, 2 * reward));
+        }
+        if (shown) shown();
+    });
+}
+
 void GameCenter::RestartGame() {
+    // A level that cannot be dealt costs nothing: no power is taken for it.
+    if (!LevelCanBeDealt()) return;
     DataManager* dm = SaveData("扣除体力");
     if (!dm || !dm->ConsumePower(kRestartPowerCost)) {
         HUDMessage m("提示", "体力不足");
@@ -312,7 +375,7 @@ void GameCenter::RestartGame() {
                 if (!center) return;
                 center->isGameRunning = true;
                 center->ResetLevel();
-                if (BrickManager* board = center->brickManager.get()) board->RestartGame();
+                if (center->brickManager) center->DealLevel(&BrickManager::RestartGame);
             });
         };
         HUDMgr::ShowHUD(m);
@@ -320,8 +383,8 @@ void GameCenter::RestartGame() {
     }
     isGameRunning = true;
     ResetLevel();
-    if (BrickManager* board = brickManager.get()) {
-        board->RestartGame();
+    if (brickManager) {
+        DealLevel(&BrickManager::RestartGame);
     } else {
         eng::Log::Error("[GameCenter] 没有棋盘，无法重新开始");
     }

@@ -9,9 +9,11 @@
 // The clock and the count are refreshed every frame, so their texts are written into fixed
 // character buffers from cached two-digit strings instead of being formatted.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
@@ -29,6 +31,7 @@ namespace capy {
 
 class BrickManager;
 class ItemBrick;
+class UIBaseSample;
 
 class GameCenter : public eng::Component {
   public:
@@ -58,6 +61,10 @@ class GameCenter : public eng::Component {
 
     eng::Ref<eng::GameObject> star1, star2, star3;  // shown whenever a level starts
 
+    // Panels that hold the level while they show (tool offer, slot offer, pause, results): the clock
+    // stands still and presses do not reach the board. A confirmation dialog always holds it.
+    std::vector<eng::Ref<UIBaseSample>> modalPanels;
+
     // ---- level state ----
     float currentTime = 0.0f;  // seconds left
     bool isGameRunning = false;
@@ -76,6 +83,9 @@ class GameCenter : public eng::Component {
     eng::EventList<> onFiftyPercentTimeReached;
     eng::EventList<> onTwentyFivePercentTimeReached;
     eng::EventList<> onZeroPercentTimeReached;
+
+    eng::EventList<> onLevelError;  // the level cannot be dealt: nothing runs, pays or advances
+    std::string levelError;         // why (naming the level's file); empty while the level can be played
 
     // ---- tool pickups ----
     eng::EventList<> onItemBrickClick;     // the scene opens the tool offer
@@ -106,6 +116,11 @@ class GameCenter : public eng::Component {
     void RestartGame();
     // Deals the level the victory reward chose, and offers a video that pays that reward again.
     void NextLevel();
+    // NextLevel without the video.
+    void StartNextLevel();
+    // The victory panel's doubling: a video that pays the victory reward again. Once it has been
+    // watched the panel shows the doubled sum and `shown` runs; the level does not move on by itself.
+    void DoubleVictoryReward(std::function<void()> shown);
     // Victory panel: advances the level and grants 800 / 600 / 400 tickets by the time left
     // (>= 50 %, >= 25 %, below). Once per victory.
     void UpdateTicketDisplay_win();
@@ -123,6 +138,9 @@ class GameCenter : public eng::Component {
     // Plays a sound effect at volume 1 through the audio service, if there is one.
     void PlayEffect(const std::string& effectName);
 
+    // True while one of modalPanels or a confirmation dialog shows.
+    bool IsModalOpen() const;
+
     float GetCurrentTime() const { return currentTime; }
     float GetGameDuration() const { return gameDuration; }
     bool IsGameRunning() const { return isGameRunning; }
@@ -135,6 +153,13 @@ class GameCenter : public eng::Component {
   private:
     // Clears the time events, sets the clock to gameDuration and shows the stars.
     void ResetLevel();
+    // Has the board deal its level with `deal` (start, restart or next level) and shows its count
+    // from 0. A level that cannot be dealt stops the clock and fires onLevelError instead: false.
+    bool DealLevel(void (BrickManager::*deal)());
+    // False (after onLevelError) when the board's level cannot be dealt, before anything is paid.
+    bool LevelCanBeDealt();
+    // "cleared/total" on brickCountText, from `buffer` while both are below 100.
+    void ShowCount(std::array<char, 10>& buffer, int cleared, int total);
     void UpdateTimerText();
     void CheckTimeEvents();
     void UpdateBrickCountAndCheckVictory();

@@ -9,7 +9,8 @@ void ItemBrick::Initialize(BrickManager* board) {
 }
 
 void ItemBrick::OnPointerDown(const eng::PointerEventData&) {
-    if (BrickManager* board = brickManager.get()) board->OnItemBrickClicked(this);
+    BrickManager* board = brickManager.get();
+    if (board && !board->PressesHeld()) board->OnItemBrickClicked(this);
 }
 
 }  // namespace capy

@@ -14,7 +14,7 @@ class ItemBrick : public eng::Component, public eng::IPointerDownHandler {
 
     // Remembers the board that dropped this pickup.
     void Initialize(BrickManager* board);
-    // A press hands the pickup to its board, which opens the tool offer.
+    // A press hands the pickup to its board, which opens the tool offer (not while a panel holds the level).
     void OnPointerDown(const eng::PointerEventData& e) override;
 };
 

@@ -85,8 +85,9 @@ eng::GameObject* BuildBrick(eng::World& w) {
     return root;
 }
 
-// The tool pickup: a gift-coloured tile of the same size and physics as a dealt one, so it falls and
-// settles among them and is picked by the same pointer ray.
+// The tool pickup: a gift tile of the same size and physics as a dealt one, so it falls and settles
+// among them and is picked by the same pointer ray. Its top shows the generated gift picture
+// ("Bricks/pickup"; plain gold where the art is missing).
 eng::GameObject* BuildItemBrick(eng::World& w) {
     eng::GameObject* root = w.CreateObject("ItemBrick");
     root->layer = kBrickLayer;
@@ -94,8 +95,10 @@ eng::GameObject* BuildItemBrick(eng::World& w) {
     visual->layer = kBrickLayer;
     auto* box = visual->AddComponent<eng::BoxRenderer>();
     box->size = kBrickSize;
-    box->topColor = {1.0f, 0.78f, 0.25f, 1.0f};
-    box->sideColor = {0.93f, 0.45f, 0.32f, 1.0f};
+    box->topSprite = eng::Resources::Load<eng::Sprite>("Bricks/pickup");
+    box->topColor = box->topSprite ? glm::vec4(1.0f) : glm::vec4(1.0f, 0.78f, 0.25f, 1.0f);
+    box->sideColor = {0.96f, 0.72f, 0.30f, 1.0f};
+    box->bottomSprite = box->topSprite;  // a pickup that lands upside down still reads as a gift
     root->AddComponent<eng::BoxCollider>()->SetSize(kBrickSize);
     root->AddComponent<eng::Rigidbody>();
     root->AddComponent<BrickPhysics>();
@@ -193,7 +196,10 @@ std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs() {
         char path[32];
         std::snprintf(path, sizeof path, "Levels/level_%02d", n);
         if (!eng::Resources::Resolve(path, {".json"})) break;
-        configs.push_back(eng::Resources::Load<BrickConfig>(path));
+        // A file that cannot be read keeps its level number, so the levels after it stay where they
+        // are and playing it reports the file instead of dealing nothing.
+        std::shared_ptr<BrickConfig> config = eng::Resources::Load<BrickConfig>(path);
+        configs.push_back(config ? config : BrickConfig::Unreadable(path));
     }
     return configs;
 }

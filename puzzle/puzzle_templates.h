@@ -3,8 +3,8 @@
 //   "Prefabs/Brick"        a tile: box 1 x 0.3 x 1 with its face on top, collider, body, tile
 //                          physics, Brick, and a tap clip on its "Visual" child; layer "Brick"
 //   "Prefabs/FlashEffect"  the elimination effect: the tile's face, growing, on a FlashEffect
-//   "Prefabs/ItemBrick"    the tool pickup: a tile-sized box with collider, body, tile physics and
-//                          ItemBrick; layer "Brick"
+//   "Prefabs/ItemBrick"    the tool pickup: a tile-sized gift box ("Bricks/pickup" on top) with
+//                          collider, body, tile physics and ItemBrick; layer "Brick"
 //   "Prefabs/Board"        the floor and four walls around the default 10 x 6 dealing rectangle;
 //                          layer "Board". Put it where the BrickManager stands (same origin).
 // and Resources::Load<BrickConfig>("Levels/level_01").
@@ -35,7 +35,8 @@ void RegisterPuzzleTemplates();
 // (relative to the board's origin), as "Prefabs/Board" builds it for the defaults.
 eng::GameObject* BuildBoard(eng::World& world, glm::vec2 size = {10.0f, 6.0f},
                             glm::vec3 center = glm::vec3(0.0f));
-// Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing.
+// Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing; a file that
+// is there but cannot be read is listed as BrickConfig::Unreadable.
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs();
 
 }  // namespace capy

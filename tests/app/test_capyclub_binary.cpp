@@ -63,6 +63,22 @@ TEST_F(CapyclubBinary, WithoutADisplayItSaysSoAndRunsHeadless) {
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+// Without the assets folder no level can be dealt: the run is an error, not a won level.
+TEST_F(CapyclubBinary, WithoutAssetsTheLevelIsAnErrorAndTheExitStatusSaysSo) {
+    const std::string empty = TempPath("no-assets");
+    std::filesystem::create_directories(empty);
+    const ProcessRun r = Capyclub("env CAPY_ASSETS='" + empty + "' ",
+                                  "--headless --autoplay --frames 600 --no-render --seed 1");
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_FALSE(r.lines.empty());
+    const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.lines.back();
+    EXPECT_EQ(j["result"], "error");
+    EXPECT_EQ(j["tickets"], 10) << "nothing paid";
+    EXPECT_NE(j["error"].get<std::string>().find("Levels/level_01"), std::string::npos) << j.dump();
+    EXPECT_LT(j["frames"].get<int>(), 600);
+}
+
 TEST_F(CapyclubBinary, BadOptionsExitTwo) {
     const ProcessRun r = Capyclub("", "--headless --level nine");
     EXPECT_EQ(r.exitCode, 2);

@@ -140,6 +140,34 @@ TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
     EXPECT_TRUE(Record().downs.empty());
 }
 
+// A result ends the run once the scene has finished showing it (at most 2 s later), so the last
+// frame has its panel; an error result fails the run.
+TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
+    struct Case {
+        const char* result;
+        int settlingFrames;  // from the result's first frame on
+        int frames;          // the run's length
+        int exitCode;
+    };
+    for (const Case c : {Case{"victory", 0, 5, 0}, Case{"victory", 10, 15, 0}, Case{"defeat", 100000, 125, 0},
+                         Case{"error", 3, 8, 3}}) {
+        SCOPED_TRACE(std::string(c.result) + " " + std::to_string(c.settlingFrames));
+        GameHooks hooks;
+        hooks.registrar = RegisterBoxScene;
+        hooks.report = [c](eng::World& w) {
+            capy::RunReport r;
+            const int frame = static_cast<int>(w.time().frameCount);
+            if (frame >= 5) r.result = c.result;
+            r.settling = frame >= 5 && frame < 5 + c.settlingFrames;
+            return r;
+        };
+        const auto r = RunHeadless(Headless(1000), hooks);
+        EXPECT_EQ(r.summary["result"], c.result);
+        EXPECT_EQ(r.summary["frames"], c.frames);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+    }
+}
+
 // A registrar that installs the report through the world, as the game does with one entry point.
 void RegisterWithReport(eng::World& world, const AppOptions& options) {
     RegisterBoxScene(world, options);

@@ -2,6 +2,7 @@
 // buttons answer the level's events, pressed through the pointer path.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -18,9 +19,11 @@
 #include "game/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
+#include "game/register_game_scenes.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/brick.h"
+#include "puzzle/brick_config.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/game_center.h"
 #include "puzzle/item_brick.h"
@@ -61,6 +64,35 @@ class PuzzleSceneTest : public GameTest {
         }
     }
     int Tickets() const { return capy::DataManager::Instance()->GetTickets(); }
+    // Plays level 1 with seed 7 to its victory: 800 tickets on top of a new player's 10.
+    void WinLevelOne() {
+        Open(Options(1, 7));
+        WaitForDeal();
+        PlayUntil([&] { return scene->result() != "running"; });
+        ASSERT_EQ(scene->result(), "victory");
+        ASSERT_TRUE(scene->victoryPanel->IsShowing());
+        ASSERT_EQ(Tickets(), 810);
+        ASSERT_EQ(center->ticketText_win->text(), "800");
+        ASSERT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 2);
+    }
+    // The logical bar as type codes, "." for an empty slot.
+    std::string BarCodes() const {
+        std::string s;
+        for (const capy::BrickRef& b : board->currentState->Bricks()) s += b ? b->index : ".";
+        return s;
+    }
+    // Taps the first tile the pointer can reach, through the pointer path.
+    void TapATile() {
+        glm::vec2 at;
+        for (capy::Brick* b : board->GetAllActiveBricks()) {
+            if (capy::AutoplayBot::Reachable(world(), *b, at)) {
+                ctx_->Tap(at);
+                Tick();
+                return;
+            }
+        }
+        FAIL() << "no tile can be reached";
+    }
 
     std::unique_ptr<capy::GameHost> host_;
     std::unique_ptr<capy::AutoplayContext> ctx_;
@@ -188,7 +220,9 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     Open(Options(1));
     WaitForDeal();
     PlayUntil([&] { return center->ticketBuffer >= 3; });  // one triple cleared
-    ASSERT_EQ(center->ticketBuffer, 3);
+    for (int i = 0; i < 600 && board->SlotBarBusy(); ++i) Tick();  // whatever else was planned lands
+    const int cleared = center->ticketBuffer;
+    ASSERT_GE(cleared, 3);
     const int before = Tickets();
     center->currentTime = 0.5f;
     Tick(60);
@@ -196,7 +230,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     EXPECT_FALSE(center->IsGameRunning());
     EXPECT_TRUE(scene->defeatPanel->IsShowing());
     EXPECT_EQ(scene->defeatTitle->text(), "时间到！");
-    EXPECT_EQ(Tickets(), before + 3);
+    EXPECT_EQ(Tickets(), before + cleared);
     EXPECT_FALSE(scene->star1->activeSelf());
 
     // Restart from the defeat panel: one power, a fresh clock, the panel gone, the stars back.
@@ -209,45 +243,164 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     EXPECT_FALSE(scene->defeatPanel->IsShowing());
     EXPECT_GT(center->GetCurrentTime(), 599.0f);
     EXPECT_TRUE(scene->star1->activeSelf());
-    EXPECT_EQ(Tickets(), before + 3);  // paid once
+    EXPECT_EQ(Tickets(), before + cleared);  // paid once
 }
 
-TEST_F(PuzzleSceneTest, VictoryPaysOnceAndTheNextLevelButtonsDifferOnlyInTheVideo) {
-    struct Case {
-        const char* button;
-        bool video;
-    };
-    for (const Case c : {Case{"next", false}, Case{"double", true}}) {
-        SCOPED_TRACE(c.button);
-        Open(Options(1, 7));
-        WaitForDeal();
-        PlayUntil([&] { return scene->result() != "running"; });
-        ASSERT_EQ(scene->result(), "victory");
-        EXPECT_TRUE(scene->victoryPanel->IsShowing());
-        EXPECT_EQ(Tickets(), 810);
-        EXPECT_EQ(center->ticketText_win->text(), "800");
-        EXPECT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 2);
-        auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
-        ASSERT_NE(sdk, nullptr);
+TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
+    WinLevelOne();
+    if (HasFatalFailure()) return;
+    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    ASSERT_NE(sdk, nullptr);
+    Tick(30);
+    Press(scene->nextLevelButton);
+    Tick();
+    EXPECT_EQ(scene->result(), "running");
+    EXPECT_EQ(scene->levelPlayed(), 2);
+    EXPECT_FALSE(scene->victoryPanel->IsShowing());
+    EXPECT_FALSE(sdk->playing());
+    Tick(120);
+    EXPECT_EQ(Tickets(), 810) << "paid once";
+}
 
-        Tick(30);
-        Press(std::string(c.button) == "next" ? scene->nextLevelButton : scene->doubleButton);
+// The doubled reward is seen: the panel stays while the video plays, then shows 1600 for a while,
+// and only then does the next level deal.
+TEST_F(PuzzleSceneTest, TheDoublingVideoShowsTheDoubledRewardBeforeTheNextLevel) {
+    WinLevelOne();
+    if (HasFatalFailure()) return;
+    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    ASSERT_NE(sdk, nullptr);
+    Tick(30);
+    Press(scene->doubleButton);
+    EXPECT_TRUE(sdk->playing());
+    EXPECT_FALSE(scene->doubleButton->interactable()) << "one video per victory";
+    Tick(static_cast<int>(capy::DesktopVideoSDK::kVideoSeconds * 60) + 2);
+    EXPECT_FALSE(sdk->playing());
+    EXPECT_EQ(Tickets(), 1610);
+    EXPECT_EQ(center->ticketText_win->text(), "1600");
+    EXPECT_TRUE(scene->victoryPanel->IsShowing()) << "the doubled reward is on screen";
+    EXPECT_EQ(scene->result(), "victory");
+
+    Tick(static_cast<int>(capy::PuzzleScene::kDoubledShowSeconds * 60) + 2);
+    EXPECT_EQ(scene->result(), "running");
+    EXPECT_EQ(scene->levelPlayed(), 2);
+    EXPECT_FALSE(scene->victoryPanel->IsShowing());
+    EXPECT_TRUE(board->IsDealing());
+    EXPECT_EQ(Tickets(), 1610) << "paid twice, no more";
+}
+
+// A result panel fades in; the run report says so until it has, so a headless run's last frame shows it.
+TEST_F(PuzzleSceneTest, AResultCountsAsShownOnceItsPanelHasFadedIn) {
+    Open(Options(1, 7));
+    EXPECT_FALSE(capy::PuzzleRunReport(world()).settling) << "nothing to show while the level runs";
+    WaitForDeal();
+    PlayUntil([&] { return scene->result() != "running"; });
+    ASSERT_EQ(scene->result(), "victory");
+    EXPECT_TRUE(capy::PuzzleRunReport(world()).settling);
+    Tick(30);
+    EXPECT_TRUE(scene->ResultShown());
+    EXPECT_FALSE(capy::PuzzleRunReport(world()).settling);
+}
+
+TEST_F(PuzzleSceneTest, LosingFocusPausesTheLevelUntilThePlayerResumes) {
+    Open(Options(1));
+    WaitForDeal();
+    world().SendApplicationPause(true);
+    Tick();
+    EXPECT_TRUE(scene->pausePanel->IsShowing());
+    EXPECT_FALSE(center->IsGameRunning());
+    const float frozen = center->GetCurrentTime();
+    world().SendApplicationPause(false);  // back in front: still paused, the panel waits
+    Tick(60);
+    EXPECT_TRUE(scene->pausePanel->IsShowing());
+    EXPECT_EQ(center->GetCurrentTime(), frozen);
+    Press(scene->resumeButton);
+    Tick(60);
+    EXPECT_LT(center->GetCurrentTime(), frozen);
+}
+
+// An open tool offer holds the level: the clock stands still and a press aimed at a tile does not
+// take it (the offer opens by itself when a pickup falls while a tile stands in the bar).
+TEST_F(PuzzleSceneTest, AnOpenOfferHoldsTheClockAndKeepsPressesOffTheBoard) {
+    Open(Options(3));
+    WaitForDeal();
+    TapATile();
+    Tick(30);
+    ASSERT_NE(board->DropItemBrick(), nullptr);
+    Tick();
+    ASSERT_TRUE(scene->toolOfferPanel->IsShowing());
+    const float held = center->GetCurrentTime();
+    const std::string bar = BarCodes();
+    glm::vec2 at{360.0f, 800.0f};  // over the board
+    for (capy::Brick* b : board->GetAllActiveBricks())
+        if (b->isClickable && capy::AutoplayBot::Reachable(world(), *b, at)) break;
+    ctx_->Tap(at);
+    Tick(60);
+    EXPECT_EQ(center->GetCurrentTime(), held);
+    EXPECT_EQ(BarCodes(), bar) << "the press did not reach the board";
+    Press(scene->toolDeclineButton);
+    Tick(60);
+    EXPECT_LT(center->GetCurrentTime(), held);
+}
+
+// The lobby button of the pause, victory and defeat panels opens scene 1; nothing is paid for the
+// level left and the saved level, tickets and power stay.
+TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProgress) {
+    struct Case {
+        const char* panel;
+        std::function<void()> bringUp;
+        eng::Ref<eng::Button> capy::PuzzleScene::*button;
+    };
+    const Case cases[] = {
+        {"pause", [&] { Press(scene->pauseButton); }, &capy::PuzzleScene::pauseLobbyButton},
+        {"victory", [&] { PlayUntil([&] { return scene->result() != "running"; }); },
+         &capy::PuzzleScene::victoryLobbyButton},
+        {"defeat", [&] { center->currentTime = 0.2f; }, &capy::PuzzleScene::defeatLobbyButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Open(Options(1, 7));
+        world().RegisterScene(capy::kLobbySceneIndex, "Game",
+                              [](eng::World& w) { w.CreateObject("LobbyStandIn"); });
+        WaitForDeal();
+        c.bringUp();
+        Tick(40);  // the panel has faded in
+        auto* data = capy::DataManager::Instance();
+        const int tickets = data->GetTickets(), level = data->GetCurrentLevel(), power = data->GetPower();
+        Press(scene->*c.button);
         Tick();
-        EXPECT_EQ(scene->result(), "running");
-        EXPECT_EQ(scene->levelPlayed(), 2);
-        EXPECT_FALSE(scene->victoryPanel->IsShowing());
-        EXPECT_EQ(sdk->playing(), c.video);
+        EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
+        EXPECT_NE(world().FindObject("LobbyStandIn"), nullptr);
+        EXPECT_EQ(world().FindObjectOfType<capy::PuzzleScene>(), nullptr);
         Tick(120);
-        EXPECT_EQ(Tickets(), c.video ? 1610 : 810);
-        EXPECT_EQ(ORN::ADFrame::ADMgr::CurSDK.get(), sdk);  // the plain button gives the adapter back
+        EXPECT_EQ(data->GetTickets(), tickets) << "leaving pays nothing";
+        EXPECT_EQ(data->GetCurrentLevel(), level);
+        EXPECT_EQ(data->GetPower(), power);
         host_.reset();
     }
+}
+
+// A level that cannot be dealt is an error on screen and in the report: nothing runs or pays.
+TEST_F(PuzzleSceneTest, ALevelThatCannotBeDealtShowsItsErrorAndPaysNothing) {
+    Open(Options(1));
+    board->brickConfigs[0] = capy::BrickConfig::Unreadable("Levels/level_01");
+    const int tickets = Tickets();
+    Tick(300);
+    EXPECT_EQ(scene->result(), "error");
+    EXPECT_TRUE(scene->errorPanel->IsShowing());
+    EXPECT_FALSE(center->IsGameRunning());
+    EXPECT_EQ(Tickets(), tickets);
+    EXPECT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 1);
+    const capy::RunReport r = capy::PuzzleRunReport(world());
+    EXPECT_EQ(r.result, "error");
+    EXPECT_NE(r.extra["error"].get<std::string>().find("Levels/level_01"), std::string::npos);
 }
 
 TEST_F(PuzzleSceneTest, ADeclinedToolOfferIsNotOpenedAgainAtOnce) {
     Open(Options(3));
     WaitForDeal();
-    PlayUntil([&] { return board->GetAvailablePositionsCount() < 6; });  // a tile in the bar
+    TapATile();
+    Tick(30);
+    ASSERT_LT(board->GetAvailablePositionsCount(), 6) << "a tile stands in the bar";
     capy::ItemBrick* pickup = board->DropItemBrick();
     ASSERT_NE(pickup, nullptr);
     Tick();

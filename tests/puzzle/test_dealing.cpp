@@ -1,6 +1,9 @@
 // Level assets and dealing: indices, the layer split, the order by weight, the position search,
 // the pace of the deal, restart during a deal, level selection, and a real deal settling on the board.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <glm/geometric.hpp>
@@ -87,6 +90,85 @@ TEST_F(DealTest, IndicesFollowTheListAndMissingEntriesKeepTheirNumbers) {
 
     EXPECT_EQ(capy::BrickConfig::FromJson(nlohmann::ordered_json::array(), "bad"), nullptr);
     EXPECT_EQ(capy::BrickConfig().totalBricks(), 0);
+}
+
+// Counts are whole numbers from 0 to 10,000 (and 10,000 tiles at most in all), weights whole numbers
+// in the int range: converting 1e10 or 3.7 would be undefined or silently wrong, and a huge count
+// would make the deal fail. Anything else refuses the whole level, naming its file.
+TEST_F(DealTest, CountsAndWeightsMustBeWholeNumbersInRange) {
+    auto level = [](const char* second) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(
+            std::string(R"({"brickTypes":[{"brickTemplate":"Test/PlainBrick","count":3},)") + second + "]}");
+        return capy::BrickConfig::FromJson(j, "Levels/level_09");
+    };
+    for (const char* refused :
+         {R"({"count":1e10})", R"({"count":4294967299})", R"({"count":3.7})", R"({"count":-3})",
+          R"({"count":"9"})", R"({"count":10001})", R"({"count":9999})", R"({"count":3,"spawnWeight":1e10})",
+          R"({"count":3,"spawnWeight":2147483648})", R"({"count":3,"spawnWeight":"1"})"}) {
+        SCOPED_TRACE(refused);
+        log.Clear();
+        EXPECT_EQ(level(refused), nullptr);
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Levels/level_09"));
+    }
+    const struct {
+        const char* entry;
+        int count, weight;
+    } accepted[] = {
+        {R"({"count":9997})", 9997, 0},  // 10,000 tiles in all
+        {R"({"count":0,"spawnWeight":-5})", 0, -5},
+        {R"({"count":null})", 0, 0},
+        {R"({})", 0, 0},
+    };
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.entry);
+        const auto config = level(a.entry);
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->brickTypes[1]->count, a.count);
+        EXPECT_EQ(config->brickTypes[1]->spawnWeight, a.weight);
+        EXPECT_EQ(config->totalBricks(), 3 + a.count);
+        EXPECT_EQ(config->name, "Levels/level_09");
+    }
+}
+
+// Level files that cannot be read keep their place in the list (the levels after them keep their
+// numbers), and the board names the file when such a level comes up.
+TEST_F(DealTest, HostileLevelFilesKeepTheirNumberAndAreNamedWhenPlayed) {
+    const std::filesystem::path levels = tempDir() / "assets" / "Levels";
+    std::filesystem::create_directories(levels);
+    const std::string good = R"({"brickTypes":[{"brickTemplate":"Test/PlainBrick","count":3}]})";
+    const std::string files[] = {
+        good,
+        R"({"brickTypes":[{"count":3})",                                         // cut short
+        "",                                                                      // empty
+        std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12),                        // binary
+        "[1,2,3]",                                                               // not an object
+        R"({"brickTypes":[{"brickTemplate":"Test/PlainBrick","count":1e10}]})",  // a count out of range
+        good,
+    };
+    for (size_t i = 0; i < std::size(files); ++i) {
+        std::ofstream out(levels / ("level_0" + std::to_string(i + 1) + ".json"), std::ios::binary);
+        out << files[i];
+    }
+    const std::filesystem::path root = eng::Resources::Root();
+    eng::Resources::SetRoot(tempDir() / "assets");
+    const auto configs = capy::LoadBrickConfigs();
+    eng::Resources::SetRoot(root);
+
+    ASSERT_EQ(configs.size(), std::size(files));
+    for (size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_NE(configs[i], nullptr);
+        EXPECT_EQ(configs[i]->name, "Levels/level_0" + std::to_string(i + 1));
+        const bool readable = i == 0 || i + 1 == configs.size();
+        EXPECT_EQ(configs[i]->problem.empty(), readable);
+        EXPECT_EQ(configs[i]->totalBricks(), readable ? 3 : 0);
+    }
+    board->brickConfigs = configs;
+    board->currentLevel = 3;
+    board->brickConfig = configs[3];
+    EXPECT_NE(board->LevelProblem().find("Levels/level_04"), std::string::npos) << board->LevelProblem();
+    board->brickConfig = configs[6];
+    EXPECT_EQ(board->LevelProblem(), "");
 }
 
 TEST_F(DealTest, TheShippedLevelsLoadByResourcePath) {

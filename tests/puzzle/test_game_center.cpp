@@ -39,11 +39,13 @@ class LaterVideoSdk : public ORN::ADFrame::ADSDK {
     std::vector<NativeType> natives;
 };
 
-// A level of `count` plain tiles of one type (no body): a deal that needs no physics.
-std::shared_ptr<capy::BrickConfig> PlainLevel(int count) {
+// A level of `count` plain tiles of one type (no body): a deal that needs no physics. With the
+// template "Test/Decor" the deal puts only decorations on the board, no tiles, so a test makes the
+// tiles it counts itself.
+std::shared_ptr<capy::BrickConfig> PlainLevel(int count, const char* brickTemplate = "Test/FlowBrick") {
     nlohmann::ordered_json j;
     j["brickTypes"] = nlohmann::ordered_json::array(
-        {{{"icon", ""}, {"brickTemplate", "Test/FlowBrick"}, {"count", count}, {"spawnWeight", 1}}});
+        {{{"icon", ""}, {"brickTemplate", brickTemplate}, {"count", count}, {"spawnWeight", 1}}});
     return capy::BrickConfig::FromJson(j, "flow");
 }
 
@@ -74,14 +76,15 @@ class GameCenterTest : public capytest::BoardTest {
             o->AddComponent<capy::Brick>();
             return o;
         });
+        eng::Templates::Register("Test/Decor", [](eng::World& w) { return w.CreateObject("Decor"); });
         world().AddSystem<eng::KeyValueStore>(tempDir() / "prefs.db");
         data = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
         sdk = world().CreateObject("SDK")->AddComponent<LaterVideoSdk>();
         ORN::ADFrame::ADMgr::Instance();
         ORN::ADFrame::ADMgr::CurSDK = sdk;
-        // The board's levels; a test that wants none clears them.
+        // The board's levels; the one in play deals no tiles until a test picks a level of tiles.
         board->brickConfigs = {PlainLevel(6), PlainLevel(9)};
-        board->brickConfig = nullptr;
+        board->brickConfig = PlainLevel(3, "Test/Decor");
         board->currentLevel = 0;
         // The fixture's bare controller makes way for a wired one.
         world().DestroyImmediate(center->gameObject());
@@ -114,6 +117,7 @@ class GameCenterTest : public capytest::BoardTest {
             gc->onFiftyPercentTimeReached.AddListener([this] { events.push_back("50"); });
             gc->onTwentyFivePercentTimeReached.AddListener([this] { events.push_back("25"); });
             gc->onZeroPercentTimeReached.AddListener([this] { events.push_back("0"); });
+            gc->onLevelError.AddListener([this] { events.push_back("error"); });
         }
         if (start) Tick(firstFrame);
         return gc;
@@ -311,15 +315,14 @@ TEST_F(GameCenterTest, AnEliminatedOrDestroyedTileNoLongerCountsAsLive) {
 }
 
 TEST_F(GameCenterTest, NoVictoryInTheFirstFourSecondsEvenWithNothingDealtNorAfterARestart) {
-    board->brickConfigs.clear();  // nothing is ever dealt: no tile from the first frame on
-    MakeCenter();
+    MakeCenter();  // the fixture's level deals no tile: none stands from the first frame on
     Play(3.9);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(gc->isGameRunning);
-    EXPECT_EQ(count->text(), "") << "the count waits for the delay too";
+    EXPECT_EQ(count->text(), "0/3") << "the live count waits for the delay; the label starts at 0";
     Play(0.2);
     EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
-    EXPECT_EQ(count->text(), "0/0");
+    EXPECT_EQ(count->text(), "3/3");
 
     events.clear();
     gc->RestartGame();
@@ -328,6 +331,104 @@ TEST_F(GameCenterTest, NoVictoryInTheFirstFourSecondsEvenWithNothingDealtNorAfte
     EXPECT_TRUE(events.empty()) << "a restart re-opens the delay";
     Play(0.2);
     EXPECT_EQ(events, (std::vector<std::string>{"win", "over"}));
+}
+
+// The count and the ticket labels belong to the level being played from its first frame, not
+// to the last one until the first count after the victory delay.
+TEST_F(GameCenterTest, ANewLevelsLabelsStartFromZero) {
+    MakeCenter();
+    CountWith(6, 3);
+    ASSERT_EQ(count->text(), "3/6");
+    ASSERT_EQ(tickets->text(), "3");
+    board->LoadNextLevel();  // as a victory does: the next level has 9 tiles
+    gc->NextLevel();
+    EXPECT_EQ(count->text(), "0/9");
+    EXPECT_EQ(tickets->text(), "0");
+
+    board->ClearAllBricks();
+    CountWith(6, 4);
+    ASSERT_EQ(count->text(), "2/6");
+    gc->RestartGame();
+    EXPECT_EQ(count->text(), "0/6");
+    EXPECT_EQ(tickets->text(), "0");
+}
+
+// A level that cannot be dealt would leave no live tile, which read as a victory; it is an error:
+// the clock never runs, nothing is paid or stored, and a restart costs no power.
+TEST_F(GameCenterTest, ALevelThatCannotBeDealtIsAnErrorNeitherPaidNorAdvanced) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* named;  // the error names the file (or what is missing)
+    };
+    const Case cases[] = {
+        {"no level files", [this] { board->brickConfigs.clear(); }, "Levels/level_01"},
+        {"unreadable file", [this] { board->brickConfig = capy::BrickConfig::Unreadable("Levels/level_04"); },
+         "Levels/level_04"},
+        {"missing template", [this] { board->brickConfig = PlainLevel(6, "Test/NoSuchTemplate"); },
+         "Test/NoSuchTemplate"},
+        {"no tiles", [this] { board->brickConfig = PlainLevel(0); }, "flow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const int tickets = data->GetTickets(), level = data->GetCurrentLevel(), power = data->GetPower();
+        MakeCenter();
+        Play(6.0);
+        EXPECT_EQ(events, std::vector<std::string>{"error"}) << "never a victory";
+        EXPECT_FALSE(gc->IsGameRunning());
+        EXPECT_FLOAT_EQ(gc->currentTime, 600.0f);
+        EXPECT_NE(gc->levelError.find(c.named), std::string::npos) << gc->levelError;
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.named));
+        gc->RestartGame();
+        EXPECT_EQ(data->GetPower(), power) << "no power for a level that cannot be dealt";
+        EXPECT_FALSE(gc->IsGameRunning());
+        EXPECT_EQ(data->GetTickets(), tickets);
+        EXPECT_EQ(data->GetCurrentLevel(), level);
+        world().DestroyImmediate(gc->gameObject());
+        board->brickConfigs = {PlainLevel(6), PlainLevel(9)};
+        events.clear();
+    }
+}
+
+// While a modal panel or a confirmation dialog shows, the clock stands still and presses do not
+// reach the board; once it is gone both go on.
+TEST_F(GameCenterTest, AModalPanelOrADialogHoldsTheClockAndKeepsPressesOffTheBoard) {
+    MakeCenter();
+    eng::GameObject* offerObject = world().CreateObject("ToolOffer");
+    auto* offer = offerObject->AddComponent<capy::UIBaseSample>();
+    offerObject->SetActive(false);
+    gc->modalPanels = {offer};
+    capy::Brick* tile = MakeBrick('A');
+    Play(1.0);
+
+    offer->Show();
+    const float held = gc->currentTime;
+    Play(2.0);
+    EXPECT_TRUE(gc->IsModalOpen());
+    EXPECT_FLOAT_EQ(gc->currentTime, held);
+    tile->HandlePress();
+    EXPECT_TRUE(tile->isClickable) << "the press did not reach the board";
+    EXPECT_EQ(Logical(), "......##");
+
+    offer->HideNoDelay();
+    Play(1.0);
+    EXPECT_NEAR(gc->currentTime, held - 1.0f, 0.02f);
+
+    SpendAllPower();
+    gc->RestartGame();  // the "体力不足" dialog
+    ASSERT_NE(Dialog(), nullptr);
+    gc->isGameRunning = true;  // held by the dialog alone, not by a stopped clock
+    const float asked = gc->currentTime;
+    Play(1.0);
+    EXPECT_FLOAT_EQ(gc->currentTime, asked);
+    tile->HandlePress();
+    EXPECT_TRUE(tile->isClickable);
+    Dialog()->cancleBtn->onClick.Invoke();
+    Play(1.0);
+    EXPECT_FALSE(gc->IsModalOpen());
+    tile->HandlePress();
+    EXPECT_FALSE(tile->isClickable) << "taken into the bar once nothing is in front of the board";
 }
 
 TEST_F(GameCenterTest, WithoutCountOrTicketLabelsTheLevelIsStillWon) {

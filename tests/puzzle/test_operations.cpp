@@ -1,6 +1,9 @@
 // The timed operations of the slot bar on the manual clock: planning, the runner, the display bar,
 // slot flashing, the slot-unlock tip, the combo sound, and picking up after a restart.
+#include <algorithm>
+
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "tests/puzzle/board_fixture.h"
 
@@ -84,6 +87,103 @@ TEST_F(OperationsTest, WorkedExampleEndToEnd) {
     Tick();
     EXPECT_FALSE(board->isProcessingOperations) << "the runner ends once nothing is left";
     EXPECT_EQ(Effects().size(), 1u);
+}
+
+// A tile whose triple is already planned counts as free from the moment of planning: its arrival,
+// whether in the frame its elimination starts or while the elimination still waits, leaves the
+// display bar alone.
+TEST_F(OperationsTest, AnArrivalNeverPutsBackATileWhoseEliminationIsPlanned) {
+    SetBar("AAB...##");
+    const double t0 = world().time().time;
+    ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('A')));
+    int leastFree = capy::kSlotCount;
+    for (AdvanceTo(t0 + 0.45); world().time().time < t0 + 1.35; Tick())
+        leastFree = std::min(leastFree, board->GetAvailablePositionsCount());
+    EXPECT_EQ(leastFree, 5) << "only B stands in the bar while the triple plays";
+    EXPECT_EQ(Display(), "...B..##");
+}
+
+// X Y Z A A plus a third A frees three slots at once; quick taps after it are taken, flash only
+// when one slot is really left, and never lose the level.
+TEST_F(OperationsTest, QuickTapsAfterATripleAreTakenWithoutFalseFlashOrDefeat) {
+    struct Case {
+        const char* taps;
+        const char* bar;  // once everything has landed
+        bool lastSlotLeft;
+    };
+    for (const Case c : {Case{"B", "XYZB..##", false}, Case{"BC", "XYZBC.##", true}}) {
+        SCOPED_TRACE(c.taps);
+        SetBar("XYZAA.##");
+        rewardTip->HideNoDelay();
+        board->lastTipTime = -999.0f;
+        const double t0 = world().time().time;
+        ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('A')));
+        for (const char* t = c.taps; *t; ++t) {
+            AdvanceTo(world().time().time + 0.1);
+            EXPECT_TRUE(board->TryPlaceBrick(MakeBrick(*t))) << "not too fast: three slots are free";
+        }
+        bool flashed = false;
+        for (AdvanceTo(t0 + 0.3); board->isProcessingOperations; Tick())
+            flashed = flashed || rewardTip->IsShowing();
+        EXPECT_EQ(flashed, c.lastSlotLeft);
+        EXPECT_EQ(gameOvers, 0);
+        EXPECT_FALSE(losePanel->IsShowing());
+        EXPECT_EQ(Display(), c.bar);
+        EXPECT_EQ(Logical(), c.bar);
+    }
+}
+
+// A tap in the frame before the runner notices it has nothing left is planned on the runner's
+// clock, not from 0: its triple and close-up keep their 0.4 s and 1 s.
+TEST_F(OperationsTest, ATapInTheRunnersLastFrameKeepsItsTiming) {
+    SetBar("AAB...##");
+    ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('C')));
+    while (!board->activeOperations.empty()) Tick();
+    ASSERT_TRUE(board->isProcessingOperations) << "the runner ends on its next step";
+    const double tap = world().time().time;
+    ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('A')));
+    double comboAt = -1.0;
+    while (board->isProcessingOperations && world().time().time < tap + 5.0) {
+        Tick();
+        if (comboAt < 0.0 && !Effects().empty()) comboAt = world().time().time;
+    }
+    EXPECT_NEAR(comboAt - tap, 0.4, 0.04) << "the elimination starts when the move has ended";
+    EXPECT_NEAR(world().time().time - tap, 1.8, 0.05) << "the close-up ends 1.8 s after the tap";
+}
+
+// Two eliminations close together raise the combo even when the second starts while the first
+// still plays; the three tiles of one triple still sound once.
+TEST_F(OperationsTest, AnEliminationStartingWhileAnotherPlaysRaisesTheCombo) {
+    AdvanceTo(10.0);
+    SetBar("AABB..##");
+    const double t0 = world().time().time;
+    ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('A')));
+    AdvanceTo(t0 + 0.1);
+    ASSERT_TRUE(board->TryPlaceBrick(MakeBrick('B')));
+    AdvanceTo(t0 + 6.0);
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"Combo1", "Combo2"}));
+    EXPECT_EQ(Display(), "......##");
+}
+
+// The bar shows what each tile holds: a face-down or tilted tile turns face up on its way in.
+TEST_F(OperationsTest, ATileTurnsFaceUpOnItsWayIntoTheBar) {
+    for (const glm::vec3 euler : {glm::vec3(0.0f, 0.0f, -180.0f), glm::vec3(25.0f, 40.0f, 170.0f)}) {
+        SCOPED_TRACE(euler.z);
+        SetBar("A.....##");
+        capy::Brick* b = MakeBrick('B');
+        b->transform().SetEulerAngles(euler);
+        ASSERT_TRUE(b->IsReversed());
+        const double t0 = world().time().time;
+        ASSERT_TRUE(board->TryPlaceBrick(b));
+        AdvanceTo(t0 + 0.2);
+        EXPECT_GT(b->transform().up().y, glm::vec3(glm::quat(glm::radians(euler)) * glm::vec3(0, 1, 0)).y)
+            << "turning during the flight";
+        AdvanceTo(t0 + 0.45);
+        EXPECT_FALSE(b->IsReversed());
+        EXPECT_NEAR(b->transform().up().y, 1.0f, 1e-4f);
+        EXPECT_NEAR(b->transform().forward().z, 1.0f, 1e-4f) << "square with its slot";
+        EXPECT_EQ(Display(), "AB....##");
+    }
 }
 
 TEST_F(OperationsTest, DisplayBarLagsTheLogicalBar) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/templates.h"
+#include "engine/render/box_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "publishing/ad_mgr.h"
@@ -324,6 +325,25 @@ TEST_F(ToolsTest, ClearDuringATapWaitsForTheTileToLandThenTakesIt) {
     EXPECT_FALSE(board->isProcessingElimination);
 }
 
+// A move can still be playing after the runner has finished (its routine keeps its own time); the
+// clear waits for it as well, so the landed tile is taken with the others.
+TEST_F(ToolsTest, ClearWaitsForAMoveThatOutlivesTheRunner) {
+    SetBar("AB....##");
+    capy::Brick* c = MakeBrick('C');
+    c->DisableInteraction();
+    board->currentState->Bricks()[2] = c;
+    board->StartCoroutine(board->ExecuteOperation(capy::BrickOperation(
+        c, capy::BrickOperationType::Move, Anchor(2), 2, 0.0f, capy::BrickManager::MOVE_DURATION)));
+    ASSERT_FALSE(board->isProcessingOperations);
+    board->SetClearCount(1);
+    board->UseClearTool();
+    TickSeconds(1.0);
+    EXPECT_EQ(Logical(), "......##");
+    EXPECT_EQ(Display(), "......##");
+    EXPECT_TRUE(c->IsInteractable()) << "thrown back onto the board with the others";
+    EXPECT_EQ(board->clearCount(), 0);
+}
+
 // ---- reverse ----
 
 TEST_F(ToolsTest, ReverseTurnsLooseFaceDownTilesAndIsSpentEvenWithNoneFaceDown) {
@@ -505,6 +525,69 @@ TEST_F(ToolsTest, PickupsNeverFallOnTheFirstTwoLevels) {
     EXPECT_EQ(offers, 2);
 }
 
+// A pickup falls only where nothing lies below it (clear of every tile in play and every other
+// pickup), never onto a board without such a spot, and at most three lie on the board at once.
+TEST_F(ToolsTest, PickupsFallOnlyWhereNoTileLiesAndAtMostThreeAtOnce) {
+    board->itemBrickTemplate = *eng::Templates::Find("Prefabs/ItemBrick");
+    std::vector<capy::Brick*> tiles;
+    for (float x = -5.0f; x <= 0.5f; x += 1.0f)  // the left half of the 10 x 6 rectangle is covered
+        for (float z = -3.0f; z <= 3.0f; z += 1.0f) tiles.push_back(MakeBrick('A', {x, 0.0f, z}));
+    std::vector<capy::ItemBrick*> dropped;
+    for (int i = 0; i < 5; ++i)
+        if (capy::ItemBrick* item = board->DropItemBrick()) dropped.push_back(item);
+    ASSERT_EQ(dropped.size(), static_cast<size_t>(capy::BrickManager::kMaxPickupsOnBoard));
+    EXPECT_EQ(Pickups().size(), dropped.size());
+    auto apart = [](const eng::GameObject* a, const eng::GameObject* b) {
+        const glm::vec3 d = a->transform().position() - b->transform().position();
+        return glm::length(glm::vec2(d.x, d.z));
+    };
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        for (capy::Brick* t : tiles)
+            EXPECT_GE(apart(dropped[i]->gameObject(), t->gameObject()), capy::BrickManager::kPickupClearance);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GE(apart(dropped[i]->gameObject(), dropped[j]->gameObject()),
+                      capy::BrickManager::kPickupClearance);
+    }
+    board->GetTool(dropped[0]);
+    EXPECT_NE(board->DropItemBrick(), nullptr) << "a collected pickup makes room for the next";
+
+    board->ClearAllBricks();
+    for (float x = -5.0f; x <= 5.0f; x += 1.0f)  // now all of it
+        for (float z = -3.0f; z <= 3.0f; z += 1.0f) MakeBrick('B', {x, 0.0f, z});
+    EXPECT_EQ(board->DropItemBrick(), nullptr) << "every spot would bury a tile";
+    EXPECT_TRUE(Pickups().empty());
+}
+
+TEST_F(ToolsTest, APickupLooksLikeAGiftNotABareBox) {
+    capy::ItemBrick* item = board->DropItemBrick();
+    ASSERT_EQ(item, nullptr) << "no template set yet";
+    board->itemBrickTemplate = *eng::Templates::Find("Prefabs/ItemBrick");
+    item = board->DropItemBrick();
+    ASSERT_NE(item, nullptr);
+    const auto* box = item->gameObject()->GetComponentInChildren<eng::BoxRenderer>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->topSprite, nullptr);
+    EXPECT_EQ(box->topSprite->name, "Bricks/pickup");
+}
+
+// Pickups fall with the level's clock: none while it is paused, and none once the level is over.
+TEST_F(ToolsTest, NoPickupFallsWhileTheLevelIsPausedOrOver) {
+    board->itemBrickTemplate = *eng::Templates::Find("Prefabs/ItemBrick");
+    board->currentLevel = 2;
+    TickSeconds(20.0);
+    center->PauseGame();
+    TickSeconds(40.0);
+    EXPECT_TRUE(Pickups().empty()) << "paused";
+    center->ResumeGame();
+    TickSeconds(9.0);
+    EXPECT_TRUE(Pickups().empty()) << "20 s of play so far, 29 s now";
+    TickSeconds(2.0);
+    EXPECT_EQ(Pickups().size(), 1u) << "30 s of play";
+    center->GameOver();
+    TickSeconds(95.0);
+    EXPECT_EQ(Pickups().size(), 1u) << "the level is over";
+}
+
 TEST_F(ToolsTest, GetToolDrawsFromTheLevelsPoolAndConsumesThePickup) {
     board->itemBrickTemplate = *eng::Templates::Find("Prefabs/ItemBrick");
     struct Case {
@@ -576,6 +659,7 @@ TEST_F(ToolsTest, ARestartDuringAShuffleOrADropLeavesBothToolsUsable) {
         TickSeconds(0.05);
         ASSERT_TRUE(board->isProcessingElimination);
         board->RestartGame();
+        EXPECT_FALSE(board->isProcessingElimination) << "nothing of the cut-off tool holds up the new deal";
         Tick();
 
         std::vector<capy::Brick*> fresh;

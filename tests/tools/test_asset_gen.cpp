@@ -165,6 +165,7 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         {"UI/panel.png", 256, 256},         {"UI/panel_dark.png", 256, 256},    {"UI/background.png", 720, 1280},
         {"Board/floor.png", 512, 512},
     };
+    pics.push_back({"Bricks/pickup.png", 256, 256});  // the tool pickup's face
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
                              "star_empty", "clock", "video", "lock", "badge"})
         pics.push_back({std::string("Icons/") + icon + ".png", 128, 128});
@@ -197,7 +198,8 @@ TEST_F(AssetGenTest, TileFacesAreClearlyDistinct) {
     std::vector<Image> faces;
     for (int i = 1; i <= FaceCount(); ++i) faces.push_back(LoadRgba(Out() / "Bricks" / (FaceName(i) + ".png")));
     faces.push_back(LoadRgba(Out() / "Bricks/back.png"));
-    ASSERT_GE(faces.size(), 19u);
+    faces.push_back(LoadRgba(Out() / "Bricks/pickup.png"));  // a pickup must not pass for a tile
+    ASSERT_GE(faces.size(), 20u);
 
     // Colour histogram of the symbol: the pixels that differ clearly from the face's own corner
     // tint, in 8 x 8 x 8 bins, normalised. Two symbols of one colour share most of their bins.

@@ -14,6 +14,7 @@
 #include "tools/asset_gen/music_art.h"
 #include "tools/asset_gen/music_sound.h"
 #include "tools/asset_gen/output.h"
+#include "tools/asset_gen/pickup_art.h"
 #include "tools/asset_gen/sound.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     out.root = outDir;
     gen::MakeArt(out);
     gen::MakeCapybaraArt(out);
+    gen::MakePickupArt(out);
     gen::MakeSound(out);
     gen::MakeMusicArt(out);
     gen::MakeMusicSound(out);
