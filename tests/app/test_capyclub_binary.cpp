@@ -68,7 +68,7 @@ TEST_F(CapyclubBinary, WithoutAssetsTheLevelIsAnErrorAndTheExitStatusSaysSo) {
     const std::string empty = TempPath("no-assets");
     std::filesystem::create_directories(empty);
     const ProcessRun r = Capyclub("env CAPY_ASSETS='" + empty + "' ",
-                                  "--headless --autoplay --frames 600 --no-render --seed 1");
+                                  "--headless --autoplay --scene 3 --frames 600 --no-render --seed 1");
     EXPECT_EQ(r.exitCode, 3);
     ASSERT_FALSE(r.lines.empty());
     const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
