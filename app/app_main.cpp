@@ -76,6 +76,14 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
         err << "capyclub: " << storeError << "\n";
         return 2;
     }
+    if (options.lab) {
+        if (!hooks.lab) {
+            err << "capyclub: this build has no level lab\n";
+            return 2;
+        }
+        eng::Log::SetPrintLevel(options.LogLevelFor(true));
+        return hooks.lab(options, hooks, out, err);
+    }
 
     if (!options.headless) {
         if (!HasDisplayEnvironment()) {

@@ -33,6 +33,20 @@ struct AppOptions {
     bool help = false;       // --help
     bool version = false;    // --version
 
+    // --autoplay=free|videos: the solver plays instead of the game's bot, with the tools the level
+    // gives (free) or taking every video offer (videos). Empty: plain --autoplay, the game's bot.
+    std::string solverMode;
+    // --lab[=free|videos]: the level lab plays levels with the solver, headless, and writes a CSV and
+    // a chart; both modes unless one is named (labMode empty).
+    bool lab = false;
+    std::string labMode;
+    int labFirstLevel = 1;  // --levels A-B (or N): the levels the lab plays
+    int labLastLevel = 0;   // 0: up to the last shipped level
+    int labSeeds = kDefaultLabSeeds;  // --seeds N: seeds 1..N of every level and mode
+    int labJobs = 0;                  // --jobs J: games played at once (0: one per available core)
+    std::string record;  // --record FILE: the run's seed, level and pointer events, for --replay
+    std::string replay;  // --replay FILE: plays a recorded run back and checks it ends the same
+
     // 60 s of game at 60 frames a second.
     static constexpr int kDefaultHeadlessFrames = 3600;
     // Written in the current folder by a headless run that draws and was given no --screenshot.
@@ -41,6 +55,8 @@ struct AppOptions {
     static constexpr int kLastScene = 3;
     // Store channels --channel accepts.
     static constexpr int kLastChannel = 5;
+    // Seeds the lab plays of each level and mode unless --seeds says otherwise.
+    static constexpr int kDefaultLabSeeds = 50;
 
     // The seed the run uses: --seed, else 1 headless, else `timeSeed`.
     uint32_t SeedFor(bool headlessRun, uint32_t timeSeed) const;

@@ -9,6 +9,10 @@
 #include "game/register_game_scenes.h"
 #define CAPY_HAVE_GAME_SCENES 1
 #endif
+#if __has_include("game/level_lab.h")
+#include "game/level_lab.h"
+#define CAPY_HAVE_LEVEL_LAB 1
+#endif
 
 namespace capy {
 
@@ -71,6 +75,9 @@ GameHooks InstalledGameHooks() {
     GameHooks hooks;
 #ifdef CAPY_HAVE_GAME_SCENES
     hooks.registrar = &RegisterGameScenes;
+#endif
+#ifdef CAPY_HAVE_LEVEL_LAB
+    hooks.lab = &RunLab;
 #endif
     return hooks;
 }

@@ -6,6 +6,7 @@
 // The registrar may also reach the other two hooks through the world, so the game needs only one
 // entry point: world.GetSystem<capy::AppHooks>()->report = ...;
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 
@@ -78,11 +79,15 @@ class AutoplayContext {
 
 using RunReportProvider = std::function<RunReport(eng::World&)>;
 using AutoplayHook = std::function<void(eng::World&, AutoplayContext&)>;
+struct GameHooks;
+// The game's level lab (--lab): plays many headless runs and answers the exit status.
+using LabRunner = int (*)(const AppOptions&, const GameHooks&, std::ostream& out, std::ostream& err);
 
 struct GameHooks {
     SceneRegistrar registrar = nullptr;  // nullptr: an empty scene 0 with a camera
     RunReportProvider report;            // empty: the run reports "running"
     AutoplayHook autoplay;               // called once per frame before Tick, with --autoplay
+    LabRunner lab = nullptr;             // nullptr: this build has no lab
 };
 
 // The report and autoplay hooks of a world, where the registrar can set them.

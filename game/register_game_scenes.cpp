@@ -14,6 +14,7 @@
 #include "game/lobby_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
+#include "game/solver_bot.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
@@ -74,6 +75,13 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         hooks->SetSceneHooks(
             kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
+        // --autoplay=free|videos: the solver plays the puzzle instead of the game's bot.
+        if (SolverMode mode; ParseSolverMode(options.solverMode, mode)) {
+            auto solver = std::make_shared<SolverBot>(mode);
+            hooks->SetSceneHooks(
+                kPuzzleSceneIndex, [solver](eng::World& w) { return SolverRunReport(w, *solver); },
+                [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
+        }
     }
 
     // --scene opens that scene; otherwise --level opens the puzzle, and the game the lobby.
