@@ -120,7 +120,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
             if (auto v = value(); v && !ParseInteger(*v, 1, 10'000, o.labSeeds))
                 bad(*v, "a seed count (1 to 10000)");
         } else if (name == "--jobs") {
-            if (auto v = value(); v && !ParseInteger(*v, 1, 256, o.labJobs)) bad(*v, "a job count (1 to 256)");
+            if (auto v = value(); v && !ParseInteger(*v, 1, 256, o.labJobs))
+                bad(*v, "a job count (1 to 256)");
         } else if (name == "--record" || name == "--replay") {
             if (auto v = value()) {
                 if (v->empty())

@@ -40,12 +40,17 @@ struct AppOptions {
     // a chart; both modes unless one is named (labMode empty).
     bool lab = false;
     std::string labMode;
-    int labFirstLevel = 1;  // --levels A-B (or N): the levels the lab plays
-    int labLastLevel = 0;   // 0: up to the last shipped level
-    int labSeeds = kDefaultLabSeeds;  // --seeds N: seeds 1..N of every level and mode
-    int labJobs = 0;                  // --jobs J: games played at once (0: one per available core)
-    std::string record;  // --record FILE: the run's seed, level and pointer events, for --replay
-    std::string replay;  // --replay FILE: plays a recorded run back and checks it ends the same
+    // --levels A-B (or N): the levels the lab plays; labLastLevel 0 goes up to the last shipped one.
+    int labFirstLevel = 1;
+    int labLastLevel = 0;
+    // --seeds N: the lab plays seeds 1..N of every level and mode.
+    int labSeeds = kDefaultLabSeeds;
+    // --jobs J: games the lab plays at once (0: one per available core).
+    int labJobs = 0;
+    // --record FILE: the run's seed, level and pointer events, for --replay.
+    std::string record;
+    // --replay FILE: plays a recorded run back and checks it ends in the same state.
+    std::string replay;
 
     // 60 s of game at 60 frames a second.
     static constexpr int kDefaultHeadlessFrames = 3600;

@@ -15,6 +15,7 @@
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_bot.h"
+#include "game/state_hash.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
@@ -68,20 +69,18 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
-        auto bot = std::make_shared<AutoplayBot>();
-        hooks->SetSceneHooks(kPuzzleSceneIndex, PuzzleRunReport,
-                             [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); });
+        // --autoplay plays the puzzle with the solver taking every video; --autoplay=free without.
+        SolverMode mode = SolverMode::Videos;
+        ParseSolverMode(options.solverMode, mode);
+        auto solver = std::make_shared<SolverBot>(mode);
+        hooks->SetSceneHooks(
+            kPuzzleSceneIndex, [solver](eng::World& w) { return SolverRunReport(w, *solver); },
+            [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
         auto lobbyBot = std::make_shared<LobbyBot>();
         hooks->SetSceneHooks(
             kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
-        // --autoplay=free|videos: the solver plays the puzzle instead of the game's bot.
-        if (SolverMode mode; ParseSolverMode(options.solverMode, mode)) {
-            auto solver = std::make_shared<SolverBot>(mode);
-            hooks->SetSceneHooks(
-                kPuzzleSceneIndex, [solver](eng::World& w) { return SolverRunReport(w, *solver); },
-                [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
-        }
+        hooks->stateHash = GameStateHash;
     }
 
     // --scene opens that scene; otherwise --level opens the puzzle, and the game the lobby.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine_system.h"
 
@@ -61,6 +62,10 @@ public:
     // (prepared statements, dirty keys only). False (logged) when the write failed; the changes
     // then stay pending for the next Save.
     bool Save();
+
+    // Every key and its value (an int32, a float or a text), sorted by key: a snapshot of the store.
+    using Entry = std::pair<std::string, std::variant<int32_t, float, std::string>>;
+    std::vector<Entry> Entries() const;
 
     const std::filesystem::path& path() const { return path_; }
     // False when this run plays from memory: the file could not be opened for writing (it is then
