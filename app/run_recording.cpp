@@ -275,7 +275,7 @@ RunRecorder::RunRecorder(const AppOptions& options, uint32_t seed, std::string c
     recording_.levelGiven = options.levelGiven;
     recording_.scene = options.scene;
     recording_.channel = options.channel.value_or(0);
-    recording_.autoplay = !options.autoplay ? "" : options.solverMode.empty() ? "bot" : options.solverMode;
+    recording_.autoplay = !options.autoplay ? "" : options.solverMode.empty() ? "autoplay" : options.solverMode;
     recording_.clock = std::move(clock);
     recording_.store = std::move(store);
 }

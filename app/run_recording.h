@@ -51,7 +51,7 @@ struct RunRecording {
     bool levelGiven = false;
     std::optional<int> scene;
     int channel = 0;
-    std::string autoplay;  // who pressed: "bot", "free", "videos" (the solver's modes), "" a person
+    std::string autoplay;  // who pressed: "autoplay" (--autoplay), "free" or "videos" (--autoplay=MODE), "" a person
     std::string clock;     // the calendar date-time the run started at (DateTime text)
     nlohmann::ordered_json store = nlohmann::ordered_json::object();  // key -> int, float or text
     std::vector<RecordedEvent> events;

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kTopFaceOffset = 0.16f;  // half the tile's 0.3 height, and a hair more
 constexpr float kFaceUp = 0.5f;          // the face points this much up (or down) to be read as such
-constexpr float kStillSpeed = 0.2f;      // units a second: slower than this, a tile reads as lying still
+constexpr float kStillSpeed = 0.2f;      // units a second
 
 bool Showing(const eng::Ref<UIBaseSample>& panel) {
     return panel && panel->IsShowing();
@@ -46,12 +46,6 @@ PlayerView::Panel OpenPanel(const PuzzleScene& scene) {
     if (Showing(scene.toolOfferPanel)) return Panel::ToolOffer;
     if (Showing(scene.pausePanel)) return Panel::Pause;
     return Panel::None;
-}
-
-bool LyingStill(const Brick& b) {
-    const BrickPhysics* physics = b.brickPhysics.get();
-    const eng::Rigidbody* body = physics ? physics->body() : nullptr;
-    return !body || body->IsSleeping() || glm::length(body->velocity()) < kStillSpeed;
 }
 
 // A press at the screen point of `object`'s centre (raised by `lift` along its up axis) reaches it.
@@ -83,6 +77,12 @@ int PlayerView::OpenSlots() const {
 int PlayerView::InBar(const std::string& type) const {
     if (type.empty()) return 0;
     return static_cast<int>(std::count(bar.begin(), bar.end(), type));
+}
+
+bool LiesStill(const Brick& b) {
+    const BrickPhysics* physics = b.brickPhysics.get();
+    const eng::Rigidbody* body = physics ? physics->body() : nullptr;
+    return !body || body->IsSleeping() || glm::length(body->velocity()) < kStillSpeed;
 }
 
 bool PressReaches(eng::World& world, const Brick& brick, glm::vec2& screenPoint) {
@@ -136,7 +136,7 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
         if (!b->isClickable || board->IsInEliminateArea(b)) continue;
         ++onBoard;
         SeenTile seen;
-        if (!b->isMoving && LyingStill(*b) && PressReaches(world, *b, seen.screenPoint)) {
+        if (!b->isMoving && LiesStill(*b) && PressReaches(world, *b, seen.screenPoint)) {
             // Face down, or standing on its side, only the back shows.
             if (b->transform().up().y > kFaceUp) seen.type = b->index;
             seen.height = b->transform().position().y;

@@ -80,5 +80,8 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene);
 
 // The screen point of a tile's top face centre, and whether a press there reaches the tile itself.
 bool PressReaches(eng::World& world, const Brick& brick, glm::vec2& screenPoint);
+// True when the tile lies still enough to aim at (asleep, or slower than a fifth of a unit a
+// second): tiles settling after a fall creep for a while, and a player does not tap a moving one.
+bool LiesStill(const Brick& brick);
 
 }  // namespace capy
