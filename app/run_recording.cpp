@@ -43,7 +43,8 @@ bool KindFromName(const std::string& name, RecordedEvent::Kind& kind) {
 }
 
 bool IsPointer(RecordedEvent::Kind kind) {
-    return kind == RecordedEvent::Kind::Down || kind == RecordedEvent::Kind::Move || kind == RecordedEvent::Kind::Up;
+    return kind == RecordedEvent::Kind::Down || kind == RecordedEvent::Kind::Move ||
+           kind == RecordedEvent::Kind::Up;
 }
 
 std::string Hex64(uint64_t v) {
@@ -75,8 +76,8 @@ bool ReadInt(const nlohmann::ordered_json& j, const char* key, int64_t lo, int64
              std::string& error) {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi) {
-        error = std::string("\"") + key + "\" is missing or not a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi);
+        error = std::string("\"") + key + "\" is missing or not a whole number from " + std::to_string(lo) +
+                " to " + std::to_string(hi);
         return false;
     }
     out = it->get<int64_t>();
@@ -133,7 +134,8 @@ std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json&
     int64_t v = 0;
     if (!ReadInt(j, "version", 1, 1'000'000, v, error)) return std::nullopt;
     if (v != kVersion) {
-        error = "recording version " + std::to_string(v) + " (this build reads version " + std::to_string(kVersion) + ")";
+        error = "recording version " + std::to_string(v) + " (this build reads version " +
+                std::to_string(kVersion) + ")";
         return std::nullopt;
     }
     if (!ReadInt(j, "seed", 0, UINT32_MAX, v, error)) return std::nullopt;
@@ -169,7 +171,8 @@ std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json&
     if (!ReadInt(j, "frames", 0, 100'000'000, v, error)) return std::nullopt;
     const int frames = static_cast<int>(v);
     const auto hashes = j.find("hashes");
-    if (hashes == j.end() || !hashes->is_string() || hashes->get_ref<const std::string&>().size() != 2u * frames) {
+    if (hashes == j.end() || !hashes->is_string() ||
+        hashes->get_ref<const std::string&>().size() != 2u * frames) {
         error = "\"hashes\" must hold two hex digits for each of the " + std::to_string(frames) + " frames";
         return std::nullopt;
     }
@@ -269,13 +272,16 @@ std::optional<RunRecording> RunRecording::Load(const std::filesystem::path& path
 
 // ---- recording ----
 
-RunRecorder::RunRecorder(const AppOptions& options, uint32_t seed, std::string clock, nlohmann::ordered_json store) {
+RunRecorder::RunRecorder(const AppOptions& options, uint32_t seed, std::string clock,
+                         nlohmann::ordered_json store) {
     recording_.seed = seed;
     recording_.level = options.level;
     recording_.levelGiven = options.levelGiven;
     recording_.scene = options.scene;
     recording_.channel = options.channel.value_or(0);
-    recording_.autoplay = !options.autoplay ? "" : options.solverMode.empty() ? "autoplay" : options.solverMode;
+    recording_.autoplay = !options.autoplay            ? ""
+                          : options.solverMode.empty() ? "autoplay"
+                                                       : options.solverMode;
     recording_.clock = std::move(clock);
     recording_.store = std::move(store);
 }
@@ -285,7 +291,8 @@ void RunRecorder::Pointer(RecordedEvent::Kind kind, glm::vec2 position) {
 }
 
 void RunRecorder::ApplicationPause(bool paused) {
-    recording_.events.push_back({frame_, paused ? RecordedEvent::Kind::Pause : RecordedEvent::Kind::Resume, {}});
+    recording_.events.push_back(
+        {frame_, paused ? RecordedEvent::Kind::Pause : RecordedEvent::Kind::Resume, {}});
 }
 
 void RunRecorder::FrameDone(eng::World& world) {
@@ -345,8 +352,8 @@ std::string ReplayVerdict::Describe() const {
     if (firstDifferentFrame >= 0)
         return "the replay first differs from the recording at frame " + std::to_string(firstDifferentFrame) +
                " (final hash " + Hex64(replayedHash) + ", recorded " + Hex64(recordedHash) + ")";
-    return "the replay ends in another state than the recording (hash " + Hex64(replayedHash) + ", recorded " +
-           Hex64(recordedHash) + ")";
+    return "the replay ends in another state than the recording (hash " + Hex64(replayedHash) +
+           ", recorded " + Hex64(recordedHash) + ")";
 }
 
 void ReplayPlayer::BeforeTick(int frame, GameHost& host) {
@@ -391,11 +398,14 @@ HeadlessResult RunHeadlessRecorded(const AppOptions& options, const GameHooks& h
     // A recorded run keeps the calendar where it began, so its replay reads the same dates.
     eng::ManualClock clock(eng::Clock::Current().Now());
     eng::ScopedClock scopedClock(clock);
-    RunRecorder recorder(options, options.SeedFor(true, 0), clock.Now().ToString(), ReadStoreEntries(options.store));
+    RunRecorder recorder(options, options.SeedFor(true, 0), clock.Now().ToString(),
+                         ReadStoreEntries(options.store));
     bool written = false;
     std::string error;
     HeadlessFrameHooks frameHooks;
-    frameHooks.started = [&recorder](GameHost&, AutoplayContext& autoplay) { autoplay.SetRecorder(&recorder); };
+    frameHooks.started = [&recorder](GameHost&, AutoplayContext& autoplay) {
+        autoplay.SetRecorder(&recorder);
+    };
     frameHooks.afterTick = [&recorder](int, GameHost& host) { recorder.FrameDone(host.world()); };
     frameHooks.finished = [&](GameHost& host, const RunReport& report) {
         written = recorder.Finish(host.world(), report, options.record, error);
@@ -405,7 +415,8 @@ HeadlessResult RunHeadlessRecorded(const AppOptions& options, const GameHooks& h
         err << "capyclub: " << error << "\n";
         r.exitCode = 1;
     }
-    r.summary["recording"] = written ? nlohmann::ordered_json(options.record) : nlohmann::ordered_json(nullptr);
+    r.summary["recording"] =
+        written ? nlohmann::ordered_json(options.record) : nlohmann::ordered_json(nullptr);
     return r;
 }
 

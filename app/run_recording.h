@@ -51,8 +51,9 @@ struct RunRecording {
     bool levelGiven = false;
     std::optional<int> scene;
     int channel = 0;
-    std::string autoplay;  // who pressed: "autoplay" (--autoplay), "free" or "videos" (--autoplay=MODE), "" a person
-    std::string clock;     // the calendar date-time the run started at (DateTime text)
+    std::string
+        autoplay;  // who pressed: "autoplay" (--autoplay), "free" or "videos" (--autoplay=MODE), "" a person
+    std::string clock;  // the calendar date-time the run started at (DateTime text)
     nlohmann::ordered_json store = nlohmann::ordered_json::object();  // key -> int, float or text
     std::vector<RecordedEvent> events;
     std::vector<uint8_t> frameHashes;  // low byte of the state hash after each frame
@@ -82,7 +83,8 @@ class RunRecorder {
     void FrameDone(eng::World& world);
     // After the last frame: the whole hash and the run's report; then writes `path`. False (with
     // `error`) when the file could not be written.
-    bool Finish(eng::World& world, const RunReport& report, const std::filesystem::path& path, std::string& error);
+    bool Finish(eng::World& world, const RunReport& report, const std::filesystem::path& path,
+                std::string& error);
 
     const RunRecording& recording() const { return recording_; }
 

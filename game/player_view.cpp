@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kTopFaceOffset = 0.16f;  // half the tile's 0.3 height, and a hair more
 constexpr float kFaceUp = 0.5f;          // the face points this much up (or down) to be read as such
-constexpr float kStillSpeed = 0.2f;      // units a second
+constexpr float kStillSpeed = 0.5f;      // units a second
 
 bool Showing(const eng::Ref<UIBaseSample>& panel) {
     return panel && panel->IsShowing();
@@ -136,7 +136,10 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
         if (!b->isClickable || board->IsInEliminateArea(b)) continue;
         ++onBoard;
         SeenTile seen;
-        if (!b->isMoving && LiesStill(*b) && PressReaches(world, *b, seen.screenPoint)) {
+        if (b->isMoving || !PressReaches(world, *b, seen.screenPoint)) continue;
+        if (!LiesStill(*b)) {
+            ++v.settlingTiles;
+        } else {
             // Face down, or standing on its side, only the back shows.
             if (b->transform().up().y > kFaceUp) seen.type = b->index;
             seen.height = b->transform().position().y;

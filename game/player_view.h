@@ -63,7 +63,9 @@ struct PlayerView {
     bool unlockAsked = false;        // the player's own memory: a slot video was asked for a moment ago
 
     std::vector<SeenTile> tiles;     // the tiles a press can reach, face up or down
-    int hiddenTiles = 0;             // tiles on the board that are covered
+    int hiddenTiles = 0;             // tiles on the board that are covered, or still moving
+    int settlingTiles = 0;           // of those, tiles a press would reach that still move
+    bool settleWaited = false;       // the player's own memory: waited a while for them already
     std::vector<glm::vec2> pickups;  // gift tiles in reach
     std::array<SeenTool, kViewTools> tools{};
 

@@ -1,8 +1,11 @@
 #include "game/solver_bot.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -17,6 +20,18 @@
 namespace capy {
 
 namespace {
+
+// One line a move: when, why, the bar and the board as the solver saw them.
+void LogAction(const SolverAction& action, const PlayerView& view, double now) {
+    std::string bar;
+    for (size_t i = 0; i < view.bar.size(); ++i)
+        bar += view.locked[i] ? " #" : view.bar[i].empty() ? " ." : " " + view.bar[i];
+    char head[48];
+    std::snprintf(head, sizeof head, "[Solver] %.1f s: ", now);
+    eng::Log::Info(head + std::string(action.why) + (action.desperate ? " (nothing safe left)" : "") +
+                   "; bar" + bar + "; " + std::to_string(view.tiles.size()) + " in sight, " +
+                   std::to_string(view.hiddenTiles) + " hidden");
+}
 
 bool PressButton(const eng::Ref<eng::Button>& button, AutoplayContext& ctx) {
     eng::Button* b = button.get();
@@ -41,8 +56,15 @@ void SolverBot::Step(eng::World& world, AutoplayContext& ctx) {
     // What the player remembers of their own last presses.
     for (size_t i = 0; i < view.tools.size(); ++i) view.tools[i].resting = now < toolRestUntil_[i];
     view.unlockAsked = now < unlockAskedUntil_;
+    view.settleWaited = settleSince_ >= 0.0 && now - settleSince_ >= settleSeconds;
 
     const SolverAction action = PlanNext(view, mode_);
+    // The wait for settling tiles runs from the first look that asked for it to the next move.
+    if (view.settlingTiles > 0 && action.kind == SolverAction::Kind::Wait) {
+        if (settleSince_ < 0.0) settleSince_ = now;
+    } else if (action.kind != SolverAction::Kind::Wait) {
+        settleSince_ = -1.0;
+    }
     if (action.desperate) {
         if (hopelessSince_ < 0.0) hopelessSince_ = now;
         if (now - hopelessSince_ < lastHopeSeconds) {
@@ -52,6 +74,7 @@ void SolverBot::Step(eng::World& world, AutoplayContext& ctx) {
     } else if (action.kind != SolverAction::Kind::Wait) {
         hopelessSince_ = -1.0;
     }
+    if (action.kind != SolverAction::Kind::Wait) LogAction(action, view, now);
     Do(action, view, *scene, ctx, now);
 }
 

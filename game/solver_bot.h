@@ -28,13 +28,14 @@ class SolverBot {
   public:
     explicit SolverBot(SolverMode mode) : mode_(mode) {}
 
-    float baseThinkSeconds = 0.6f;      // a tap on an easy board
-    float thinkPerTileSeconds = 0.02f;  // and this much more per tile in sight
-    float maxThinkSeconds = 1.8f;
+    float baseThinkSeconds = 0.8f;      // a tap on an easy board
+    float thinkPerTileSeconds = 0.025f;  // and this much more per tile in sight
+    float maxThinkSeconds = 2.6f;
     float lookAgainSeconds = 0.1f;  // waiting for the board: looks again this soon
     float toolRestSeconds = 3.0f;   // a tool just pressed is not pressed again this soon
     float slotVideoSeconds = 4.0f;  // a slot video asked for is given this long to open its slot
     float lastHopeSeconds = 3.0f;   // looks this long for a way out before a tap that likely loses
+    float settleSeconds = 1.0f;     // waits this long at most for tiles still moving to lie still
 
     // One frame's turn: maybe one press through `ctx`.
     void Step(eng::World& world, AutoplayContext& ctx);
@@ -56,6 +57,7 @@ class SolverBot {
     std::array<double, 4> toolRestUntil_{};
     double unlockAskedUntil_ = -1.0;
     double hopelessSince_ = -1.0;  // game time a losing tap was first all that was left
+    double settleSince_ = -1.0;    // game time the wait for settling tiles began
     int tileTaps_ = 0;
     int toolsUsed_ = 0;
 };

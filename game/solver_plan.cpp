@@ -124,6 +124,10 @@ SolverAction PlanNext(const PlayerView& v, SolverMode mode) {
         return Act(Kind::TapTile, finish->tiles.front(), "finishes a triple");
     }
 
+    // Nothing finishes now: tiles still settling after the last tap may show a match once they lie
+    // still, so they are given a moment before anything else is spent.
+    if (v.settlingTiles > 0 && !v.settleWaited) return Act(Kind::Wait, -1, "tiles settle");
+
     // 2. Building towards a triple, while slots are to spare.
     int bestTile = -1;
     float bestScore = 0.0f;
@@ -169,9 +173,15 @@ SolverAction PlanNext(const PlayerView& v, SolverMode mode) {
     const bool anyLocked = std::any_of(v.locked.begin(), v.locked.end(), [](bool b) { return b; });
     if (videos && anyLocked && !v.unlockAsked) return Act(Kind::UnlockSlot, -1, "a slot video");
     if (backs.size() >= 2 && usable(kReverse)) return Act(Kind::UseTool, kReverse, "turns the backs up");
+    // With a pair waiting and a slot to spare, a back may well be its third: cheaper than a tool.
+    if (free >= 2 && pairs > 0 && !backs.empty() && canTap)
+        return Act(Kind::TapTile, backs.front(), "a back may be a pair's third");
     if (held >= 2 && free <= 1 && usable(kClear)) return Act(Kind::UseTool, kClear, "empties a full bar");
-    if (v.tiles.size() >= 2 && usable(kShuffle)) return Act(Kind::UseTool, kShuffle, "new tiles on top");
-    if (held >= 2 && usable(kClear)) return Act(Kind::UseTool, kClear, "empties the bar");
+    // Shuffling changes which tiles lie on top: worth it only while some are covered.
+    if (v.hiddenTiles > 0 && v.tiles.size() >= 2 && usable(kShuffle))
+        return Act(Kind::UseTool, kShuffle, "new tiles on top");
+    if (held >= 2 && pairs == 0 && usable(kClear))
+        return Act(Kind::UseTool, kClear, "empties a bar of singles");
     if (videos && !v.pickups.empty()) return Act(Kind::TapPickup, 0, "a pickup's tool");
 
     // 4. The least bad tap: one more tile while two slots are free; with one left only a back that

@@ -36,7 +36,8 @@ class Fnv {
     uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
-void HashBar(Fnv& h, const std::array<BrickRef, kSlotCount>& bricks, const std::array<bool, kSlotCount>& locked) {
+void HashBar(Fnv& h, const std::array<BrickRef, kSlotCount>& bricks,
+             const std::array<bool, kSlotCount>& locked) {
     for (size_t i = 0; i < kSlotCount; ++i) {
         const Brick* b = bricks[i].get();
         h.Text(locked[i] ? "#" : b ? std::string_view(b->index) : std::string_view());
@@ -52,7 +53,8 @@ void HashPuzzle(Fnv& h, const PuzzleScene& scene) {
     const BrickManager* board = scene.brickManager.get();
     if (!board) return;
     h.Int(board->currentLevel);
-    if (board->currentState) HashBar(h, board->currentState->Bricks(), board->currentState->BlockedPositions());
+    if (board->currentState)
+        HashBar(h, board->currentState->Bricks(), board->currentState->BlockedPositions());
     HashBar(h, board->eliminateAreaBricks, board->blockedPositions);
     for (ToolKind kind : {ToolKind::Magnet, ToolKind::Shuffle, ToolKind::Clear, ToolKind::Reverse})
         h.Int(board->ToolCount(kind));

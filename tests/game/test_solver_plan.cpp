@@ -65,6 +65,17 @@ TEST(SolverPlan, ChoosesTheMoveAPlayerShould) {
     slotsOpen.freeOnScreen = slotsOpen.tapsAllowed = 1;
     PlayerView backsInSight = View({"002", "003", "004", "005"}, {"?@0", "?@1", "006@0"});
     backsInSight.tools[kMagnet].charges = 0;
+    PlayerView settling = View({"001"}, {"002@0"});
+    settling.settlingTiles = 1;
+    PlayerView settled = settling;
+    settled.settleWaited = true;
+    PlayerView settlingFinish = View({"001", "001"}, {"001@0"});
+    settlingFinish.settlingTiles = 1;
+    // One slot left, no pair, no clear charge: the shuffle only helps while tiles are covered.
+    PlayerView allInSight = View({"002", "003", "004", "005", "006"}, {"007@0", "008@0"});
+    allInSight.tools[kClear].charges = 0;
+    PlayerView someCovered = allInSight;
+    someCovered.hiddenTiles = 5;
     const std::vector<Case> cases = {
         // Finishing triples.
         {"the third of a pair", View({"001", "001", "002"}, {"002@0", "001@0"}), F, {Kind::TapTile, 1}},
@@ -136,6 +147,11 @@ TEST(SolverPlan, ChoosesTheMoveAPlayerShould) {
          F,
          {Kind::Resume, -1}},
         {"a back on its way into the bar is waited for", unread, F, {Kind::Wait, -1}},
+        {"tiles still settling are given a moment", settling, F, {Kind::Wait, -1}},
+        {"after the moment the plan goes on", settled, F, {Kind::TapTile, 0}},
+        {"a triple in sight does not wait for settling tiles", settlingFinish, F, {Kind::TapTile, 0}},
+        {"the shuffle while tiles are covered", someCovered, F, {Kind::UseTool, kShuffle}},
+        {"no shuffle when every tile is in sight", allInSight, F, {Kind::TapTile, 0}},
         {"the tap-rate window is waited out", windowFull, F, {Kind::Wait, -1}},
         {"a full bar takes no tap",
          NoCharges(View({"001", "002", "003", "004", "005", "006"}, {"007@0"})),
