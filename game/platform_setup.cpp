@@ -19,6 +19,8 @@
 #include "engine/platform/jni_activity.h"
 #else
 #include "engine/platform/store_simulator.h"
+#include "game/desktop_video_sdk.h"
+#include "publishing/ad_mgr.h"
 #endif
 
 namespace capy {
@@ -49,8 +51,13 @@ void SetUpPlatform(eng::World& world, const AppOptions& options) {
         // A bad script is reported and the store answers as it would without one.
         if (auto loaded = eng::StoreScript::Load(options.storeScript)) script = std::move(*loaded);
     }
-    bridge.SetActivity(std::make_shared<eng::StoreSimulator>(options.channel.value_or(0), std::move(script),
-                                                             bridge.inbox()));
+    auto simulator =
+        std::make_shared<eng::StoreSimulator>(options.channel.value_or(0), std::move(script), bridge.inbox());
+    bridge.SetActivity(simulator);
+    // The ad manager's Android adapter also plays a local video where no simulated store plays one.
+    ORN::ADFrame::ADMgr::androidApkSDKMaker = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
+        return o.AddComponent<DesktopVideoSDK>();
+    };
 #endif
     BuildGameEntry(world);
 }
