@@ -19,6 +19,7 @@
 #include "engine/platform/jni_activity.h"
 #else
 #include "engine/platform/store_simulator.h"
+#include "engine/platform/store_simulator_view.h"
 #include "game/desktop_video_sdk.h"
 #include "publishing/ad_mgr.h"
 #endif
@@ -54,6 +55,8 @@ void SetUpPlatform(eng::World& world, const AppOptions& options) {
     auto simulator =
         std::make_shared<eng::StoreSimulator>(options.channel.value_or(0), std::move(script), bridge.inbox());
     bridge.SetActivity(simulator);
+    // The banners and cards the simulated store shows, drawn over everything.
+    eng::StoreSimulatorView::Create(world, simulator);
     // The ad manager's Android adapter also plays a local video where no simulated store plays one.
     ORN::ADFrame::ADMgr::androidApkSDKMaker = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
         return o.AddComponent<DesktopVideoSDK>();

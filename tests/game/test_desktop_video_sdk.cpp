@@ -1,12 +1,14 @@
 // The desktop ad chain as the game sets it up: the ad manager's Android adapter is the desktop one,
 // whose rewarded video pays once, later, when the local video ends (no store) or when the simulated
-// store answers success.
+// store answers success; banners and natives reach the simulator and show on its view.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/platform/platform_bridge.h"
 #include "engine/platform/store_simulator.h"
+#include "engine/platform/store_simulator_view.h"
+#include "engine/ui/text.h"
 #include "game/desktop_video_sdk.h"
 #include "game/platform_setup.h"
 #include "publishing/ad_mgr.h"
@@ -120,6 +122,32 @@ TEST_F(DesktopVideo, OnAStoreTheStoresAnswerDecidesTheReward) {
         EXPECT_EQ(paid, c.paid);
         EXPECT_EQ(sdk->videosWatched(), c.paid);
     }
+}
+
+TEST_F(DesktopVideo, BannersAndNativesReachTheSimulatedStoreAndShowOnItsView) {
+    ResetWorld();
+    Open(ORN::PlatformMessage::PLATFORM_HUAWEI, R"({"units": {"303": "hw-banner-7"}})");
+    auto* view = world().FindObjectOfType<eng::StoreSimulatorView>(true);
+    ASSERT_NE(view, nullptr);
+    Tick();
+    EXPECT_FALSE(view->bannerStrip->activeSelf());
+    EXPECT_FALSE(view->card->activeSelf());
+
+    mgr->ShowBanner();
+    mgr->ShowNative(ORN::ADFrame::NativeType::Pause);
+    Tick();
+    ASSERT_EQ(store->received().size(), 2u);
+    EXPECT_EQ(store->received()[0].msgId, 303);
+    EXPECT_EQ(store->received()[1].msgId, 304);
+    EXPECT_TRUE(view->bannerStrip->activeSelf());
+    EXPECT_NE(view->bannerText->text().find("hw-banner-7"), std::string::npos) << view->bannerText->text();
+    EXPECT_TRUE(view->card->activeSelf());
+    EXPECT_NE(view->cardText->text().find("huawei-interstitial-304"), std::string::npos);
+
+    store->CloseCard();
+    Tick();
+    EXPECT_FALSE(view->card->activeSelf());
+    EXPECT_TRUE(view->bannerStrip->activeSelf());
 }
 
 }  // namespace
