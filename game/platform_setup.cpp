@@ -6,12 +6,15 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
+#include "publishing/ad_mgr.h"
+#include "publishing/ad_param.h"
 #include "publishing/common_sdk_component.h"
 #include "publishing/game_entry.h"
 #include "publishing/huawei_sdk_component.h"
 #include "publishing/ohayoo_sdk_component.h"
 #include "publishing/oppo_sdk_component.h"
 #include "publishing/scene_component.h"
+#include "publishing/selected_dates_script_object.h"
 #include "publishing/vivo_sdk_component.h"
 #include "publishing/xiaomi_sdk_component.h"
 
@@ -21,7 +24,6 @@
 #include "engine/platform/store_simulator.h"
 #include "engine/platform/store_simulator_view.h"
 #include "game/desktop_video_sdk.h"
-#include "publishing/ad_mgr.h"
 #endif
 
 namespace capy {
@@ -63,6 +65,17 @@ void SetUpPlatform(eng::World& world, const AppOptions& options) {
     };
 #endif
     BuildGameEntry(world);
+    BuildAdManager(world);
+}
+
+ORN::ADFrame::ADMgr* BuildAdManager(eng::World& world) {
+    if (ORN::ADFrame::ADMgr* existing = world.FindObjectOfType<ORN::ADFrame::ADMgr>(true)) return existing;
+    // Its two assets are set before it starts, as a scene would hand them over.
+    eng::BuildScope scope(world);
+    auto* mgr = world.CreateObject("ADMgr")->AddComponent<ORN::ADFrame::ADMgr>();
+    mgr->adParamSO = ORN::ADFrame::AdParamScriptObject::Load();
+    mgr->selectedDatesSO = ORN::ADFrame::SelectedDatesScriptObject::Load();
+    return mgr;
 }
 
 }  // namespace capy

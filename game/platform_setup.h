@@ -10,7 +10,8 @@
 // is the DesktopVideoSDK, which also plays a local video where no simulated store plays one.
 // Then the root object "GameEntry" is built, kept across scene changes, with its children
 // "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK", "OhayooSDK", "XiaoMiSDK" and "SceneMgr"; when
-// first active it reads the platform information and fetches the remote switch.
+// first active it reads the platform information and fetches the remote switch. Last comes the ad
+// manager, which survives scene changes too.
 #include "app/app_options.h"
 
 namespace eng {
@@ -18,9 +19,16 @@ class GameObject;
 class World;
 }  // namespace eng
 
+namespace ORN::ADFrame {
+class ADMgr;
+}  // namespace ORN::ADFrame
+
 namespace capy {
 
 void SetUpPlatform(eng::World& world, const AppOptions& options);
+// The ad manager "ADMgr" with its configuration and special dates (unless one exists), as the last
+// step of SetUpPlatform; answers it.
+ORN::ADFrame::ADMgr* BuildAdManager(eng::World& world);
 // The "GameEntry" tree alone (kept across scene changes); answers its root.
 eng::GameObject* BuildGameEntry(eng::World& world);
 
