@@ -22,6 +22,7 @@ class RenderBackend {
     // Starts a frame: clears the logical screen to `color` (RGBA 0..1).
     virtual void BeginFrame(const glm::vec4& color) = 0;
     // Draws `indexCount` indices (triangles) into `vertices`; `texture` nullptr draws flat colour.
+    // The arrays stay valid until the frame is presented or read back (a backend may hold calls).
     virtual void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
     // Shows the frame.

@@ -145,11 +145,18 @@ void DispatchSpan(uint32_t* out, int n, const PixelView& tex, const Stepper& u, 
 
 }  // namespace
 
+void SoftRasterizer::ResetWritten() {
+    written_.assign(static_cast<size_t>(std::max(target_.height, 0)), RowSpan{target_.width, 0});
+}
+
 void SoftRasterizer::Clear(SDL_Color c) {
     pixelsFilled_ = 0;
     if (!target_.pixels) return;
     const uint32_t p = Pack(c.r, c.g, c.b, c.a);
-    for (int y = 0; y < target_.height; ++y) std::fill_n(target_.Row(y), target_.width, p);
+    for (int y = 0; y < target_.height; ++y) {
+        std::fill_n(target_.Row(y), target_.width, p);
+        Wrote(y, 0, target_.width);
+    }
 }
 
 void SoftRasterizer::DrawTriangles(const PixelView* texture, const SDL_Vertex* vertices, int vertexCount,
@@ -230,6 +237,7 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
     if (!texture) {
         const uint32_t flat = Pack(c.r, c.g, c.b, c.a);
         for (int y = cy0; y < cy1; ++y) {
+            Wrote(y, cx0, cx1);
             uint32_t* out = target_.Row(y) + cx0;
             if (!blend || c.a == 255)
                 std::fill_n(out, cx1 - cx0, flat);
@@ -282,6 +290,7 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
         int ty = fsy + static_cast<int>(posY >> 16);
         if (flipY) ty = 2 * sy + sh - 1 - ty;
         const uint32_t* src = texture->Row(std::clamp(ty, 0, texture->height - 1));
+        Wrote(y, cx0, cx1);
         uint32_t* out = target_.Row(y) + cx0;
         if (!modulate && !blend) {
             if (straight)
@@ -374,6 +383,7 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
         if (lo < hi) {
             uint32_t* out = target_.Row(y) + bx + lo;
             const int n = static_cast<int>(hi - lo);
+            Wrote(y, static_cast<int>(bx + lo), static_cast<int>(bx + hi));
             pixelsFilled_ += static_cast<uint64_t>(n);
             const int64_t w0 = row[0] + lo * sx[0], w1 = row[1] + lo * sx[1];
             if (!uniform) {

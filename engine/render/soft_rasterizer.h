@@ -29,7 +29,10 @@ struct PixelView {
 class SoftRasterizer {
   public:
     // Draws into `target` from now on (the view must outlive the draws).
-    void SetTarget(const PixelView& target) { target_ = target; }
+    void SetTarget(const PixelView& target) {
+        target_ = target;
+        ResetWritten();
+    }
     const PixelView& target() const { return target_; }
 
     // Every pixel to one colour, no blending.
@@ -42,6 +45,14 @@ class SoftRasterizer {
     // Pixels written since the last Clear (a cheap measure of the frame's fill cost).
     uint64_t pixelsFilled() const { return pixelsFilled_; }
 
+    // Per row of the target, the columns [first, last) written since ResetWritten (first >= last:
+    // none), so a caller can put back only what was drawn over.
+    struct RowSpan {
+        int first, last;
+    };
+    const std::vector<RowSpan>& written() const { return written_; }
+    void ResetWritten();
+
   private:
     // Two triangles that make one upright rectangle: drawn as a scaled copy, the way SDL copies a
     // rectangle (texel = first + i * size / pixels, in 16.16 steps). False when they are not one.
@@ -50,8 +61,15 @@ class SoftRasterizer {
     void Triangle(const PixelView* texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                   bool blend);
 
+    void Wrote(int y, int x0, int x1) {
+        RowSpan& r = written_[static_cast<size_t>(y)];
+        r.first = x0 < r.first ? x0 : r.first;
+        r.last = x1 > r.last ? x1 : r.last;
+    }
+
     PixelView target_;
     uint64_t pixelsFilled_ = 0;
+    std::vector<RowSpan> written_;
     std::vector<int> columns_;  // a rectangle's source column per destination column (kept, not freed)
 };
 
