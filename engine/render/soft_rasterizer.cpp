@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 namespace eng {
 namespace {
@@ -261,40 +260,33 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
         sh = -sh;
     }
     if (sw == 0 || sh == 0) return true;
-    // Clipping moves the source edges by the scale, in doubles, then both rectangles round to whole
-    // pixels; the copy samples the middle of each step (SDL's scaled blit).
-    const double scaleX = static_cast<double>(sw) / dw, scaleY = static_cast<double>(sh) / dh;
-    double sx0 = sx, sy0 = sy, sx1 = sx + sw, sy1 = sy + sh;
-    if (dx < 0) sx0 += -dx * scaleX;
-    if (dy < 0) sy0 += -dy * scaleY;
-    if (dx + dw > target_.width) sx1 -= (dx + dw - target_.width) * scaleX;
-    if (dy + dh > target_.height) sy1 -= (dy + dh - target_.height) * scaleY;
-    auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
-    const int fsx = round(sx0), fsy = round(sy0), fsw = round(sx1) - fsx, fsh = round(sy1) - fsy;
-    const int fdw = cx1 - cx0, fdh = cy1 - cy0;
-    if (fsw <= 0 || fsh <= 0) return true;
-    const int64_t incX = (static_cast<int64_t>(fsw) << 16) / fdw, incY = (static_cast<int64_t>(fsh) << 16) / fdh;
+    // The middle of each destination pixel picks its texel in 16.16 steps, counted from the
+    // rectangle's own corner also where the target clips it (SDL's scaled copy).
+    const int fdw = cx1 - cx0;
+    const int64_t incX = (static_cast<int64_t>(sw) << 16) / dw, incY = (static_cast<int64_t>(sh) << 16) / dh;
     const bool modulate = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     // The source column of every destination column, worked out once for all rows.
     columns_.resize(static_cast<size_t>(fdw));
-    int64_t posX = incX / 2;
+    int64_t posX = incX / 2 + (cx0 - dx) * incX;
     for (int x = 0; x < fdw; ++x, posX += incX) {
-        int tx = fsx + static_cast<int>(posX >> 16);
+        int tx = sx + static_cast<int>(posX >> 16);
         if (flipX) tx = 2 * sx + sw - 1 - tx;
         columns_[static_cast<size_t>(x)] = std::clamp(tx, 0, texture->width - 1);
     }
     const int* col = columns_.data();
-    const bool straight = !flipX && incX == (int64_t{1} << 16) && fsx >= 0 && fsx + fdw <= texture->width;
-    int64_t posY = incY / 2;
+    const int firstColumn = columns_.empty() ? 0 : columns_[0];
+    const bool straight = !flipX && incX == (int64_t{1} << 16) && firstColumn + fdw <= texture->width &&
+                          sx + (cx0 - dx) == firstColumn;
+    int64_t posY = incY / 2 + (cy0 - dy) * incY;
     for (int y = cy0; y < cy1; ++y, posY += incY) {
-        int ty = fsy + static_cast<int>(posY >> 16);
+        int ty = sy + static_cast<int>(posY >> 16);
         if (flipY) ty = 2 * sy + sh - 1 - ty;
         const uint32_t* src = texture->Row(std::clamp(ty, 0, texture->height - 1));
         Wrote(y, cx0, cx1);
         uint32_t* out = target_.Row(y) + cx0;
         if (!modulate && !blend) {
             if (straight)
-                std::copy_n(src + fsx, fdw, out);
+                std::copy_n(src + firstColumn, fdw, out);
             else
                 for (int x = 0; x < fdw; ++x) out[x] = src[col[x]];
         } else if (!modulate) {
