@@ -201,6 +201,7 @@ void World::DestroyObjectNow(GameObject* o) {
     }
     RemoveFromParentOrRoots(o);
     o->parent_ = nullptr;
+    o->transform_.Touch();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         if (!g->IsAlive()) continue;

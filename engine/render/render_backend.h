@@ -27,6 +27,9 @@ class RenderBackend {
                                int vertexCount, const int* indices, int indexCount) = 0;
     // Shows the frame.
     virtual void Present() = 0;
+    // False when nothing would come of drawing (a null backend that is not counting): the render
+    // system then skips preparing frames altogether.
+    virtual bool wantsFrames() const { return true; }
     // Copies the drawn logical screen into `rgba` (720 * 1280 * 4 bytes, rows top first).
     // False, with a warning the first time, where the backend cannot read back.
     virtual bool ReadPixels(uint8_t* rgba) = 0;

@@ -90,6 +90,11 @@ void RenderSystem::RemoveUiPainter(int id) {
 }
 
 void RenderSystem::Draw() {
+    if (!backend_->wantsFrames()) {
+        // Nothing would be shown or counted: no painting, projecting or sorting at all.
+        ++stats_.frames;
+        return;
+    }
     PrepareFrame();
     Submit();
     backend_->Present();
