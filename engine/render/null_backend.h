@@ -27,6 +27,7 @@ class NullBackend : public RenderBackend {
 
     const char* name() const override { return "null"; }
     bool wantsFrames() const override { return counting_; }
+    bool drawsPixels() const override { return false; }
     void BeginFrame(const glm::vec4& color) override;
     void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;

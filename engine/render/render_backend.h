@@ -30,6 +30,8 @@ class RenderBackend {
     // False when nothing would come of drawing (a null backend that is not counting): the render
     // system then skips preparing frames altogether.
     virtual bool wantsFrames() const { return true; }
+    // True when frames become pixels: pictures are then worth decoding ahead of their first draw.
+    virtual bool drawsPixels() const { return true; }
     // Copies the drawn logical screen into `rgba` (720 * 1280 * 4 bytes, rows top first).
     // False, with a warning the first time, where the backend cannot read back.
     virtual bool ReadPixels(uint8_t* rgba) = 0;

@@ -57,12 +57,22 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
         Log::Warning("[Render] no backend given; using the null backend");
         backend_ = std::make_unique<NullBackend>();
     }
+    UpdateDecodeAhead();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    if (decodeAhead_) Texture::SetDecodeAhead(false);
+}
+
+void RenderSystem::UpdateDecodeAhead() {
+    const bool want = backend_->drawsPixels();
+    if (want != decodeAhead_) Texture::SetDecodeAhead(want);
+    decodeAhead_ = want;
+}
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+    UpdateDecodeAhead();
 }
 
 int RenderSystem::AddUiPainter(std::function<void(UiDrawList&)> painter) {

@@ -110,6 +110,8 @@ class RenderSystem : public EngineSystem {
     bool hasCamera_ = false;
     bool warnedNoCamera_ = false;
     bool prepared_ = false;
+    bool decodeAhead_ = false;  // this system asked Texture to decode pictures ahead of drawing
+    void UpdateDecodeAhead();
     std::vector<SDL_Vertex> faceVertices_;
     std::vector<Face> faces_;
     std::vector<SortKey> keys_;

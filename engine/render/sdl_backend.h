@@ -65,6 +65,7 @@ class SdlBackend : public RenderBackend {
     // Window points (as SDL mouse events give them) to logical points; offscreen: the identity
     // with y flipped.
     glm::vec2 WindowToLogical(float x, float y) const override;
+    bool drawsPixels() const override { return ok(); }
 
     // True when a renderer exists (draw calls do something).
     bool ok() const { return renderer_ != nullptr || spanTarget_; }
