@@ -10,7 +10,7 @@ packages=(
   libkissfft-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3
+  python3 python3-fonttools
 )
 
 missing=()
