@@ -126,7 +126,7 @@ void SdlBackend::BeginFrame(const glm::vec4& color) {
     if (!Usable()) return;
     DropExpiredUploads();
     if (spanTarget_) {
-        prefix_.BeginFrame({ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
+        damage_.BeginFrame({ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
         return;
     }
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
@@ -153,7 +153,7 @@ void SdlBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SD
         if (v >= 0 && v < vertexCount && vertices[v].color.a != 255) opaque = false;
     }
     if (spanTarget_) {
-        prefix_.Draw(pixels, texture && *texture ? (*texture)->id() : 0, vertices, vertexCount, indices, indexCount,
+        damage_.Draw(pixels, texture && *texture ? (*texture)->id() : 0, vertices, vertexCount, indices, indexCount,
                      !opaque);
         return;
     }
@@ -172,7 +172,7 @@ void SdlBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SD
 }
 
 void SdlBackend::Present() {
-    if (spanTarget_) prefix_.Finish();
+    if (spanTarget_) damage_.Finish();
     if (!Usable() || spanTarget_) return;
     if (window_) {
         // The frame texture goes to the window through the logical size, which letterboxes it.
@@ -190,7 +190,7 @@ void SdlBackend::Present() {
 bool SdlBackend::ReadPixels(uint8_t* rgba) {
     if (!rgba || !Usable()) return false;
     if (spanTarget_) {
-        prefix_.Finish();
+        damage_.Finish();
         for (int y = 0; y < kScreenHeight; ++y)
             std::memcpy(rgba + static_cast<size_t>(y) * kScreenWidth * 4,
                         static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,

@@ -7,9 +7,9 @@
 // Offscreen (no display, or SDL_VIDEODRIVER dummy/offscreen): a 720 x 1280 RGBA surface filled by
 // our span rasterizer (SoftRasterizer), which keeps the rules of SDL's software renderer at a
 // fraction of its cost; Options::offscreenRasterizer can ask for SDL's own software renderer
-// instead (the reference the tests compare against). The span path keeps a copy of the part of the
-// frame that two frames in a row began with (FramePrefixCache), so a resting board and an idle
-// interface are copied back, not drawn again. Frames are byte-identical run after run.
+// instead (the reference the tests compare against). The span path draws again only the rectangles
+// where the frame's draw calls differ from the frame before (DamageRedraw), so a resting board and
+// an idle interface cost nothing. Frames are byte-identical run after run.
 //
 // Implemented: textured and flat triangles with per-vertex colour and alpha blending (skipped for
 // calls that are fully opaque, which the software renderer fills more than twice as fast), an upload
@@ -24,7 +24,7 @@
 #include <unordered_map>
 
 #include "engine/render/render_backend.h"
-#include "engine/render/frame_prefix_cache.h"
+#include "engine/render/damage_redraw.h"
 #include "engine/render/soft_rasterizer.h"
 
 struct SDL_Window;
@@ -78,8 +78,8 @@ class SdlBackend : public RenderBackend {
     SDL_Renderer* renderer() const { return renderer_; }
     // Uploaded textures currently cached.
     size_t cachedTextureCount() const { return cache_.size(); }
-    // Span rasterizer: draw calls of the last frame taken from the kept copy of its unchanged start.
-    int reusedDrawCalls() const { return prefix_.reusedCalls(); }
+    // Span rasterizer: pixels the last frame drew again (the rest was as the frame before).
+    int64_t redrawnPixels() const { return damage_.redrawnPixels(); }
 
   private:
     struct CachedTexture {
@@ -100,7 +100,7 @@ class SdlBackend : public RenderBackend {
     SDL_Texture* frame_ = nullptr;    // window: the 720 x 1280 frame, letterboxed at Present
     bool spanTarget_ = false;         // offscreen through SoftRasterizer
     SoftRasterizer span_;
-    FramePrefixCache prefix_{span_};  // the frame's unchanged beginning, copied back
+    DamageRedraw damage_{span_};  // redraws only where the frame changed
     bool videoInitialised_ = false;
     bool warnedNoRenderer_ = false;
     std::unordered_map<uint64_t, CachedTexture> cache_;

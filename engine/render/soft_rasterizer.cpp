@@ -144,18 +144,18 @@ void DispatchSpan(uint32_t* out, int n, const PixelView& tex, const Stepper& u, 
 
 }  // namespace
 
-void SoftRasterizer::ResetWritten() {
-    written_.assign(static_cast<size_t>(std::max(target_.height, 0)), RowSpan{target_.width, 0});
+void SoftRasterizer::SetClip(int x0, int y0, int x1, int y1) {
+    clipX0_ = std::clamp(x0, 0, target_.width);
+    clipY0_ = std::clamp(y0, 0, target_.height);
+    clipX1_ = std::clamp(x1, clipX0_, target_.width);
+    clipY1_ = std::clamp(y1, clipY0_, target_.height);
 }
 
 void SoftRasterizer::Clear(SDL_Color c) {
     pixelsFilled_ = 0;
     if (!target_.pixels) return;
     const uint32_t p = Pack(c.r, c.g, c.b, c.a);
-    for (int y = 0; y < target_.height; ++y) {
-        std::fill_n(target_.Row(y), target_.width, p);
-        Wrote(y, 0, target_.width);
-    }
+    for (int y = clipY0_; y < clipY1_; ++y) std::fill_n(target_.Row(y) + clipX0_, clipX1_ - clipX0_, p);
 }
 
 void SoftRasterizer::DrawTriangles(const PixelView* texture, const SDL_Vertex* vertices, int vertexCount,
@@ -229,14 +229,13 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
     const int dx = static_cast<int>(x0), dy = static_cast<int>(y0);
     const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
     if (dw <= 0 || dh <= 0) return true;
-    const int cx0 = std::max(dx, 0), cy0 = std::max(dy, 0);
-    const int cx1 = std::min(dx + dw, target_.width), cy1 = std::min(dy + dh, target_.height);
+    const int cx0 = std::max(dx, clipX0_), cy0 = std::max(dy, clipY0_);
+    const int cx1 = std::min(dx + dw, clipX1_), cy1 = std::min(dy + dh, clipY1_);
     if (cx0 >= cx1 || cy0 >= cy1) return true;
     const SDL_Color c = first.color;
     if (!texture) {
         const uint32_t flat = Pack(c.r, c.g, c.b, c.a);
         for (int y = cy0; y < cy1; ++y) {
-            Wrote(y, cx0, cx1);
             uint32_t* out = target_.Row(y) + cx0;
             if (!blend || c.a == 255)
                 std::fill_n(out, cx1 - cx0, flat);
@@ -282,7 +281,6 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
         int ty = sy + static_cast<int>(posY >> 16);
         if (flipY) ty = 2 * sy + sh - 1 - ty;
         const uint32_t* src = texture->Row(std::clamp(ty, 0, texture->height - 1));
-        Wrote(y, cx0, cx1);
         uint32_t* out = target_.Row(y) + cx0;
         if (!modulate && !blend) {
             if (straight)
@@ -319,10 +317,10 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
     // Bounding box in pixels, clipped to the target.
     const int64_t minX = std::min({d0.x, d1.x, d2.x}) / 2, maxX = (std::max({d0.x, d1.x, d2.x}) + 1) / 2;
     const int64_t minY = std::min({d0.y, d1.y, d2.y}) / 2, maxY = (std::max({d0.y, d1.y, d2.y}) + 1) / 2;
-    const int bx = static_cast<int>(std::max<int64_t>(minX - 1, 0));
-    const int by = static_cast<int>(std::max<int64_t>(minY - 1, 0));
-    const int ex = static_cast<int>(std::min<int64_t>(maxX + 1, target_.width));
-    const int ey = static_cast<int>(std::min<int64_t>(maxY + 1, target_.height));
+    const int bx = static_cast<int>(std::max<int64_t>(minX - 1, clipX0_));
+    const int by = static_cast<int>(std::max<int64_t>(minY - 1, clipY0_));
+    const int ex = static_cast<int>(std::min<int64_t>(maxX + 1, clipX1_));
+    const int ey = static_cast<int>(std::min<int64_t>(maxY + 1, clipY1_));
     if (bx >= ex || by >= ey) return;
 
     // Edge functions (barycentric weights times the area) at the first pixel centre, and their
@@ -375,7 +373,6 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
         if (lo < hi) {
             uint32_t* out = target_.Row(y) + bx + lo;
             const int n = static_cast<int>(hi - lo);
-            Wrote(y, static_cast<int>(bx + lo), static_cast<int>(bx + hi));
             pixelsFilled_ += static_cast<uint64_t>(n);
             const int64_t w0 = row[0] + lo * sx[0], w1 = row[1] + lo * sx[1];
             if (!uniform) {

@@ -28,14 +28,17 @@ struct PixelView {
 
 class SoftRasterizer {
   public:
-    // Draws into `target` from now on (the view must outlive the draws).
+    // Draws into `target` from now on (the view must outlive the draws); the clip becomes the target.
     void SetTarget(const PixelView& target) {
         target_ = target;
-        ResetWritten();
+        SetClip(0, 0, target.width, target.height);
     }
+    // Limits every draw (and Clear) to the pixels [x0, x1) x [y0, y1) of the target. Pixels inside
+    // come out exactly as an unclipped draw makes them.
+    void SetClip(int x0, int y0, int x1, int y1);
     const PixelView& target() const { return target_; }
 
-    // Every pixel to one colour, no blending.
+    // Every pixel (of the clip) to one colour, no blending.
     void Clear(SDL_Color color);
     // `indexCount` indices into `vertices` (positions in target pixels, texture coordinates 0..1).
     // `texture` nullptr draws the vertex colours; `blend` false writes the pixels as they are.
@@ -45,14 +48,6 @@ class SoftRasterizer {
     // Pixels written since the last Clear (a cheap measure of the frame's fill cost).
     uint64_t pixelsFilled() const { return pixelsFilled_; }
 
-    // Per row of the target, the columns [first, last) written since ResetWritten (first >= last:
-    // none), so a caller can put back only what was drawn over.
-    struct RowSpan {
-        int first, last;
-    };
-    const std::vector<RowSpan>& written() const { return written_; }
-    void ResetWritten();
-
   private:
     // Two triangles that make one upright rectangle: drawn as a scaled copy, the way SDL copies a
     // rectangle (texel = first + i * size / pixels, in 16.16 steps). False when they are not one.
@@ -61,15 +56,9 @@ class SoftRasterizer {
     void Triangle(const PixelView* texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                   bool blend);
 
-    void Wrote(int y, int x0, int x1) {
-        RowSpan& r = written_[static_cast<size_t>(y)];
-        r.first = x0 < r.first ? x0 : r.first;
-        r.last = x1 > r.last ? x1 : r.last;
-    }
-
     PixelView target_;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     uint64_t pixelsFilled_ = 0;
-    std::vector<RowSpan> written_;
     std::vector<int> columns_;  // a rectangle's source column per destination column (kept, not freed)
 };
 

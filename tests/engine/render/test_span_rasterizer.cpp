@@ -1,5 +1,5 @@
-// The span rasterizer against SDL's software renderer on small cases, and the kept start of a frame
-// against drawing every frame from scratch.
+// The span rasterizer against SDL's software renderer on small cases, and redrawing only the
+// damaged parts of frames against drawing every frame from scratch.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/frame_prefix_cache.h"
+#include "engine/render/damage_redraw.h"
 #include "engine/render/soft_rasterizer.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST(SpanRasterizer, SkipsIndicesOutsideTheVertices) {
     EXPECT_EQ(r.pixelsFilled(), 0u);
 }
 
-// ---- the kept start of a frame ----
+// ---- redrawing where the frame changed ----
 
 // A frame: a clear colour and some flat rectangles and triangles.
 struct Frame {
@@ -146,26 +146,27 @@ std::vector<SDL_Vertex> Box(float x, float y, float w, float h, SDL_Color c) {
     return {V(x, y, c), V(x + w, y, c), V(x + w, y + h, c), V(x, y, c), V(x + w, y + h, c), V(x, y + h, c)};
 }
 
-TEST(FramePrefixCache, EveryFrameEqualsTheFrameDrawnFromScratch) {
+TEST(DamageRedraw, EveryFrameEqualsTheFrameDrawnFromScratch) {
     const SDL_Color sky{100, 150, 200, 255}, dusk{90, 60, 120, 255};
     const SDL_Color a{255, 0, 0, 255}, b{0, 255, 0, 180}, c{0, 0, 255, 255};
     auto frame = [&](SDL_Color clear, float moverX, bool extra) {
         Frame f{clear, {Box(0, 0, 64, 20, a), Box(10, 10, 30, 30, b), Box(moverX, 30, 12, 12, c)}};
-        if (extra) f.calls.push_back(Box(40, 2, 20, 40, b));
+        // A call that comes and goes between the others, over them and under the mover.
+        if (extra) f.calls.insert(f.calls.begin() + 1, Box(40, 2, 20, 40, b));
         return f;
     };
-    // Still frames (the copy is taken, then used), a change at the end, a change at the start, a
-    // new clear colour, a frame with a call more and one with a call less.
+    // Still frames, a moving call under a translucent one, a call added in the middle while the
+    // mover moves, the call dropped again, a new clear colour.
     const Frame frames[] = {frame(sky, 5, false),  frame(sky, 5, false), frame(sky, 5, false),
                             frame(sky, 20, false), frame(sky, 21, false), frame(sky, 21, false),
-                            frame(sky, 21, true),  frame(sky, 21, true),  frame(sky, 21, false),
+                            frame(sky, 21, true),  frame(sky, 26, true),  frame(sky, 26, false),
                             frame(dusk, 21, false), frame(dusk, 21, false), frame(dusk, 21, false)};
     Target cached, plain;
     eng::SoftRasterizer cachedRaster, plainRaster;
     cachedRaster.SetTarget(cached.View());
     plainRaster.SetTarget(plain.View());
-    eng::FramePrefixCache cache(cachedRaster);
-    int reusedSomewhere = 0;
+    eng::DamageRedraw cache(cachedRaster);
+    int partial = 0;
     for (size_t n = 0; n < std::size(frames); ++n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         const Frame& f = frames[n];
@@ -189,9 +190,9 @@ TEST(FramePrefixCache, EveryFrameEqualsTheFrameDrawnFromScratch) {
         }
         cache.Finish();
         ASSERT_EQ(cached.px, plain.px);
-        reusedSomewhere += cache.reusedCalls();
+        if (cache.redrawnPixels() < kW * kH) ++partial;
     }
-    EXPECT_GT(reusedSomewhere, 0) << "the kept copy was never used";
+    EXPECT_GE(partial, 6) << "still frames and small changes should not redraw everything";
 }
 
 }  // namespace
