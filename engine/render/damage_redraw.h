@@ -6,7 +6,8 @@
 // id, blending, vertices and shared corners). A triangle left without a partner (added, dropped or
 // changed) damages the screen rectangle it covers. Only the damaged
 // rectangles are cleared and drawn again, each with every call that reaches into it, clipped to it,
-// which makes them exactly what a whole redraw would make there.
+// which makes them exactly what a whole redraw would make there. Large damage is cut into bands of
+// rows drawn on four threads at once.
 //
 // Calls are held, so the arrays a call points to must stay valid until Finish (the render system
 // keeps them until the next frame is prepared).
@@ -49,12 +50,17 @@ class DamageRedraw {
         int indexCount;
         bool blend;
         Rect box;  // of all its triangles
+        size_t firstTriangle;
     };
     struct Seen {
         uint64_t hash;
         Rect box;
     };
-    void Damage(const Rect& r);
+    // Clears `r` and draws into it every call that reaches into it.
+    void DrawRect(SoftRasterizer& raster, std::vector<int>& scratch, const Rect& r) const;
+    void Damage(const Rect& r);  // marks the cells it touches
+    void BuildRects();           // damage_ from the marked cells
+    static constexpr int kCell = 32;  // damage is kept per cell of 32 x 32 pixels
 
     SoftRasterizer& raster_;
     bool inFrame_ = false;
@@ -64,6 +70,16 @@ class DamageRedraw {
     std::vector<Seen> triangles_;  // this frame's, call after call
     std::vector<Seen> lastTriangles_;
     std::vector<Rect> damage_;
+    std::vector<uint8_t> cells_;
+    std::vector<size_t> open_, next_;  // rectangles still growing, by index into damage_
+    int cellsX_ = 0, cellsY_ = 0;
+    std::vector<int> scratch_;  // the indices of a call that reach into one damaged rectangle
+    std::vector<Rect> tasks_;   // damaged rectangles cut into bands of rows
+    struct Worker {
+        SoftRasterizer raster;
+        std::vector<int> scratch;
+    };
+    std::vector<Worker> workers_ = std::vector<Worker>(4);  // one per band thread (BandPool::kThreads)
     int64_t redrawn_ = 0;
 };
 

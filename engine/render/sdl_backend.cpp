@@ -35,6 +35,7 @@ SdlBackend::SdlBackend(Options options) {
         }
     }
     if (!opened) opened = OpenOffscreen(options.offscreenRasterizer);
+    redrawWhole_ = options.redrawWhole;
     if (!opened) Log::Error(std::string("[Render] no renderer could be created: ") + SDL_GetError());
 }
 
@@ -126,6 +127,7 @@ void SdlBackend::BeginFrame(const glm::vec4& color) {
     if (!Usable()) return;
     DropExpiredUploads();
     if (spanTarget_) {
+        if (redrawWhole_) damage_.Invalidate();
         damage_.BeginFrame({ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
         return;
     }

@@ -48,6 +48,9 @@ class SdlBackend : public RenderBackend {
         Mode mode = Mode::Auto;
         std::string title = "Capy Club";
         Rasterizer offscreenRasterizer = Rasterizer::Span;
+        // Span rasterizer: every frame is drawn whole, as if nothing had been drawn before (for
+        // measuring the rasterizer alone).
+        bool redrawWhole = false;
     };
 
     SdlBackend() : SdlBackend(Options{}) {}
@@ -99,6 +102,7 @@ class SdlBackend : public RenderBackend {
     SDL_Surface* surface_ = nullptr;  // offscreen
     SDL_Texture* frame_ = nullptr;    // window: the 720 x 1280 frame, letterboxed at Present
     bool spanTarget_ = false;         // offscreen through SoftRasterizer
+    bool redrawWhole_ = false;
     SoftRasterizer span_;
     DamageRedraw damage_{span_};  // redraws only where the frame changed
     bool videoInitialised_ = false;

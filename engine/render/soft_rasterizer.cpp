@@ -152,7 +152,6 @@ void SoftRasterizer::SetClip(int x0, int y0, int x1, int y1) {
 }
 
 void SoftRasterizer::Clear(SDL_Color c) {
-    pixelsFilled_ = 0;
     if (!target_.pixels) return;
     const uint32_t p = Pack(c.r, c.g, c.b, c.a);
     for (int y = clipY0_; y < clipY1_; ++y) std::fill_n(target_.Row(y) + clipX0_, clipX1_ - clipX0_, p);

@@ -45,7 +45,7 @@ class SoftRasterizer {
     void DrawTriangles(const PixelView* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, bool blend);
 
-    // Pixels written since the last Clear (a cheap measure of the frame's fill cost).
+    // Pixels written by draws so far, a running count (a cheap measure of fill cost).
     uint64_t pixelsFilled() const { return pixelsFilled_; }
 
   private:
