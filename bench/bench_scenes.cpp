@@ -3,7 +3,8 @@
 //   Scene/Deal/45      the first 600 frames of level 7 (45 tiles): the deal, the falls, the settling
 //   Scene/Settled/45   level 7 after the deal has settled; Scene/Settled/150 the same for level 20
 //   Scene/Thousand     1,000 tiles of the game's template dropped into the game's board (the same
-//                      box size, walls and physics), one 50 Hz step a frame while they pile up
+//                      box size, walls and physics), one 50 Hz step a frame while they pile up;
+//                      asleep_share: the share of bodies asleep 25 s after a drop
 // Every benchmark reports the frame median and 99th percentile (p50_ms, p99_ms, measured frame by
 // frame) and heap allocations per frame (allocs). bench/compare_release.sh runs this file against
 // an earlier revision, so it uses only long-standing engine and game interfaces.
@@ -138,7 +139,7 @@ BENCHMARK(SceneSettled)
 
 // 1,000 tiles in the board. Arg: 1 draws. Each frame is one 50 Hz physics step; after 150 steps
 // (3 s) the tiles are lifted and dropped again (not timed), so the pile stays lively. Counter
-// asleep_share: tiles asleep after a further 25 s of an undisturbed pile.
+// asleep_share (without drawing): bodies asleep after a further 25 s of an undisturbed pile.
 void SceneThousand(benchmark::State& state) {
     eng::Log::SetQuiet(true);
     const bool draw = state.range(0) != 0;
@@ -192,11 +193,12 @@ void SceneThousand(benchmark::State& state) {
         ++steps;
     }
     times.Report(state);
+    if (draw) return;  // the sleep check is the same with drawing
     drop();
     for (int i = 0; i < 25 * 50; ++i) world.Tick(0.02f);
     state.counters["asleep_share"] =
         physics.bodyCount() > 0 ? static_cast<double>(physics.sleepingCount()) / physics.bodyCount() : 0.0;
 }
-BENCHMARK(SceneThousand)->Name("Scene/Thousand")->Arg(0)->Arg(1)->Iterations(450)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneThousand)->Name("Scene/Thousand")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
