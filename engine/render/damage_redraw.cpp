@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace eng {
 namespace {
 
 inline uint64_t Mix(uint64_t h, uint64_t w) { return std::rotl(h ^ w, 29) * 0x9E3779B97F4A7C15ull; }
-
 
 bool Overlap(const DamageRedraw::Rect& a, const DamageRedraw::Rect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -32,13 +31,11 @@ constexpr double kWholeShare = 0.6;
 // From this many damaged pixels on, the redraw is shared out between the band workers.
 constexpr int64_t kParallelPixels = 60000;
 
-}  // namespace
-
 // Fork and join for the bands of one frame: the calling thread and kThreads - 1 workers take the
 // tasks in turn until none is left. The workers live as long as the program.
 class BandPool {
   public:
-    static constexpr int kThreads = 4;
+    static constexpr int kThreads = DamageRedraw::kBandThreads;
     static BandPool& Get() {
         static BandPool* pool = new BandPool();  // never destroyed: its workers wait forever
         return *pool;
@@ -92,7 +89,6 @@ class BandPool {
     uint64_t generation_ = 0;
 };
 
-namespace {
 
 }  // namespace
 

@@ -36,6 +36,9 @@ class DamageRedraw {
     // Pixels cleared and drawn again by the last frame (the whole target when nothing was kept).
     int64_t redrawnPixels() const { return redrawn_; }
 
+    // Threads that share the drawing of large damage (the caller among them).
+    static constexpr int kBandThreads = 4;
+
     struct Rect {
         int x0, y0, x1, y1;  // [x0, x1) x [y0, y1); empty when x0 >= x1 or y0 >= y1
     };
@@ -79,7 +82,7 @@ class DamageRedraw {
         SoftRasterizer raster;
         std::vector<int> scratch;
     };
-    std::vector<Worker> workers_ = std::vector<Worker>(4);  // one per band thread (BandPool::kThreads)
+    std::vector<Worker> workers_ = std::vector<Worker>(kBandThreads);  // one per band thread
     int64_t redrawn_ = 0;
 };
 
