@@ -5,9 +5,10 @@
 #
 # REV is built in a temporary worktree outside the repository (removed afterwards), with this tree's
 # bench/bench_scenes.cpp dropped in, so both builds run the same scenes. Each round runs, in turn for
-# the previous build and this one: the frame-cost scenes (capy_bench --benchmark_filter=Scene/),
-# and under /usr/bin/time -v a headless start to the first frame with and without drawing (its
-# startup_ms and peak memory). The table shows medians over the rounds and now / previous.
+# the previous build and this one: the frame-cost scenes (capy_bench --benchmark_filter=Scene/) and
+# the interface walk (BM_UiPaint),
+# under /usr/bin/time -v a headless start to the first frame with and without drawing (its
+# startup_ms and peak memory), and levels 1 and 20 played by the bot, drawn offscreen. The table shows medians over the rounds and now / previous.
 # Assets sizes are compared once. Needs python3; uses at most 8 build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,11 +38,16 @@ cmake --build "$prev/build" -j "$jobs" --target capy_bench capyclub capy_assets 
 
 run_side() {  # side bindir round
     local side=$1 bin=$2 r=$3
-    "$bin/capy_bench" --benchmark_filter='Scene/' --benchmark_format=json >"$out/$side-bench-$r.json" 2>/dev/null
+    "$bin/capy_bench" --benchmark_filter='^Scene/|^BM_UiPaint' --benchmark_format=json >"$out/$side-bench-$r.json" 2>/dev/null
     for mode in norender render; do
         local args=(--headless --level 1 --seed 1 --frames 1)
         if [[ $mode == render ]]; then args+=(--screenshot "$out/$side-shot.png"); else args+=(--no-render); fi
         /usr/bin/time -v "$bin/capyclub" "${args[@]}" >"$out/$side-$mode-$r.json" 2>"$out/$side-$mode-$r.time"
+    done
+    # Whole levels played by the bot, drawn offscreen: the frame median and p99 the run reports.
+    for level in 1 20; do
+        "$bin/capyclub" --headless --autoplay --level "$level" --seed 1 --screenshot "$out/$side-shot.png" \
+            >"$out/$side-play$level-$r.json" 2>/dev/null
     done
 }
 
@@ -62,9 +68,11 @@ def bench(side):
     for r in range(1, rounds + 1):
         for b in json.load(open(f"{out}/{side}-bench-{r}.json"))["benchmarks"]:
             name = b["name"].split("/iterations")[0]
-            for key in ("p50_ms", "p99_ms", "allocs", "asleep_share"):
-                if key in b:
-                    rows.setdefault((name, key), []).append(b[key])
+            keys = [k for k in ("p50_ms", "p99_ms", "allocs", "asleep_share") if k in b]
+            for key in keys:
+                rows.setdefault((name, key), []).append(b[key])
+            if not keys:
+                rows.setdefault((name, "us"), []).append(b["real_time"])
     return {k: statistics.median(v) for k, v in rows.items()}
 
 def runs(side, mode):
@@ -86,6 +94,14 @@ for mode in ("norender", "render"):
     (sa, pa), (sb, pb) = runs("prev", mode), runs("now", mode)
     print(f"| start to first frame, level 1, {mode} (ms) | {sa:.1f} | {sb:.1f} | {sb / sa:.2f} |")
     print(f"| peak memory, level 1, {mode} (MiB) | {pa:.1f} | {pb:.1f} | {pb / pa:.2f} |")
+for level in (1, 20):
+    for key in ("frame_ms_median", "frame_ms_p99"):
+        vals = []
+        for side in ("prev", "now"):
+            vals.append(statistics.median(
+                json.loads(open(f"{out}/{side}-play{level}-{r}.json").read().strip().splitlines()[-1])[key]
+                for r in range(1, rounds + 1)))
+        print(f"| level {level} played by the bot, offscreen, {key} | {vals[0]:.3f} | {vals[1]:.3f} | {vals[1] / vals[0]:.2f} |")
 aa, ab = int(open(f"{out}/prev-assets").read()), int(open(f"{out}/now-assets").read())
 print(f"| assets (MB) | {aa / 1e6:.2f} | {ab / 1e6:.2f} | {ab / aa:.2f} |")
 EOF

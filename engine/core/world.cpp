@@ -247,6 +247,7 @@ void World::DestroyComponentNow(Component* c) {
         if (it->get() == c) {
             componentGraveyard_.push_back(std::move(*it));
             owned.erase(it);
+            c->gameObject_->ComponentsChanged();
             break;
         }
     }
