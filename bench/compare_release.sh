@@ -5,11 +5,11 @@
 #
 # REV is built in a temporary worktree outside the repository (removed afterwards), with this tree's
 # bench/bench_scenes.cpp dropped in, so both builds run the same scenes. Each round runs, in turn for
-# the previous build and this one: the frame-cost scenes (capy_bench --benchmark_filter=Scene/) and
-# the interface walk (BM_UiPaint),
-# under /usr/bin/time -v a headless start to the first frame with and without drawing (its
-# startup_ms and peak memory), and levels 1 and 20 played by the bot, drawn offscreen. The table shows medians over the rounds and now / previous.
-# Assets sizes are compared once. Needs python3; uses at most 8 build jobs.
+# the previous build and this one, the frame-cost scenes (capy_bench --benchmark_filter=Scene/), the
+# interface walk (BM_UiPaint) and levels 1 and 20 played by the bot, drawn offscreen; then, 4 times
+# per round and in turn, a headless start to the first frame with and without drawing under
+# /usr/bin/time -v (its startup_ms and peak memory). The table shows medians and now / previous;
+# asset sizes are compared once. Needs python3; uses at most 8 build jobs (CAPY_JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -39,11 +39,6 @@ cmake --build "$prev/build" -j "$jobs" --target capy_bench capyclub capy_assets 
 run_side() {  # side bindir round
     local side=$1 bin=$2 r=$3
     "$bin/capy_bench" --benchmark_filter='^Scene/|^BM_UiPaint' --benchmark_format=json >"$out/$side-bench-$r.json" 2>/dev/null
-    for mode in norender render; do
-        local args=(--headless --level 1 --seed 1 --frames 1)
-        if [[ $mode == render ]]; then args+=(--screenshot "$out/$side-shot.png"); else args+=(--no-render); fi
-        /usr/bin/time -v "$bin/capyclub" "${args[@]}" >"$out/$side-$mode-$r.json" 2>"$out/$side-$mode-$r.time"
-    done
     # Whole levels played by the bot, drawn offscreen: the frame median and p99 the run reports.
     for level in 1 20; do
         "$bin/capyclub" --headless --autoplay --level "$level" --seed 1 --screenshot "$out/$side-shot.png" \
@@ -51,17 +46,31 @@ run_side() {  # side bindir round
     done
 }
 
+start_run() {  # side bindir mode n: one start to the first frame under /usr/bin/time -v
+    local args=(--headless --level 1 --seed 1 --frames 1)
+    if [[ $3 == render ]]; then args+=(--screenshot "$out/$1-shot.png"); else args+=(--no-render); fi
+    /usr/bin/time -v "$2/capyclub" "${args[@]}" >"$out/$1-$3-$4.json" 2>"$out/$1-$3-$4.time"
+}
+
 for r in $(seq 1 "$rounds"); do
     echo "== round $r of $rounds" >&2
     run_side prev "$prev/build/bin" "$r"
     run_side now "$root/build/release/bin" "$r"
 done
+# Start-ups are short and noisy: many of them, each side in turn, apart from the long runs.
+starts=$((rounds * 4))
+for n in $(seq 1 "$starts"); do
+    for mode in norender render; do
+        start_run prev "$prev/build/bin" "$mode" "$n"
+        start_run now "$root/build/release/bin" "$mode" "$n"
+    done
+done
 du -sb "$prev/build/bin/assets" | cut -f1 >"$out/prev-assets"
 du -sb "$root/build/release/bin/assets" | cut -f1 >"$out/now-assets"
 
-python3 - "$out" "$rounds" "$rev" <<'EOF'
+python3 - "$out" "$rounds" "$rev" "$starts" <<'EOF'
 import json, re, statistics, sys
-out, rounds, rev = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+out, rounds, rev, starts = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 
 def bench(side):
     rows = {}
@@ -77,7 +86,7 @@ def bench(side):
 
 def runs(side, mode):
     start, peak = [], []
-    for r in range(1, rounds + 1):
+    for r in range(1, starts + 1):
         start.append(json.loads(open(f"{out}/{side}-{mode}-{r}.json").read().strip().splitlines()[-1])["startup_ms"])
         peak.append(int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(f"{out}/{side}-{mode}-{r}.time").read()).group(1)) / 1024)
     return statistics.median(start), statistics.median(peak)
