@@ -17,14 +17,12 @@ void LoopBannerBtn::OnPress() {
         ads->ShowBanner();
         return;
     }
-    if (hasLoop && !loopManager_) hasLoop = false;
     if (hasLoop) {
         eng::Log::Info("已经启动Loop Banner了");
         return;
     }
     ads->LoopBanner();
     hasLoop = true;
-    loopManager_ = ads;
 }
 
 }  // namespace ORN::ADFrame

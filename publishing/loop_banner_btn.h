@@ -3,25 +3,17 @@
 // banner now and every LoopBannerTime seconds); later presses, in any scene, only log. A HuaweiRpkTest
 // build shows one banner per press instead.
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
 
 namespace ORN::ADFrame {
 
-class ADMgr;
-
 class LoopBannerBtn : public eng::Component {
   public:
-    // The banner loop has been started in this run.
+    // The banner loop has been started in this run (cleared with the manager whose loop it is).
     static inline bool hasLoop = false;
 
     void Start() override;
     // What a press does.
     static void OnPress();
-
-  private:
-    // The manager whose loop runs: the loop ends with it, and so does the run as far as hasLoop goes
-    // (a fresh world starts with no loop).
-    static inline eng::Ref<ADMgr> loopManager_;
 };
 
 }  // namespace ORN::ADFrame
