@@ -139,6 +139,8 @@ eng::GameObject* BuildProtocolPage(eng::World& w, eng::GameObject* canvas, ORN::
     ui.btn_ok = Button(w, buttons, "BtnOK", "UI/button_green", "同意", {240.0f, 90.0f}, {140.0f, 0.0f});
     ui.pag_btn = buttons;
     ui.btn_close = Button(w, card, "BtnClose", "Lobby/icon_close", "", {72.0f, 72.0f}, {284.0f, 404.0f});
+    // The screen shows it when it asks for consent.
+    page->SetActive(false);
     return page;
 }
 

@@ -327,6 +327,10 @@ void UIComponent::RetryHWLogin() {
 void UIComponent::ScheduleGameIn(float seconds) {
     // One way into the game: a second answer from the store does not load the scene twice.
     if (IsInvoking("gameIn")) return;
+    if (seconds <= 0.0f) {
+        gameIn();
+        return;
+    }
     Invoke(
         "gameIn", [this] { gameIn(); }, seconds);
 }
