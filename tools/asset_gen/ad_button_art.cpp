@@ -52,8 +52,9 @@ void DrawChest(Canvas& c) {
 void DrawBar(Canvas& c, Color top, Color bottom, bool frame) {
     const Shape bar = RoundRect(200, 20, 196, 16, 16);
     if (frame) {
-        c.Fill(bar, Mix(kWood, kInk, 0.45f));
-        c.Fill(Grow(bar, -3), Hex(0x4A3426));
+        // A wooden rim around a sunken trough, darker at its top edge.
+        c.FillGradient(bar, Mix(kWood, kWhite, 0.15f), Mix(kWood, kInk, 0.45f), 4, 36);
+        c.FillGradient(Grow(bar, -3), Hex(0x2E2018), Hex(0x5A4030), 7, 33);
         return;
     }
     c.FillGradient(Grow(bar, -3), top, bottom, 4, 36);
