@@ -7,16 +7,19 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "game/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
 #include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
+#include "game/start_bot.h"
+#include "game/start_scene.h"
+#include "game/start_templates.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/game_app.h"
 #include "puzzle/puzzle_templates.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_templates.h"
@@ -24,19 +27,6 @@
 namespace capy {
 
 namespace {
-
-// Goes on to the lobby as soon as it is first active; the start-up screens come later.
-class StartSceneLoader : public eng::Component {
-  public:
-    void Start() override { world().LoadScene(kLobbySceneIndex); }
-};
-
-void BuildStartScene(eng::World& w) {
-    eng::GameObject* cam = w.CreateObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<eng::Camera>()->backgroundColor = {0.55f, 0.80f, 0.93f, 1.0f};
-    w.CreateObject("StartSceneLoader")->AddComponent<StartSceneLoader>();
-}
 
 template <class T>
 T* CreateSingleton(eng::World& w, const char* name) {
@@ -49,11 +39,13 @@ T* CreateSingleton(eng::World& w, const char* name) {
 void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     RegisterUiTemplates();
     RegisterPuzzleTemplates();
+    RegisterStartTemplates();
 
     DataManager* data = CreateSingleton<DataManager>(world, "DataManager");
-    data->Init();  // the daily power refill, as the application object does at start-up
     CreateSingleton<PowerManager>(world, "PowerManager");
-    CreateSingleton<AudioManager>(world, "AudioManager")->Init();
+    CreateSingleton<AudioManager>(world, "AudioManager");
+    // The application object: the daily power refill, then the audio service, before any scene starts.
+    CreateSingleton<ORN::GameApp>(world, "GameApp");
     SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
 #ifndef __ANDROID__
@@ -67,6 +59,10 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
+        auto startBot = std::make_shared<StartBot>();
+        hooks->SetSceneHooks(
+            kStartSceneIndex, [startBot](eng::World& w) { return startBot->Report(w); },
+            [startBot](eng::World& w, AutoplayContext& ctx) { startBot->Step(w, ctx); });
         auto bot = std::make_shared<AutoplayBot>();
         hooks->SetSceneHooks(kPuzzleSceneIndex, PuzzleRunReport,
                              [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); });
@@ -76,8 +72,8 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
     }
 
-    // --scene opens that scene; otherwise --level opens the puzzle, and the game the lobby.
-    const int first = options.scene.value_or(options.levelGiven ? kPuzzleSceneIndex : kLobbySceneIndex);
+    // --scene opens that scene; otherwise --level opens the puzzle, and the game the start screens.
+    const int first = options.scene.value_or(options.levelGiven ? kPuzzleSceneIndex : kStartSceneIndex);
     if (!world.LoadScene(first)) {
         eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the lobby");
         world.LoadScene(kLobbySceneIndex);

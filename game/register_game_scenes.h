@@ -3,11 +3,12 @@
 //
 //   capy::RegisterGameScenes(world, options);
 //
-// registers scene 0 "Start" (it goes on to the lobby), scene 1 "Game" (the lobby) and scene 3
+// registers scene 0 "Start" (the notices and consent), scene 1 "Game" (the lobby) and scene 3
 // "Puzzle", creates the singletons that survive scene changes (DataManager, PowerManager,
-// AudioManager, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N in the
-// save data when it was given, loads the first scene (--scene N; else the puzzle with --level, else
-// the lobby), and installs each scene's run report and autoplay bot on the world's AppHooks.
+// AudioManager, GameApp, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N
+// in the save data when it was given, loads the first scene (--scene N; else the puzzle with
+// --level, else the start scene), and installs each scene's run report and autoplay bot on the
+// world's AppHooks.
 #include "app/app_options.h"
 
 namespace eng {

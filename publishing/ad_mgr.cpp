@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "publishing/android_apk_sdk.h"
+#include "publishing/loop_banner_btn.h"
 #include "publishing/nomal_ad_limit.h"
 #include "publishing/quick_app_sdks.h"
 #include "publishing/remote_ad_limits.h"
@@ -113,6 +114,7 @@ void ADMgr::OnDestroy() {
     LoopBannerTime = 30.0f;
     LoopNativeTime = 30.0f;
     OtherNativeShowTimer = 0;
+    LoopBannerBtn::hasLoop = false;  // the loop ran on this manager and ends with it
     androidApkSDKMaker = nullptr;
     for (eng::EventList<>* e : {&OnBannerShow, &OnBannerError, &OnBannerClose, &OnNativeShow, &OnNativeError,
                                 &OnNativeClose, &OnRewardShow, &OnRewardError, &OnRewardClose})

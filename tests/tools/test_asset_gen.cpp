@@ -171,6 +171,17 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         {"Board/floor.png", 512, 512},
     };
     pics.push_back({"Bricks/pickup.png", 256, 256});  // the tool pickup's face
+    // The start-up pages and the lobby's ad buttons.
+    pics.push_back({"Start/background.png", 720, 1280});
+    pics.push_back({"Start/title.png", 560, 200});
+    for (const char* age : {"8", "12", "16"}) pics.push_back({std::string("Start/age_") + age + ".png", 160, 200});
+    for (const char* store : {"oppo", "vivo", "huawei", "ohayoo", "xiaomi"})
+        pics.push_back({std::string("Start/brand_") + store + ".png", 400, 120});
+    pics.push_back({"Lobby/chest.png", 256, 256});
+    pics.push_back({"Lobby/bar_back.png", 400, 40});
+    pics.push_back({"Lobby/bar_fill.png", 400, 40});
+    for (const char* icon : {"gift", "more", "settings", "close", "recommend_on", "recommend_off"})
+        pics.push_back({std::string("Lobby/icon_") + icon + ".png", 128, 128});
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
                              "star_empty", "clock", "video", "lock", "badge"})
         pics.push_back({std::string("Icons/") + icon + ".png", 128, 128});
@@ -192,7 +203,7 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         EXPECT_GT(covered, p.w * p.h / 10);
     }
     // The screen-wide pictures are fully opaque: nothing behind them may show through.
-    for (const char* full : {"UI/background.png", "Board/floor.png"}) {
+    for (const char* full : {"UI/background.png", "Board/floor.png", "Start/background.png"}) {
         const Image img = LoadRgba(Out() / full);
         for (size_t i = 3; i < img.rgba.size(); i += 4) ASSERT_EQ(img.rgba[i], 255) << full;
     }

@@ -16,6 +16,8 @@
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/pickup_art.h"
 #include "tools/asset_gen/sound.h"
+#include "tools/asset_gen/start_art.h"
+#include "tools/asset_gen/ad_button_art.h"
 
 int main(int argc, char** argv) {
     std::string outDir, font;
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
     gen::MakeSound(out);
     gen::MakeMusicArt(out);
     gen::MakeMusicSound(out);
+    gen::MakeStartArt(out);
+    gen::MakeAdButtonArt(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();
