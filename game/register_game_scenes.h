@@ -8,6 +8,7 @@
 // AudioManager, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N in the
 // save data when it was given, loads the first scene (--scene N; else the puzzle with --level, else
 // the lobby), and installs each scene's run report and autoplay bot on the world's AppHooks.
+// Scene 2 "Music" is the music stage; a --replay-code opens it first (unless --scene says otherwise).
 #include "app/app_options.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ namespace capy {
 
 inline constexpr int kStartSceneIndex = 0;
 inline constexpr int kLobbySceneIndex = 1;
+inline constexpr int kMusicSceneIndex = 2;
 inline constexpr int kPuzzleSceneIndex = 3;
 
 void RegisterGameScenes(eng::World& world, const AppOptions& options);

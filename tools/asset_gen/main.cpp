@@ -15,6 +15,7 @@
 #include "tools/asset_gen/music_sound.h"
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/sound.h"
+#include "tools/asset_gen/stage_art.h"
 
 int main(int argc, char** argv) {
     std::string outDir, font;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     gen::MakeSound(out);
     gen::MakeMusicArt(out);
     gen::MakeMusicSound(out);
+    gen::MakeStageArt(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();
