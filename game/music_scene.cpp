@@ -47,13 +47,14 @@ const glm::vec4 kNight{0.08f, 0.07f, 0.12f, 1.0f};
 // Back row first (farther, so higher on the screen and smaller), then the front row. Heights stay
 // inside the band a give-back may land in (0 to 1.5), each row in its own half of it.
 const glm::vec3 kPerformerSpots[MusicLayout::kPerformers] = {
-    {-3.6f, 1.3f, 5.0f}, {-1.2f, 1.3f, 5.0f}, {1.2f, 1.3f, 5.0f}, {3.6f, 1.3f, 5.0f},
-    {-2.3f, 0.2f, 0.0f}, {0.0f, 0.2f, 0.0f},  {2.3f, 0.2f, 0.0f},
+    {-3.3f, 1.3f, 5.0f}, {-1.1f, 1.3f, 5.0f}, {1.1f, 1.3f, 5.0f}, {3.3f, 1.3f, 5.0f},
+    {-2.1f, 0.2f, 0.0f}, {0.0f, 0.2f, 0.0f},  {2.1f, 0.2f, 0.0f},
 };
 
-// The camera looks down on the stage a little, from above the front row.
-const glm::vec3 kCameraAt{0.0f, 4.0f, -10.0f};
-constexpr float kCameraPitch = 15.0f;  // degrees down
+// The camera looks down on the stage from above the front row, so the back row stands clear of the
+// front row's tip menus.
+const glm::vec3 kCameraAt{0.0f, 6.0f, -8.0f};
+constexpr float kCameraPitch = 30.0f;  // degrees down
 constexpr float kBackdropDepth = 30.0f;
 
 // Where a screen point (pixels, y up) lies `depth` units in front of the camera.
@@ -118,7 +119,6 @@ void MusicScene::Start() {
     replayCodeState_ = "ok";
     rec->LoadRecording(*code.recording);
     shareCode_ = EncodePerformanceCode(*code.recording, MusicStagePerformerIds());
-    if (!options.exportWav.empty()) Export();
     Invoke(
         "StartCodeReplay", [this] { StartCodeReplay(); }, kCodeReplayDelay);
 }
@@ -126,6 +126,7 @@ void MusicScene::Start() {
 void MusicScene::StartCodeReplay() {
     AudioRecordManager* rec = recorder.get();
     if (!rec) return;
+    if (!options.exportWav.empty()) Export();  // the stage has chosen its set by now
     rec->StartReplay();
     codeReplayStarted_ = rec->isReplaying;
     if (!codeReplayStarted_) codeReplayDone_ = true;  // nothing to play: it is over at once
@@ -228,9 +229,11 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     bg->sortingOrder = -10;
 
     eng::GameObject* disc = w.CreateObject("Disc");
-    disc->transform().SetPositionAndRotation(WorldAt(*camera, 110.0f, MusicLayout::kPanelY, 10.0f), facing);
-    disc->transform().SetLocalScale(glm::vec3(0.72f));
-    disc->AddComponent<eng::SpriteRenderer>()->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/disc");
+    disc->transform().SetPositionAndRotation(WorldAt(*camera, 360.0f, MusicLayout::kDiscY, 10.0f), facing);
+    disc->transform().SetLocalScale(glm::vec3(0.62f));
+    auto* discArt = disc->AddComponent<eng::SpriteRenderer>();
+    discArt->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/disc");
+    discArt->sortingOrder = -1;  // under the performers that sink past it
 
     auto* scene = w.CreateObject("MusicScene")->AddComponent<MusicScene>();
     scene->options = options;

@@ -36,7 +36,8 @@ struct MusicLayout {
     static constexpr int kPerformers = 7;
     static constexpr float kTopBarY = 1225.0f;
     static constexpr float kSecondRowY = 1110.0f;
-    static constexpr float kPanelY = 985.0f;  // count-in, result and replay panels
+    static constexpr float kPanelY = 1110.0f;  // count-in, result and replay panels, between the buttons
+    static constexpr float kDiscY = 322.0f;    // the spinning record, on the floor before the front row
     static constexpr float kTrayHeight = 264.0f;
 };
 

@@ -34,7 +34,7 @@ eng::Button* Round(eng::World& w, eng::GameObject* parent, const char* name, con
 
 eng::Button* Captioned(eng::World& w, eng::GameObject* parent, const char* name, const char* art,
                        const char* caption, glm::vec2 at) {
-    return ui::MakeButton(w, parent, name, art, caption, {150.0f, 70.0f}, at, 34);
+    return ui::MakeButton(w, parent, name, art, caption, {126.0f, 64.0f}, at, 34);
 }
 
 // A press on a locked item offers a video; watching it unlocks the item for this visit.
@@ -52,7 +52,7 @@ class LockedItemOffer : public eng::Component, public eng::IPointerClickHandler 
 
 eng::GameObject* Card(eng::World& w, eng::GameObject* canvas, const char* name, glm::vec2 size) {
     eng::Image* card = ui::Picture(w, canvas, name, "UI/panel_dark", size,
-                                   FromCentre(430.0f, MusicLayout::kPanelY), kWhite, true);
+                                   FromCentre(440.0f, MusicLayout::kPanelY), kWhite, true);
     return card->gameObject();
 }
 
@@ -117,20 +117,20 @@ eng::Button* BuildRecorderPanels(eng::World& w, eng::GameObject* canvas, AudioRe
     rec.timerObject = timer->gameObject();
     rec.timerText = ui::Label(w, timer->gameObject(), "Text", "", {130.0f, 56.0f}, {0.0f, 2.0f}, 38, kWhite);
 
-    eng::GameObject* countdown = Card(w, canvas, "CountdownPanel", {440.0f, 120.0f});
+    eng::GameObject* countdown = Card(w, canvas, "CountdownPanel", {360.0f, 110.0f});
     rec.countdownPanel = countdown;
-    rec.countdownText = ui::Label(w, countdown, "Text", "", {400.0f, 90.0f}, {0.0f, 2.0f}, 50, kWhite);
+    rec.countdownText = ui::Label(w, countdown, "Text", "", {330.0f, 90.0f}, {0.0f, 2.0f}, 48, kWhite);
 
-    eng::GameObject* result = Card(w, canvas, "ResultPanel", {540.0f, 130.0f});
+    eng::GameObject* result = Card(w, canvas, "ResultPanel", {430.0f, 110.0f});
     rec.resultPanel = result;
-    rec.replayBtn = Captioned(w, result, "ReplayBtn", "UI/button_green", "重放", {-175.0f, 0.0f});
+    rec.replayBtn = Captioned(w, result, "ReplayBtn", "UI/button_green", "重放", {-135.0f, 0.0f});
     rec.returnBtn = Captioned(w, result, "ReturnBtn", "UI/button_gray", "返回", {0.0f, 0.0f});
-    rec.restartBtn = Captioned(w, result, "RestartBtn", "UI/button_orange", "重录", {175.0f, 0.0f});
+    rec.restartBtn = Captioned(w, result, "RestartBtn", "UI/button_orange", "重录", {135.0f, 0.0f});
 
-    eng::GameObject* replay = Card(w, canvas, "ReplayPanel", {540.0f, 110.0f});
+    eng::GameObject* replay = Card(w, canvas, "ReplayPanel", {430.0f, 110.0f});
     rec.replayPanel = replay;
-    ui::Label(w, replay, "Text", "重放中…", {260.0f, 70.0f}, {-90.0f, 2.0f}, 40, kWhite);
-    rec.stopReplayBtn = Captioned(w, replay, "StopReplayBtn", "UI/button_orange", "停止", {165.0f, 0.0f});
+    ui::Label(w, replay, "Text", "重放中…", {220.0f, 70.0f}, {-85.0f, 2.0f}, 40, kWhite);
+    rec.stopReplayBtn = Captioned(w, replay, "StopReplayBtn", "UI/button_orange", "停止", {125.0f, 0.0f});
     return idleReplay;
 }
 

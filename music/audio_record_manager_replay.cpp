@@ -99,7 +99,7 @@ eng::Routine AudioRecordManager::Replay() {
             eng::Log::Info("[等待] " + F2(delay) + "s 后执行下一个事件");
             co_await eng::WaitSeconds(static_cast<float>(delay - kOnTime));
         }
-        eng::Log::Info("[执行事件] 时间: " + F2(now() - replayStart_) + ", " +
+        eng::Log::Info("[执行事件] 时间: " + F2(now() - replayStart_) + "s, " +
                        "Character ID: " + e.characterId + ", 音乐盒ID: " + e.musicBoxId + ", " +
                        "事件类型: " + std::string(EventTypeName(e.eventType)));
         ExecuteEvent(e);

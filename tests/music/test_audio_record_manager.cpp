@@ -216,6 +216,12 @@ TEST_F(RecorderTest, ReplayRunsOnTheRecordedScheduleForTheRecordingsLength) {
     EXPECT_EQ(b->id, "0");
     RunUntil(start + 3.0 + kFrame);
     EXPECT_EQ(b->id, kLow);
+    EXPECT_TRUE(log.Contains("[执行事件] 时间: 3.00s, Character ID: A, 音乐盒ID: 1, 事件类型: Mute"));
+    EXPECT_TRUE(log.Contains("[执行] Character=A, 当前ID=1, 目标事件类型=Mute"));
+    EXPECT_TRUE(log.Contains("[静音] Character=A"));
+    EXPECT_TRUE(log.Contains("[放置音乐盒] Character=B, MusicBoxID=5"));
+    EXPECT_TRUE(log.Contains("[开始放置] Character=B, MusicBoxID=5"));
+    EXPECT_TRUE(log.Contains("[等待初始化] Character=B, 等待时间=2s"));
     EXPECT_FALSE(a->isAudible());
     EXPECT_EQ(r->eventsReplayed, 5);
     // It lasts as long as the recording did, then gives everything back.
