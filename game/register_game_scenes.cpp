@@ -67,9 +67,13 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
     world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
-    const MusicStageOptions stageOptions{options.exportWav, options.replayCode};
-    world.RegisterScene(kMusicSceneIndex, "Music",
-                        [stageOptions](eng::World& w) { BuildMusicScene(w, stageOptions); });
+    // A share code plays once, the first time the stage opens.
+    auto stageOptions =
+        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode});
+    world.RegisterScene(kMusicSceneIndex, "Music", [stageOptions](eng::World& w) {
+        BuildMusicScene(w, *stageOptions);
+        stageOptions->replayCode.clear();
+    });
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
         auto bot = std::make_shared<AutoplayBot>();

@@ -25,6 +25,7 @@
 #include "music/character.h"
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
+#include "music/performance_code.h"
 #include "tests/game/game_fixture.h"
 #include "ui/audio_manager.h"
 
@@ -124,6 +125,41 @@ TEST_F(MusicSceneTest, ABadCodeOpensTheStageAndSaysWhy) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[MusicScene] 分享码无法读取: "));
 }
 
+TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
+    capy::PerformanceRecording rec;
+    rec.setIndex = 2;
+    rec.totalRecordTime = 4.0f;
+    rec.events = {{0.6f, "capy5", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    capy::AppOptions o = StageOptions(false);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    Open(o);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->stage->selectedVersion, 2);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.6 + 2.2);
+    const capy::Character* player = scene->performers[4].get();
+    EXPECT_EQ(player->id, "1");
+    EXPECT_TRUE(player->audioSource->isPlaying());
+    EXPECT_EQ(player->audioSource->clip,
+              scene->stage->MusicObjectData->GetMusicObjectData("1")->audioClips[0]);
+    world().TickSeconds(1.5);
+    EXPECT_TRUE(scene->codeReplayDone());
+
+    Press(*scene->backButton->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    Tick(10);
+    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    Press(*lobby->musicButtons[0]->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    Tick(60);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->replayCodeState(), "");
+    EXPECT_FALSE(scene->recorder->isReplaying);
+    EXPECT_EQ(scene->stage->selectedVersion, 0);
+}
+
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     capy::AppOptions o = StageOptions(false);
     o.scene = capy::kLobbySceneIndex;
@@ -146,7 +182,8 @@ TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     EXPECT_EQ(scene->items.size(), 10u);
     for (const auto& ref : scene->items) {
         const capy::DragHandler* d = ref.get();
-        EXPECT_EQ(d->image->sprite(), stage->MusicObjectData->GetMusicObjectData(d->id)->icon_normal) << d->id;
+        EXPECT_EQ(d->image->sprite(), stage->MusicObjectData->GetMusicObjectData(d->id)->icon_normal)
+            << d->id;
         EXPECT_EQ(d->lockObj->activeSelf(), d->id == "6" || d->id == "9") << d->id;
     }
     const capy::AudioManager* music = capy::AudioManager::Instance();
