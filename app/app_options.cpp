@@ -18,11 +18,15 @@ bool ParseInteger(std::string_view text, T lo, T hi, T& out) {
     return true;
 }
 
-bool EndsWithPng(std::string_view name) {
-    if (name.size() <= 4) return false;
-    std::string tail(name.substr(name.size() - 4));
+bool EndsWith(std::string_view name, std::string_view ext) {
+    if (name.size() <= ext.size()) return false;
+    std::string tail(name.substr(name.size() - ext.size()));
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".png";
+    return tail == ext;
+}
+
+bool EndsWithPng(std::string_view name) {
+    return EndsWith(name, ".png");
 }
 
 }  // namespace
@@ -144,6 +148,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
                 else
                     o.storeScript = std::string(*v);
             }
+        } else if (name == "--export-wav") {
+            if (auto v = value()) {
+                if (EndsWith(*v, ".wav"))
+                    o.exportWav = std::string(*v);
+                else
+                    bad(*v, "a .wav file name");
+            }
+        } else if (name == "--replay-code") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a share code");
+                else
+                    o.replayCode = std::string(*v);
+            }
         } else if (name == "--log-level") {
             if (auto v = value()) {
                 if (*v == "error")
@@ -193,6 +211,9 @@ std::string HelpText() {
            "  --channel N        the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
            "                     3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)\n"
            "  --store-script F   a JSON file saying how the simulated store answers each message\n"
+           "  --export-wav F.wav render each finished music-stage recording (its replay) to F.wav,\n"
+           "                     44.1 kHz 16-bit stereo\n"
+           "  --replay-code CODE open the music stage and play the recording of a share code\n"
            "  --version          print the version and exit\n"
            "  --help             this text\n";
 }

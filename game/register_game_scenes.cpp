@@ -11,6 +11,8 @@
 #include "game/desktop_video_sdk.h"
 #include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
+#include "game/music_bot.h"
+#include "game/music_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/start_bot.h"
@@ -57,6 +59,13 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
     world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
+    // A share code plays once, the first time the stage opens.
+    auto stageOptions =
+        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode});
+    world.RegisterScene(kMusicSceneIndex, "Music", [stageOptions](eng::World& w) {
+        BuildMusicScene(w, *stageOptions);
+        stageOptions->replayCode.clear();
+    });
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
         auto startBot = std::make_shared<StartBot>();
@@ -70,10 +79,17 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         hooks->SetSceneHooks(
             kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
+        auto musicBot = std::make_shared<MusicBot>();
+        hooks->SetSceneHooks(
+            kMusicSceneIndex, [musicBot](eng::World& w) { return musicBot->Report(w); },
+            [musicBot](eng::World& w, AutoplayContext& ctx) { musicBot->Step(w, ctx); });
     }
 
-    // --scene opens that scene; otherwise --level opens the puzzle, and the game the start screens.
-    const int first = options.scene.value_or(options.levelGiven ? kPuzzleSceneIndex : kStartSceneIndex);
+    // --scene opens that scene; otherwise a share code the stage, --level the puzzle, and the game the
+    // start screens.
+    const int first = options.scene.value_or(!options.replayCode.empty() ? kMusicSceneIndex
+                                             : options.levelGiven        ? kPuzzleSceneIndex
+                                                                         : kStartSceneIndex);
     if (!world.LoadScene(first)) {
         eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the lobby");
         world.LoadScene(kLobbySceneIndex);

@@ -62,6 +62,12 @@ TEST(AppOptions, GoodCommandLines) {
              o.channel = 5;
              o.storeScript = "stores/huawei fails.json";
          })},
+        {{"--export-wav", "takes/My Take.WAV", "--replay-code=CAPY-AQD_-x"}, With([](AppOptions& o) {
+             o.exportWav = "takes/My Take.WAV";
+             o.replayCode = "CAPY-AQD_-x";
+         })},
+        // A code may start with one dash; only "--" starts an option.
+        {{"--replay-code", "-AQD"}, With([](AppOptions& o) { o.replayCode = "-AQD"; })},
     };
     for (const GoodCase& c : cases) {
         std::string line;
@@ -85,6 +91,8 @@ TEST(AppOptions, GoodCommandLines) {
         EXPECT_EQ(o.logLevel, e.logLevel);
         EXPECT_EQ(o.channel, e.channel);
         EXPECT_EQ(o.storeScript, e.storeScript);
+        EXPECT_EQ(o.exportWav, e.exportWav);
+        EXPECT_EQ(o.replayCode, e.replayCode);
     }
 }
 
@@ -114,6 +122,11 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--channel", "-1"}, "'-1' is not a store channel"},
         {{"--channel", "huawei"}, "'huawei' is not a store channel"},
         {{"--store-script="}, "is not a file name"},
+        {{"--export-wav", "take.mp3"}, "'take.mp3' is not a .wav file name"},
+        {{"--export-wav", ".wav"}, "is not a .wav file name"},
+        {{"--export-wav"}, "needs a value"},
+        {{"--replay-code="}, "is not a share code"},
+        {{"--replay-code", "--headless"}, "needs a value"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -157,9 +170,9 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt :
-         {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
-          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--version", "--help"})
+    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
+                            "--store", "--no-render", "--scene", "--log-level", "--channel", "--store-script",
+                            "--export-wav", "--replay-code", "--version", "--help"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

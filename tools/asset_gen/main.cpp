@@ -19,6 +19,8 @@
 #include "tools/asset_gen/start_art.h"
 #include "tools/asset_gen/ad_button_art.h"
 
+#include "tools/asset_gen/stage_art.h"
+
 int main(int argc, char** argv) {
     std::string outDir, font;
     for (int i = 1; i < argc; ++i) {
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     gen::MakeMusicSound(out);
     gen::MakeStartArt(out);
     gen::MakeAdButtonArt(out);
+
+    gen::MakeStageArt(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();
