@@ -12,6 +12,7 @@
 #include "music/character.h"
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
+#include "progress/data_manager.h"
 #include "ui/scene_trigger.h"
 
 namespace capy {
@@ -218,6 +219,7 @@ RunReport MusicBot::Report(eng::World& world) {
     RunReport r;
     const MusicScene* scene = Scene(world);
     r.result = done() || (scene && scene->codeReplayDone()) ? "done" : "running";
+    if (const DataManager* data = DataManager::Instance()) r.tickets = data->GetTickets();
     const AudioRecordManager* rec = scene ? scene->recorder.get() : nullptr;
     const MusicGameManager* stage = scene ? scene->stage.get() : nullptr;
     auto orNull = [](const std::string& s) {

@@ -80,6 +80,7 @@ TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
     const nlohmann::ordered_json r = capy::RunHeadless(o, capy::InstalledGameHooks()).summary;
     ASSERT_EQ(r["result"], "done") << r.dump();
     EXPECT_EQ(r["scene"], capy::kMusicSceneIndex);
+    EXPECT_EQ(r["tickets"], 10) << "the saved balance of a new player, as every scene reports it";
     EXPECT_LT(r["frames"].get<int>(), 3600);
     EXPECT_EQ(r["performers_playing"], 5);  // the encore
     // Four drops, a mute, the solo (with the mute it brings) and its end, a give-back.
