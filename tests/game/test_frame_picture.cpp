@@ -16,22 +16,11 @@
 #include "puzzle/brick_manager.h"
 #include "puzzle/game_center.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/png_shot.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {
 namespace {
-
-struct Shot {
-    SDL_Surface* s = nullptr;
-    explicit Shot(const std::string& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(s); }
-    const uint8_t* Px(int x, int y) const { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; }
-};
 
 // How far two pictures of one size are apart: the mean difference of the colour channels (0..255)
 // and the share of pixels that differ by more than `far` in some channel.

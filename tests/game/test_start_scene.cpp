@@ -32,26 +32,11 @@
 #include "publishing/treasure_wnd.h"
 #include "publishing/ui_component.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/png_shot.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {
 namespace {
-
-struct Shot {
-    SDL_Surface* s = nullptr;
-    explicit Shot(const std::string& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(s); }
-    // The pixel at a screen point (y up).
-    SDL_Color At(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
 
 int Saturation(SDL_Color c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
