@@ -30,11 +30,15 @@ bool ParseLevelRange(std::string_view text, int& first, int& last) {
            ParseInteger(text.substr(dash + 1), 1, 9999, last) && first <= last;
 }
 
-bool EndsWithPng(std::string_view name) {
-    if (name.size() <= 4) return false;
-    std::string tail(name.substr(name.size() - 4));
+bool EndsWith(std::string_view name, std::string_view ext) {
+    if (name.size() <= ext.size()) return false;
+    std::string tail(name.substr(name.size() - ext.size()));
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".png";
+    return tail == ext;
+}
+
+bool EndsWithPng(std::string_view name) {
+    return EndsWith(name, ".png");
 }
 
 }  // namespace
@@ -189,6 +193,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
                 else
                     o.storeScript = std::string(*v);
             }
+        } else if (name == "--export-wav") {
+            if (auto v = value()) {
+                if (EndsWith(*v, ".wav"))
+                    o.exportWav = std::string(*v);
+                else
+                    bad(*v, "a .wav file name");
+            }
+        } else if (name == "--replay-code") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a share code");
+                else
+                    o.replayCode = std::string(*v);
+            }
         } else if (name == "--log-level") {
             if (auto v = value()) {
                 if (*v == "error")
@@ -259,6 +277,9 @@ std::string HelpText() {
            "                     numbers) and a hash of its state after every frame to FILE\n"
            "  --replay FILE      play a recorded run back headless; exit 5 when it does not end in the\n"
            "                     same state, naming the first frame that differs\n"
+           "  --export-wav F.wav render each finished music-stage recording (its replay) to F.wav,\n"
+           "                     44.1 kHz 16-bit stereo\n"
+           "  --replay-code CODE open the music stage and play the recording of a share code\n"
            "  --version          print the version and exit\n"
            "  --help             this text\n";
 }

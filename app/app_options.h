@@ -30,6 +30,8 @@ struct AppOptions {
     // 4 Ohayoo, 5 Xiaomi); unset: 0.
     std::optional<int> channel;
     std::string storeScript;  // --store-script FILE: how the simulated store answers (JSON; empty: defaults)
+    std::string exportWav;    // --export-wav FILE.wav: the music stage renders each finished recording there
+    std::string replayCode;   // --replay-code CODE: the music stage opens and plays this share code
     bool help = false;       // --help
     bool version = false;    // --version
 

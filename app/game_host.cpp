@@ -57,7 +57,7 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
 
     std::unique_ptr<eng::RenderBackend> backend;
     if (headless && options_.noRender && options_.screenshot.empty()) {
-        backend = std::make_unique<eng::NullBackend>();
+        backend = std::make_unique<eng::NullBackend>(/*counting=*/false);
     } else {
         // One pointer: the first finger comes as mouse events, the mouse makes no touch events.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

@@ -71,13 +71,32 @@ void RunFrames(benchmark::State& state, std::unique_ptr<Backend> backend) {
     state.counters["drawCalls"] = rs.stats().drawCalls;
 }
 
-// The whole frame drawn by the software renderer into the offscreen 720 x 1280 surface.
+// The whole frame drawn into the offscreen 720 x 1280 surface (a still board: after the first frame
+// nothing needs drawing again).
 void BM_RenderBoardSdlOffscreen(benchmark::State& state) {
     eng::SdlBackend::Options o;
     o.mode = eng::SdlBackend::Mode::Offscreen;
     RunFrames(state, std::make_unique<eng::SdlBackend>(o));
 }
 BENCHMARK(BM_RenderBoardSdlOffscreen)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn whole every time by the span rasterizer (no redrawing only what changed).
+void BM_RenderBoardSpanWhole(benchmark::State& state) {
+    eng::SdlBackend::Options o;
+    o.mode = eng::SdlBackend::Mode::Offscreen;
+    o.redrawWhole = true;
+    RunFrames(state, std::make_unique<eng::SdlBackend>(o));
+}
+BENCHMARK(BM_RenderBoardSpanWhole)->Unit(benchmark::kMicrosecond);
+
+// The same frame through SDL's own software renderer (the rasterizer the span one replaced).
+void BM_RenderBoardSdlSoftware(benchmark::State& state) {
+    eng::SdlBackend::Options o;
+    o.mode = eng::SdlBackend::Mode::Offscreen;
+    o.offscreenRasterizer = eng::SdlBackend::Rasterizer::SdlSoftware;
+    RunFrames(state, std::make_unique<eng::SdlBackend>(o));
+}
+BENCHMARK(BM_RenderBoardSdlSoftware)->Unit(benchmark::kMicrosecond);
 
 // Projection, culling, sorting and batching alone (the null backend draws nothing).
 void BM_RenderBoardProjectAndSort(benchmark::State& state) {

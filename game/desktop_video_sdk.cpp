@@ -4,12 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "publishing/ad_mgr.h"
-#include "publishing/game_entry.h"
-#include "publishing/huawei_sdk_component.h"
-#include "publishing/oppo_sdk_component.h"
-#include "publishing/platform_message.h"
-#include "publishing/vivo_sdk_component.h"
-#include "publishing/xiaomi_sdk_component.h"
+#include "publishing/admanager.h"
+#include "publishing/store_sdk_component.h"
 #include "ui/toast.h"
 
 namespace capy {
@@ -31,42 +27,19 @@ void DesktopVideoSDK::Reward(std::function<void()> rewardSuccess) {
 }
 
 bool DesktopVideoSDK::PlayThroughStore(const std::function<void()>& reward) {
+    ORN::StoreSDKComponent* store = ORN::ADFrame::Admanager::VideoStore();
+    if (!store) return false;
     // The answer may come after this adapter is gone; the reference then reads absent.
-    ORN::ResultCallback onAnswer = [self = eng::Ref<DesktopVideoSDK>(this), reward](int code) {
-        if (!self) return;
-        self->playing_ = false;
-        if (code == 1) self->Pay(reward);
+    const eng::Ref<DesktopVideoSDK> self(this);
+    AndroidApkSDK::Reward([self, reward] {
+        if (self) self->Pay(reward);
+    });
+    // The video is over with any answer, paid or not: listen in on the slot the request just filled.
+    store->ADVideoCallback = [self, paid = std::move(store->ADVideoCallback)](int code) {
+        if (self) self->playing_ = false;
+        if (paid) paid(code);
     };
-    using ORN::GameEntry;
-    switch (ORN::PlatformMessage::mChannel) {
-        case ORN::PlatformMessage::PLATFORM_OPPO:
-            if (auto* s = GameEntry::OPPOSDK.get()) {
-                s->OPPOADVideoPlay(std::nullopt, std::move(onAnswer));
-                return true;
-            }
-            break;
-        case ORN::PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = GameEntry::VIVOSDK.get()) {
-                s->VIVOADVideoPlay(std::nullopt, std::move(onAnswer));
-                return true;
-            }
-            break;
-        case ORN::PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = GameEntry::HUAWEISDK.get()) {
-                s->HUAWEIADVideoPlay(std::nullopt, std::move(onAnswer));
-                return true;
-            }
-            break;
-        case ORN::PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = GameEntry::XiaoMiSDK.get()) {
-                s->XiaoMiADVideoPlay(std::nullopt, std::move(onAnswer));
-                return true;
-            }
-            break;
-        default:
-            break;
-    }
-    return false;
+    return true;
 }
 
 void DesktopVideoSDK::Pay(const std::function<void()>& reward) {

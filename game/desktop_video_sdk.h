@@ -1,21 +1,26 @@
 #pragma once
-// DesktopVideoSDK: the rewarded-video adapter of desktop builds, where no store SDK exists. A video
-// "plays" as the 1.5 s toast "视频播放中…"; its reward runs once per success, in a later frame on the
-// main thread, never inside Reward.
+// DesktopVideoSDK: the Android adapter of desktop builds. Banners and natives go the way a phone
+// build's do (AndroidApkSDK: to the store of the channel, here the desktop store simulator). A
+// rewarded video shows the 1.5 s toast "视频播放中…" and then:
 //
-// On a store channel with a video route (1 OPPO, 2 vivo, 3 Huawei, 5 Xiaomi) the request goes the
-// way a phone build's does: the store component sends its video message (105, 205, 305, 505) to
-// the Android side (the desktop store simulator) and the answer with result 1 pays the reward; any
-// other result pays nothing. Without such a channel (0, 4) or store component, the adapter plays the
-// video itself and pays when it ends. As with the stores, one video plays at a time: a request while
-// one plays replaces its reward.
+// - on a store channel with a video route (1 OPPO, 2 vivo, 3 Huawei, 5 Xiaomi) it goes through the
+//   Admanager as on a phone: the store's video message (105, 205, 305, 505) to the simulator, whose
+//   answer 1 pays the reward; any other answer pays nothing;
+// - without such a channel (0, 4), where a phone build would never pay, the adapter plays the video
+//   itself and pays when it ends, so the game's rewards can be had on desktop.
+//
+// The reward runs once per success, in a later frame on the main thread, never inside Reward. As
+// with the stores, one video plays at a time: a request while one plays replaces its reward.
+//
+// SetUpPlatform makes the ad manager build this adapter for the Android platforms; with a
+// configuration whose platform has no adapter, InstallIfNoneSet puts one in on its own.
 #include <functional>
 
-#include "publishing/ad_sdk.h"
+#include "publishing/android_apk_sdk.h"
 
 namespace capy {
 
-class DesktopVideoSDK : public ORN::ADFrame::ADSDK {
+class DesktopVideoSDK : public ORN::ADFrame::AndroidApkSDK {
   public:
     static constexpr float kVideoSeconds = 1.5f;  // game time a video "plays" without a store
     static constexpr const char* kPlayingText = "视频播放中…";

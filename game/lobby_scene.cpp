@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/lobby_ads.h"
 #include "game/lobby_pages.h"
 #include "game/register_game_scenes.h"
 #include "game/ui_builder.h"
@@ -252,6 +253,7 @@ void BuildLobbyScene(eng::World& w) {
         scene->musicButtons.emplace_back(b);
     }
 
+    BuildLobbyAds(w, canvas, *scene);
     BuildLoadingView(w, *trigger);
     scene->Wire();
 }

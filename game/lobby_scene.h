@@ -35,8 +35,9 @@ struct LobbyLayout {
     static constexpr float kTabsY = 1110.0f;
     static constexpr float kPagesY = 715.0f;  // centre of the page strip
     static constexpr float kPageHeight = 710.0f;
-    static constexpr float kStartY = 265.0f;
-    static constexpr float kMusicY = 100.0f;
+    // The bottom 120 pixels stay clear for a store's banner.
+    static constexpr float kStartY = 292.0f;
+    static constexpr float kMusicY = 166.0f;
     static constexpr int kBoxCount = 8;
     static constexpr int kMusicSets = 3;
     static constexpr int kVideoPower = 2;      // power one lobby video grants

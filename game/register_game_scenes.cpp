@@ -7,18 +7,23 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "game/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
 #include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
+#include "game/music_bot.h"
+#include "game/music_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_bot.h"
 #include "game/state_hash.h"
+#include "game/start_bot.h"
+#include "game/start_scene.h"
+#include "game/start_templates.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/game_app.h"
 #include "puzzle/puzzle_templates.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_templates.h"
@@ -26,19 +31,6 @@
 namespace capy {
 
 namespace {
-
-// Goes on to the lobby as soon as it is first active; the start-up screens come later.
-class StartSceneLoader : public eng::Component {
-  public:
-    void Start() override { world().LoadScene(kLobbySceneIndex); }
-};
-
-void BuildStartScene(eng::World& w) {
-    eng::GameObject* cam = w.CreateObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<eng::Camera>()->backgroundColor = {0.55f, 0.80f, 0.93f, 1.0f};
-    w.CreateObject("StartSceneLoader")->AddComponent<StartSceneLoader>();
-}
 
 template <class T>
 T* CreateSingleton(eng::World& w, const char* name) {
@@ -51,11 +43,13 @@ T* CreateSingleton(eng::World& w, const char* name) {
 void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     RegisterUiTemplates();
     RegisterPuzzleTemplates();
+    RegisterStartTemplates();
 
     DataManager* data = CreateSingleton<DataManager>(world, "DataManager");
-    data->Init();  // the daily power refill, as the application object does at start-up
     CreateSingleton<PowerManager>(world, "PowerManager");
-    CreateSingleton<AudioManager>(world, "AudioManager")->Init();
+    CreateSingleton<AudioManager>(world, "AudioManager");
+    // The application object: the daily power refill, then the audio service, before any scene starts.
+    CreateSingleton<ORN::GameApp>(world, "GameApp");
     SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
 #ifndef __ANDROID__
@@ -67,8 +61,19 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
     world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
+    // A share code plays once, the first time the stage opens.
+    auto stageOptions =
+        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode});
+    world.RegisterScene(kMusicSceneIndex, "Music", [stageOptions](eng::World& w) {
+        BuildMusicScene(w, *stageOptions);
+        stageOptions->replayCode.clear();
+    });
 
     if (auto* hooks = world.GetSystem<AppHooks>()) {
+        auto startBot = std::make_shared<StartBot>();
+        hooks->SetSceneHooks(
+            kStartSceneIndex, [startBot](eng::World& w) { return startBot->Report(w); },
+            [startBot](eng::World& w, AutoplayContext& ctx) { startBot->Step(w, ctx); });
         // --autoplay plays the puzzle with the solver taking every video; --autoplay=free without.
         SolverMode mode = SolverMode::Videos;
         ParseSolverMode(options.solverMode, mode);
@@ -81,10 +86,17 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
             kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
         hooks->stateHash = GameStateHash;
+        auto musicBot = std::make_shared<MusicBot>();
+        hooks->SetSceneHooks(
+            kMusicSceneIndex, [musicBot](eng::World& w) { return musicBot->Report(w); },
+            [musicBot](eng::World& w, AutoplayContext& ctx) { musicBot->Step(w, ctx); });
     }
 
-    // --scene opens that scene; otherwise --level opens the puzzle, and the game the lobby.
-    const int first = options.scene.value_or(options.levelGiven ? kPuzzleSceneIndex : kLobbySceneIndex);
+    // --scene opens that scene; otherwise a share code the stage, --level the puzzle, and the game the
+    // start screens.
+    const int first = options.scene.value_or(!options.replayCode.empty() ? kMusicSceneIndex
+                                             : options.levelGiven        ? kPuzzleSceneIndex
+                                                                         : kStartSceneIndex);
     if (!world.LoadScene(first)) {
         eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the lobby");
         world.LoadScene(kLobbySceneIndex);

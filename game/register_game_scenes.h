@@ -3,11 +3,12 @@
 //
 //   capy::RegisterGameScenes(world, options);
 //
-// registers scene 0 "Start" (it goes on to the lobby), scene 1 "Game" (the lobby) and scene 3
-// "Puzzle", creates the singletons that survive scene changes (DataManager, PowerManager,
-// AudioManager, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N in the
-// save data when it was given, loads the first scene (--scene N; else the puzzle with --level, else
-// the lobby), and installs each scene's run report and autoplay bot on the world's AppHooks.
+// registers scene 0 "Start" (the notices and consent), scene 1 "Game" (the lobby), scene 2 "Music"
+// (the music stage) and scene 3 "Puzzle", creates the singletons that survive scene changes (DataManager, PowerManager,
+// AudioManager, GameApp, ADMgr, and on desktop the video adapter DesktopVideoSDK), stores --level N
+// in the save data when it was given, loads the first scene (--scene N; else the music stage with
+// --replay-code, the puzzle with --level, else the start scene), and installs each scene's run report
+// and autoplay bot on the world's AppHooks.
 #include "app/app_options.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ namespace capy {
 
 inline constexpr int kStartSceneIndex = 0;
 inline constexpr int kLobbySceneIndex = 1;
+inline constexpr int kMusicSceneIndex = 2;
 inline constexpr int kPuzzleSceneIndex = 3;
 
 void RegisterGameScenes(eng::World& world, const AppOptions& options);

@@ -1,5 +1,6 @@
 #include "music/beat_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,6 +36,14 @@ void BeatManager::Update() {
 
 void BeatManager::PlayAllAudioOnBeat() {
     ScheduleFor(nextBeatTime);
+}
+
+void BeatManager::Rephase(double secondsToNextBeat) {
+    const double phase =
+        std::isfinite(secondsToNextBeat) ? std::clamp(secondsToNextBeat, 0.0, beatInterval) : 0.0;
+    nextBeatTime = dspTime() + phase;
+    for (eng::RoutineHandle h : steps_) StopCoroutine(h);
+    steps_.clear();
 }
 
 void BeatManager::ScheduleFor(double beatTime) {

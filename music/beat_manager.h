@@ -25,6 +25,10 @@ class BeatManager : public eng::Component {
 
     // Schedules one start-everything step for the beat at nextBeatTime (not advancing it).
     void PlayAllAudioOnBeat();
+    // Moves the beat grid so the next beat is `secondsToNextBeat` (0..beatInterval) from now on the
+    // audio clock, dropping the steps already scheduled: a replay puts the beats back where they
+    // were while it was recorded.
+    void Rephase(double secondsToNextBeat);
     // Waits `delay` seconds of game time, then restarts every active source and animates performers.
     eng::Routine PlayAudioAndAnimationAfterDelay(float delay);
 

@@ -76,6 +76,7 @@ void Character::UpdateCharacter(const std::string& newId) {
     else
         Report(EventType::RemoveMusicBox, id);
 
+    ++assignments_;
     isSelecting = false;
     isStart = false;
     id = newId;

@@ -96,6 +96,8 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     void MuteOtherToggle();
     bool isAudible() const;
     bool isSoloing() const { return soloing_; }
+    // Counts UpdateCharacter calls, so a caller can tell whether the assignment it made still holds.
+    int assignments() const { return assignments_; }
 
     // Replay: starts clip `clipIndex` of the held entry as a loop (ignored when out of range or
     // absent); reports PlaceMusicBox when `recordEvent`.
@@ -128,6 +130,7 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     std::shared_ptr<MusicObjectDataSO> entrySet_;  // the set musicObjectData points into
     bool playWhenAudible_ = false;
     bool soloing_ = false;
+    int assignments_ = 0;
     std::vector<eng::Ref<Character>> soloMuted_;
 };
 

@@ -10,24 +10,28 @@
 #include "music/drag_handler.h"
 #include "music/stage_celebration.h"
 #include "music/ui_manager.h"
+#include "music/world_instance.h"
 
 namespace capy {
 
 namespace {
-eng::Ref<MusicGameManager> gInstance;
+WorldInstance<MusicGameManager> gInstance;
 }
 
 MusicGameManager* MusicGameManager::Instance() {
-    return gInstance.get();
+    return gInstance.Get();
 }
 
 void MusicGameManager::Awake() {
-    if (gInstance && gInstance.get() != this) {
+    if (!gInstance.Claim(this, this)) {
         eng::Log::Warning("[MusicGameManager] 场景中已有舞台控制器，销毁重复的 " + gameObject()->name);
         world().Destroy(gameObject());
         return;
     }
-    gInstance = this;
+    Collect();
+}
+
+void MusicGameManager::Collect() {
     characters.clear();
     for (Character* c : world().FindObjectsOfType<Character>(true)) characters.emplace_back(c);
     dragHandlers.clear();
@@ -39,20 +43,24 @@ void MusicGameManager::Start() {
     const int selected =
         world().GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(kSelectedVersionKey, 0) : 0;
     MusicObjectData = GetMusicObjectData(selected);
+    selectedVersion = selected;
     if (!MusicObjectData && selected != 0 && !MusicObjectDatas.empty()) {
         eng::Log::Warning("[MusicGameManager] 选择的版本 " + std::to_string(selected) +
                           " 不存在，使用版本 0");
         MusicObjectData = GetMusicObjectData(0);
+        selectedVersion = 0;
     }
     if (!MusicObjectData) {
         eng::Log::Error("[MusicGameManager] 没有可用的音乐配置");
         return;
     }
     if (UIManager* ui = UIManager::Instance()) ui->UpdateUISprites(*MusicObjectData);
+    for (const eng::Ref<DragHandler>& item : dragHandlers)
+        if (DragHandler* d = item.get()) d->Init();
 }
 
 void MusicGameManager::OnDestroy() {
-    if (gInstance.get() == this) gInstance.reset();
+    gInstance.Release(this);
 }
 
 std::shared_ptr<MusicObjectDataSO> MusicGameManager::GetMusicObjectData(int index) const {

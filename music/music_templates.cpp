@@ -32,6 +32,7 @@ eng::GameObject* TipButton(eng::World& w, eng::GameObject* menu, const char* nam
 
 eng::GameObject* BuildCharacter(eng::World& w) {
     eng::GameObject* root = w.CreateObject("Character");
+    root->tag = kPerformerTag;
     root->AddComponent<eng::SpriteRenderer>();
     root->AddComponent<eng::AudioSource>();
     root->AddComponent<eng::Animator>();

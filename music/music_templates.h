@@ -9,6 +9,8 @@ namespace capy {
 
 inline constexpr const char* kCharacterTemplate = "Prefabs/Music/Character";
 inline constexpr const char* kCelebrationTemplate = "Prefabs/Music/Celebration";
+// The tag of the template's performers, the drop target the stage's items look for.
+inline constexpr const char* kPerformerTag = "Performer";
 // World units of a performer picture (256 pixels at 100 a unit).
 inline constexpr float kPerformerSize = 2.56f;
 

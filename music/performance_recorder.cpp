@@ -1,30 +1,24 @@
 #include "music/performance_recorder.h"
 
 #include "engine/core/component.h"
+#include "music/world_instance.h"
 
 namespace capy {
 
 namespace {
-eng::Ref<eng::Component> gOwner;
-PerformanceRecorder* gRecorder = nullptr;
+WorldInstance<PerformanceRecorder> gRecorder;
 }  // namespace
 
 PerformanceRecorder* PerformanceRecorder::Instance() {
-    return gOwner ? gRecorder : nullptr;
+    return gRecorder.Get();
 }
 
 bool PerformanceRecorder::Register(eng::Component* owner, PerformanceRecorder* recorder) {
-    if (!owner || !recorder) return false;
-    if (Instance() && gRecorder != recorder) return false;
-    gOwner = owner;
-    gRecorder = recorder;
-    return true;
+    return gRecorder.Claim(owner, recorder);
 }
 
 void PerformanceRecorder::Unregister(const PerformanceRecorder* recorder) {
-    if (gRecorder != recorder) return;
-    gOwner.reset();
-    gRecorder = nullptr;
+    gRecorder.Release(recorder);
 }
 
 std::string_view EventTypeName(PerformanceRecorder::EventType type) {

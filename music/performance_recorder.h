@@ -40,10 +40,11 @@ class PerformanceRecorder {
                                    int clipIndex) = 0;
     virtual bool IsRecordingOrReplaying() const = 0;
 
-    // The registered recorder, or nullptr (also once the component that registered it is destroyed).
+    // The recorder registered in the current world, or nullptr (also once the component that
+    // registered it is destroyed).
     static PerformanceRecorder* Instance();
-    // `owner` is the component that is the recorder; the first registration wins until its owner
-    // is destroyed or it unregisters. Answers whether `recorder` is now the instance.
+    // `owner` is the component that is the recorder; in each world the first registration wins
+    // until its owner is destroyed or it unregisters. Answers whether `recorder` is now the instance.
     static bool Register(eng::Component* owner, PerformanceRecorder* recorder);
     static void Unregister(const PerformanceRecorder* recorder);
 };

@@ -4,34 +4,34 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "music/music_object_data_so.h"
+#include "music/world_instance.h"
 
 namespace capy {
 
 namespace {
-eng::Ref<UIManager> gInstance;
+WorldInstance<UIManager> gInstance;
 }
 
 UIManager* UIManager::Instance() {
-    return gInstance.get();
+    return gInstance.Get();
 }
 
 void UIManager::Awake() {
-    if (gInstance && gInstance.get() != this) {
+    if (!gInstance.Claim(this, this)) {
         eng::Log::Warning("[UIManager] 场景中已有界面管理器，销毁重复的 " + gameObject()->name);
         world().Destroy(gameObject());
-        return;
     }
-    gInstance = this;
 }
 
 void UIManager::OnDestroy() {
-    if (gInstance.get() == this) gInstance.reset();
+    gInstance.Release(this);
 }
 
 void UIManager::UpdateUISprites(const MusicObjectDataSO& musicData) {
     for (const UIElement& e : uiElements) {
         std::shared_ptr<eng::Sprite> sprite = musicData.GetUISprite(e.spriteName);
         if (!sprite) continue;
+        if (eng::SpriteRenderer* r = e.targetSprite.get()) r->sprite = sprite;
         if (eng::Image* image = e.targetImage.get()) image->SetSprite(std::move(sprite));
     }
 }

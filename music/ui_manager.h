@@ -1,6 +1,7 @@
 #pragma once
 // UIManager: re-skins the music stage's interface with the active set's named sprites, once, when
-// the stage starts. The first one created is Instance(); a second one destroys its own object.
+// the stage starts. The first one created in a world is Instance(); a second one destroys its own
+// object.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 
 namespace capy {
@@ -18,6 +20,9 @@ class MusicObjectDataSO;
 struct UIElement {
     eng::Ref<eng::Image> targetImage;  // an image of the stage's interface
     std::string spriteName;            // key into the active set's uiSprites
+    // A picture in the scene instead (or as well): the interface draws over the scene, so the
+    // stage's backdrop behind the performers is a sprite, not an interface image.
+    eng::Ref<eng::SpriteRenderer> targetSprite;
 };
 
 class UIManager : public eng::Component {

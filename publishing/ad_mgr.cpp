@@ -1,11 +1,19 @@
 #include "publishing/ad_mgr.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "publishing/android_apk_sdk.h"
+#include "publishing/loop_banner_btn.h"
+#include "publishing/nomal_ad_limit.h"
+#include "publishing/quick_app_sdks.h"
+#include "publishing/remote_ad_limits.h"
+#include "ui/hud_mgr.h"
 
 namespace ORN::ADFrame {
 
 eng::Ref<ADSDK> ADMgr::CurSDK;
+eng::Ref<ADLimit> ADMgr::CurLimit;
 eng::Ref<ADMgr> ADMgr::instance_;
 
 ADMgr* ADMgr::Instance() {
@@ -25,13 +33,96 @@ void ADMgr::Awake() {
     }
     instance_ = this;
     world().DontDestroyOnLoad(gameObject());
+
+    bool ok = false;
+    ParamInit(ok);
+    if (!ok) {
+        adParamSO = AdParamScriptObject::Load(AdParamScriptObject::kResourcePath);
+        if (!adParamSO) {
+            eng::Log::Error("广告参数SO没找到");
+            return;
+        }
+    }
+    if (!selectedDatesSO)
+        selectedDatesSO = SelectedDatesScriptObject::Load(SelectedDatesScriptObject::kResourcePath);
+    if (!adParamSO->GetAdParam(0)) {
+        // Everything reads the first entry; without one there is nothing to start from.
+        eng::Log::Error("广告参数SO的 adParams 为空，没有广告参数");
+        return;
+    }
+    GetParamData();
+    AddAdapter();
+    if (!CurLimit) {
+        if (ADLimitType == ADFrame::ADLimitType::Qiv开关屏蔽)
+            CurLimit = gameObject()->AddComponent<QvADLimit>();
+        else
+            CurLimit = gameObject()->AddComponent<NomalADLimit>();
+    }
+    if (ADSDK* sdk = CurSDK.get()) sdk->OnInit(adParamSO);
+    if (ADLimit* limit = CurLimit.get()) limit->OnInit(adParamSO, selectedDatesSO);
+}
+
+void ADMgr::ParamInit(bool& ok) {
+    ok = adParamSO != nullptr;
+    if (!ok) eng::Log::Warning("广告参数为空，请检查ADSDK");
+}
+
+void ADMgr::GetParamData() {
+    const AdParam* first = adParamSO ? adParamSO->GetAdParam(0) : nullptr;
+    if (!first) return;
+    eng::Log::Info("获取广告参数，当前广告参数为：" + first->adName + "，当前平台为：" +
+                   PlatformName(first->platform));
+    Platform = first->platform;
+    ADLimitType = first->ADLimitType;
+}
+
+void ADMgr::AddAdapter() {
+    // An adapter set before the manager started (a stand-in) is kept, as a limit strategy is.
+    if (CurSDK) return;
+    eng::GameObject* o = gameObject();
+    ADSDK* sdk = nullptr;
+    switch (Platform) {
+        case ADFrame::Platform::VivoRpk:
+            sdk = o->AddComponent<VivoRpkSDK>();
+            break;
+        case ADFrame::Platform::OppoRpk:
+            sdk = o->AddComponent<OppoRpkSDK>();
+            break;
+        case ADFrame::Platform::HuaweiRpk:
+        case ADFrame::Platform::HuaweiRpkTest:
+            sdk = o->AddComponent<HuaweiRpkSDK>();
+            break;
+        case ADFrame::Platform::VivoApk:
+        case ADFrame::Platform::OppoApk:
+        case ADFrame::Platform::HuaweiApk:
+        case ADFrame::Platform::XiaomiApk:
+            sdk = androidApkSDKMaker ? androidApkSDKMaker(*o) : nullptr;
+            if (!sdk) sdk = o->AddComponent<AndroidApkSDK>();
+            break;
+        default:
+            break;  // XiaomiRpk, Android and unknown targets have no adapter
+    }
+    if (sdk) CurSDK = sdk;
 }
 
 void ADMgr::OnDestroy() {
-    if (instance_.get() == this) {
-        instance_.reset();
-        CurSDK.reset();
-    }
+    if (instance_.get() != this) return;
+    instance_.reset();
+    CurSDK.reset();
+    CurLimit.reset();
+    ADLimitType = ADFrame::ADLimitType::正常屏蔽;
+    LoopBannerTime = 30.0f;
+    LoopNativeTime = 30.0f;
+    OtherNativeShowTimer = 0;
+    LoopBannerBtn::hasLoop = false;  // the loop ran on this manager and ends with it
+    androidApkSDKMaker = nullptr;
+    for (eng::EventList<>* e : {&OnBannerShow, &OnBannerError, &OnBannerClose, &OnNativeShow, &OnNativeError,
+                                &OnNativeClose, &OnRewardShow, &OnRewardError, &OnRewardClose})
+        e->RemoveAllListeners();
+    ADLimit::Reset();
+    QvADLimit::Reset();
+    RnAdLimit::Reset();
+    TbAdLimit::Reset();
 }
 
 void ADMgr::ShowReward(std::function<void()> rewardSuccess) {
@@ -40,8 +131,51 @@ void ADMgr::ShowReward(std::function<void()> rewardSuccess) {
 
 void ADMgr::ShowNative(NativeType kind) {
     eng::Log::Info(std::string("ORN_AD_Frame ") + NativeTypeName(kind) + " Native ");
-    // Other natives pass the limit strategy first; until it exists they go straight through.
+    if (kind == NativeType::Other) {
+        ADLimit* limit = CurLimit.get();
+        if (Platform == ADFrame::Platform::HuaweiRpkTest || !limit || !limit->CanShowOtherNative()) return;
+        if (OtherNativeShowTimer <= 0)
+            ++OtherNativeShowTimer;
+        else
+            ShowEyeRestReminder();
+    }
     if (ADSDK* sdk = CurSDK.get()) sdk->ShowNativeAd(kind);
+}
+
+void ADMgr::ShowEyeRestReminder() {
+    capy::HUDMessage m("护眼提示", "我们已把窗外的世界遗忘得太久了\n看看窗外的绿叶吧");
+    m.BtnShow = true;
+    m.ConfirmText = "我知道了";
+    m.CancelText = "待会就看";
+    m.Scale = capy::Scale::Big;
+    capy::HUDMgr::ShowHUD(m);
+}
+
+void ADMgr::ShowBanner() {
+    ADLimit* limit = CurLimit.get();
+    if (!limit || !limit->CanShowBanner()) return;
+    if (ADSDK* sdk = CurSDK.get()) sdk->ShowBannerAd();
+}
+
+void ADMgr::LoopBanner() {
+    ShowBanner();
+    Invoke(
+        "LoopBanner", [this] { LoopBanner(); }, LoopBannerTime);
+}
+
+void ADMgr::LoopNative() {
+    ShowNative(NativeType::Other);
+    Invoke(
+        "LoopNative", [this] { LoopNative(); }, LoopNativeTime);
+}
+
+bool ADMgr::CanShowTreasure() {
+    ADLimit* limit = CurLimit.get();
+    return limit && limit->CanShowTreasure();
+}
+
+void ADMgr::GetDevices() {
+    eng::Log::Info("现在是ANDROID");
 }
 
 }  // namespace ORN::ADFrame

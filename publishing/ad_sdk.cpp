@@ -1,6 +1,7 @@
 #include "publishing/ad_sdk.h"
 
 #include "engine/core/log.h"
+#include "publishing/ad_param.h"
 
 namespace ORN::ADFrame {
 
@@ -10,7 +11,20 @@ int ADSDK::Rotate(int& last, size_t count) {
     return last;
 }
 
-void ADSDK::CreateVideoAD() { Rotate(lastRewardIndex, RewardVideoIDS.size()); }
+void ADSDK::OnInit(std::shared_ptr<const AdParamScriptObject> asset) {
+    adParamScriptObject = std::move(asset);
+    const AdParam* first = adParamScriptObject ? adParamScriptObject->GetAdParam(0) : nullptr;
+    if (!first) return;
+    appID = first->appID;
+    BannerIDS = first->BannerIDS;
+    NativeIDS = first->NativeIDS;
+    RewardVideoIDS = first->RewardVideoIDS;
+}
+
+void ADSDK::CreateVideoAD() {
+    if (RewardVideoIDS.empty()) RewardVideoIDS.emplace_back();
+    Rotate(lastRewardIndex, RewardVideoIDS.size());
+}
 
 void ADSDK::Reward(std::function<void()>) {}
 

@@ -48,6 +48,7 @@ void GameEntry::Awake() {
 }
 
 void GameEntry::Start() {
+    started_ = true;
     if (CommonSDKComponent* common = CommonSDK.get()) {
         const std::string info = common->GetPlatformInfo();
         if (!info.empty()) PlatformMessage::ReadPlatformInfo(info);

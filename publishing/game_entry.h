@@ -43,9 +43,12 @@ class GameEntry : public eng::Component {
     eng::Routine GetRequest();
     // True while the remote switch fetch started at Start has not finished.
     bool remoteSwitchPending() const;
+    // True once Start has run (and shown the start screen it had).
+    bool started() const { return started_; }
 
   private:
     eng::RoutineHandle switchFetch_;
+    bool started_ = false;
 };
 
 }  // namespace ORN

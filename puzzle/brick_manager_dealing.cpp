@@ -37,6 +37,10 @@ eng::Routine BrickManager::SpawnBricksRoutine() {
         if (!type) continue;
         for (int i = 0; i < type->count; ++i) bricks.push_back(&*type);
     }
+    // Every face of the level is asked for before the first tile falls: while drawing they decode on
+    // worker threads meanwhile, and without drawing only their sizes are read.
+    for (const auto& type : config->brickTypes)
+        if (type) type->LoadIcon();
     eng::Log::Info("bricksToSpawn: " + std::to_string(bricks.size()));
     SortBySpawnWeight(bricks, world().random());
     eng::Log::Info("sortedBricks: " + std::to_string(bricks.size()));

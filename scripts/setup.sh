@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless
-  python3
+  python3 python3-fonttools
 )
 
 missing=()

@@ -7,7 +7,15 @@
 
 namespace eng {
 
-GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world), transform_(this) {}
+namespace {
+uint64_t g_lastComponentsVersion = 0;
+}
+
+GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world), transform_(this) {
+    ComponentsChanged();
+}
+
+void GameObject::ComponentsChanged() { componentsVersion_ = ++g_lastComponentsVersion; }
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
@@ -140,6 +148,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     world_->RegisterComponent(raw);
     return raw;
 }

@@ -65,6 +65,9 @@ public:
 
     // Which loaded scene holds the object's root (-1: the objects that survive scene changes).
     int sceneHandle() const;
+    // Changes whenever a component is added to or removed from this object; never repeats across
+    // objects, so a cache keyed by the object can tell a new object at a reused address apart.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class World;
@@ -80,6 +83,8 @@ private:
     int scene_ = 0;  // meaningful on roots
     bool destroyQueued_ = false;
     size_t slot_ = 0;  // index in the world's object table
+    uint64_t componentsVersion_ = 0;
+    void ComponentsChanged();
 };
 
 template <class T, class... A>

@@ -1,5 +1,6 @@
 #include "engine/core/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,6 +9,9 @@
 
 namespace eng {
 namespace {
+// Starts at 1 so a fresh transform (stamp 0) never looks newer than a matrix built from it.
+uint64_t g_lastStamp = 1;
+
 float Wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0.0f) r += 360.0f;
@@ -16,6 +20,14 @@ float Wrap360(float deg) {
     return r;
 }
 }  // namespace
+
+void Transform::Touch() { stamp_ = ++g_lastStamp; }
+
+uint64_t Transform::NewestStampOnChain() const {
+    uint64_t newest = stamp_;
+    for (const Transform* p = parent(); p; p = p->parent()) newest = std::max(newest, p->stamp_);
+    return newest;
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent();
@@ -71,10 +83,13 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldAt_ != 0 && NewestStampOnChain() <= worldAt_) return world_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * m : m;
+    world_ = p ? p->localToWorldMatrix() * m : m;
+    worldAt_ = g_lastStamp;
+    return world_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

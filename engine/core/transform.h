@@ -41,6 +41,7 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
+    // Cached: rebuilt only when this transform or an ancestor was written (or re-parented) since.
     glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -56,13 +57,19 @@ public:
 
 private:
     friend class GameObject;
-    void Touch() { ++stamp_; }
+    friend class World;
+    // Every write takes the next number of one program-wide sequence, so "nothing on the chain was
+    // written after N" is a comparison of the newest stamp on the chain with N.
+    void Touch();
+    uint64_t NewestStampOnChain() const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t stamp_ = 0;
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t worldAt_ = 0;  // the sequence number when world_ was built; 0: never
 };
 
 }  // namespace eng

@@ -201,6 +201,7 @@ void World::DestroyObjectNow(GameObject* o) {
     }
     RemoveFromParentOrRoots(o);
     o->parent_ = nullptr;
+    o->transform_.Touch();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         if (!g->IsAlive()) continue;
@@ -246,6 +247,7 @@ void World::DestroyComponentNow(Component* c) {
         if (it->get() == c) {
             componentGraveyard_.push_back(std::move(*it));
             owned.erase(it);
+            c->gameObject_->ComponentsChanged();
             break;
         }
     }

@@ -27,6 +27,10 @@ bool IsHttpUrl(const std::string& url) {
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<HttpRequest::Transfer*>(user);
     if (t->abort.load(std::memory_order_relaxed)) return 0;  // stops the transfer at once
+    if (t->maxBytes > 0 && size * n > t->maxBytes - std::min(t->maxBytes, t->body.size())) {
+        t->tooLong = true;
+        return 0;
+    }
     t->body.append(data, size * n);
     return size * n;
 }
@@ -55,6 +59,7 @@ void HttpRequest::SendWebRequest(World& world) {
     transfer_ = std::make_shared<Transfer>();
     transfer_->url = url_;
     transfer_->timeoutMs = timeout > 0.0f ? std::max(1L, std::lround(timeout * 1000.0f)) : 0L;
+    transfer_->maxBytes = maxBytes;
     HttpClient::Of(world).Start({transfer_, weak_from_this()});
 }
 
@@ -210,6 +215,10 @@ void HttpClient::Run() {
                     } else {
                         t.result = HttpResult::Success;
                     }
+                } else if (t.tooLong) {
+                    t.result = HttpResult::ConnectionError;
+                    t.error = "Answer longer than " + std::to_string(t.maxBytes) + " bytes";
+                    t.body.clear();
                 } else {
                     t.result = HttpResult::ConnectionError;
                     t.error = a.errbuf[0] ? a.errbuf : curl_easy_strerror(rc);

@@ -44,6 +44,9 @@ public:
 
     // Seconds the whole transfer may take; 0 means no limit of our own (curl's connect limit only).
     float timeout = 0.0f;
+    // Longest body taken, bytes; a longer answer stops the transfer and reads as a connection error
+    // ("Answer longer than N bytes"). 0 means no limit.
+    size_t maxBytes = 0;
 
     // Starts the transfer on `world`'s HttpClient (added on first use). A second call is ignored.
     void SendWebRequest(World& world);
@@ -67,6 +70,8 @@ public:
     struct Transfer {
         std::string url;
         long timeoutMs = 0;
+        size_t maxBytes = 0;
+        bool tooLong = false;
         std::atomic<bool> abort{false};
         std::string body;
         long code = 0;

@@ -1,6 +1,7 @@
 #include "engine/platform/store_simulator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,20 @@ std::optional<StoreScript> StoreScript::Parse(std::string_view text) {
             s.answers[*id] = std::move(outcomes);
         }
     }
+    const auto units = j->find("units");
+    if (units != j->end() && !units->is_object()) WarnScript("\"units\" is not an object; ignored");
+    if (units != j->end() && units->is_object()) {
+        for (const auto& [key, value] : units->items()) {
+            auto id = MessageNumber(key);
+            if (!id || !value.is_string() || value.get_ref<const std::string&>().empty() ||
+                value.get_ref<const std::string&>().size() > kMaxUnitIdBytes) {
+                WarnScript("unit for \"" + key + "\" must be a message number with a text of 1.." +
+                           std::to_string(kMaxUnitIdBytes) + " bytes; ignored");
+                continue;
+            }
+            s.units[*id] = value.get<std::string>();
+        }
+    }
     const auto delays = j->find("delays");
     if (delays != j->end() && !delays->is_object()) WarnScript("\"delays\" is not an object; ignored");
     if (delays != j->end() && delays->is_object()) {
@@ -179,8 +194,63 @@ int StoreSimulator::DelayFor(int msgId) const {
     return msgId % 100 == 5 ? script_.videoDelayFrames : script_.delayFrames;
 }
 
+std::optional<StoreSimulator::ShownAd::Format> StoreSimulator::FormatOf(int msgId) const {
+    if (channel_ == 0 || msgId / 100 != channel_) return std::nullopt;
+    using F = ShownAd::Format;
+    switch (msgId % 100) {
+        case 3:
+            return F::Banner;
+        case 4:
+            return F::Interstitial;
+        case 8:
+            return channel_ == 5 ? std::optional<F>(F::Native) : std::nullopt;
+        case 9:
+            return channel_ == 1 || channel_ == 2 || channel_ == 5 ? std::optional<F>(F::Native)
+                                                                   : std::nullopt;
+        case 10:
+            return channel_ == 1 || channel_ == 2 ? std::optional<F>(F::Native) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+const char* StoreSimulator::FormatName(ShownAd::Format f) {
+    switch (f) {
+        case ShownAd::Format::Banner:
+            return "Banner";
+        case ShownAd::Format::Interstitial:
+            return "Interstitial";
+        case ShownAd::Format::Native:
+            return "Native";
+    }
+    return "Banner";
+}
+
+void StoreSimulator::CloseCard() {
+    if (!card_) return;
+    Log::Info(std::string(kTag) + " closed the " + FormatName(card_->format) + " card of unit " +
+              card_->unitId);
+    card_.reset();
+}
+
 void StoreSimulator::SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) {
     received_.push_back({msgId, param});
+    if (const auto format = FormatOf(msgId)) {
+        static const char* const kStores[] = {"", "oppo", "vivo", "huawei", "ohayoo", "xiaomi"};
+        ShownAd ad;
+        ad.format = *format;
+        ad.msgId = msgId;
+        ad.serial = ++shown_;
+        if (auto it = script_.units.find(msgId); it != script_.units.end()) {
+            ad.unitId = it->second;
+        } else {
+            std::string kind = FormatName(*format);
+            for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ad.unitId = std::string(kStores[channel_]) + "-" + kind + "-" + std::to_string(msgId);
+        }
+        Log::Info(std::string(kTag) + " shows the " + FormatName(*format) + " of unit " + ad.unitId);
+        (*format == ShownAd::Format::Banner ? banner_ : card_) = std::move(ad);
+    }
     const StoreOutcome o = NextOutcome(msgId);
     const std::string what = std::string(kTag) + " message " + std::to_string(msgId) + " (" +
                              (param ? "\"" + *param + "\"" : std::string("null")) + ")";

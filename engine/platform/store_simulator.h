@@ -9,6 +9,11 @@
 // Huawei, Ohayoo, Xiaomi) and interstitial video (+8: OPPO, vivo, Huawei); banners, interstitials,
 // splash and icons get no answer, nor do messages of other stores. A script (StoreScript) changes
 // the answer of any message number: a list of outcomes used in turn, the last one repeating.
+//
+// Like a store SDK it also shows the adverts it is asked for, for StoreSimulatorView to draw: a
+// banner (base + 3) as a strip at the bottom of the screen, an interstitial (base + 4) or a native
+// format (OPPO 9, 10; vivo 9, 10; Xiaomi 8, 9) as a card with a close button. Each shows its unit id,
+// the simulated Android side's own ("<store>-banner-303" unless the script names one).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -38,7 +43,8 @@ struct StoreOutcome {
 //   {"mServertype": "public_server", "mCompany": "...", "mQQ": "...",
 //    "delayFrames": 30, "videoDelayFrames": 90,
 //    "answers": {"301": 1, "305": [1, 0, "never"]},   // a code, "never", or a list of them
-//    "delays": {"302": 5}}                             // frames, per message number
+//    "delays": {"302": 5},                             // frames, per message number
+//    "units": {"303": "hw-banner-7"}}                   // unit ids of shown adverts
 // Every member is optional; a member of the wrong type is reported and keeps its default.
 struct StoreScript {
     std::optional<std::string> servertype;  // default: "dev_server" for channel 0, else "public_server"
@@ -48,8 +54,10 @@ struct StoreScript {
     int videoDelayFrames = 90;  // the same for rewarded videos (1.5 s at 60 frames a second)
     std::map<int, std::vector<StoreOutcome>> answers;
     std::map<int, int> delays;
+    std::map<int, std::string> units;
 
     static constexpr int kMaxDelayFrames = 36000;  // ten minutes at 60 frames a second
+    static constexpr size_t kMaxUnitIdBytes = 128;
 
     // Reads a script from JSON text; nullopt (with one error line) unless it is a JSON object.
     static std::optional<StoreScript> Parse(std::string_view text);
@@ -84,6 +92,25 @@ class StoreSimulator : public AndroidActivity {
     // The outcome of `msgId` when the script says nothing about it.
     StoreOutcome DefaultOutcome(int msgId) const;
 
+    // An advert the simulated store shows.
+    struct ShownAd {
+        enum class Format { Banner, Interstitial, Native };
+        Format format = Format::Banner;
+        int msgId = 0;        // the message that asked for it
+        std::string unitId;   // the unit id it shows
+        uint64_t serial = 0;  // counts up with every advert shown, so a view sees a new one
+    };
+    // The banner strip and the card now showing (nullopt: none). A new banner replaces the strip, a
+    // new interstitial or native the card.
+    const std::optional<ShownAd>& banner() const { return banner_; }
+    const std::optional<ShownAd>& card() const { return card_; }
+    // The card's close button; the banner has none (the next banner replaces it).
+    void CloseCard();
+    // What `msgId` shows on this store (nullopt: no advert).
+    std::optional<ShownAd::Format> FormatOf(int msgId) const;
+    // "Banner", "Interstitial" or "Native".
+    static const char* FormatName(ShownAd::Format f);
+
   private:
     struct Pending {
         uint64_t dueFrame;
@@ -100,6 +127,9 @@ class StoreSimulator : public AndroidActivity {
     std::vector<Received> received_;
     std::vector<Pending> pending_;  // in delivery order
     uint64_t frame_ = 0;            // frame ends seen
+    std::optional<ShownAd> banner_;
+    std::optional<ShownAd> card_;
+    uint64_t shown_ = 0;
 };
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 //
 // Implemented: frame, draw-call, triangle and vertex counts; WindowToLogical (a 720 x 1280 window).
 // Missing: pixels. ReadPixels (and so screenshots) warns once and answers false.
+// Made with counting off (headless --no-render), it asks for no frames at all: the render system
+// then neither paints the interface nor projects the scene.
 #include <cstdint>
 
 #include "engine/render/render_backend.h"
@@ -20,7 +22,12 @@ class NullBackend : public RenderBackend {
         glm::vec4 lastClearColor{0.0f};
     };
 
+    // `counting` false: no frames are prepared for it (wantsFrames), so nothing is counted either.
+    explicit NullBackend(bool counting = true) : counting_(counting) {}
+
     const char* name() const override { return "null"; }
+    bool wantsFrames() const override { return counting_; }
+    bool drawsPixels() const override { return false; }
     void BeginFrame(const glm::vec4& color) override;
     void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;
@@ -38,6 +45,7 @@ class NullBackend : public RenderBackend {
     uint64_t frameDrawCalls_ = 0;
     uint64_t frameTriangles_ = 0;
     bool warnedReadPixels_ = false;
+    bool counting_ = true;
 };
 
 }  // namespace eng

@@ -22,10 +22,16 @@ class RenderBackend {
     // Starts a frame: clears the logical screen to `color` (RGBA 0..1).
     virtual void BeginFrame(const glm::vec4& color) = 0;
     // Draws `indexCount` indices (triangles) into `vertices`; `texture` nullptr draws flat colour.
+    // The arrays stay valid until the frame is presented or read back (a backend may hold calls).
     virtual void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
     // Shows the frame.
     virtual void Present() = 0;
+    // False when nothing would come of drawing (a null backend that is not counting): the render
+    // system then skips preparing frames altogether.
+    virtual bool wantsFrames() const { return true; }
+    // True when frames become pixels: pictures are then worth decoding ahead of their first draw.
+    virtual bool drawsPixels() const { return true; }
     // Copies the drawn logical screen into `rgba` (720 * 1280 * 4 bytes, rows top first).
     // False, with a warning the first time, where the backend cannot read back.
     virtual bool ReadPixels(uint8_t* rgba) = 0;

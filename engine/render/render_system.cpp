@@ -57,9 +57,23 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
         Log::Warning("[Render] no backend given; using the null backend");
         backend_ = std::make_unique<NullBackend>();
     }
+    UpdateDecodeAhead();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    if (decodeAhead_) Texture::SetDecodeAhead(false);
+}
+
+void RenderSystem::UpdateDecodeAhead() {
+    const bool want = backend_->drawsPixels();
+    if (want != decodeAhead_) Texture::SetDecodeAhead(want);
+    decodeAhead_ = want;
+}
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+    UpdateDecodeAhead();
+}
 
 int RenderSystem::AddUiPainter(std::function<void(UiDrawList&)> painter) {
     if (!painter) return 0;
@@ -86,6 +100,11 @@ void RenderSystem::RemoveUiPainter(int id) {
 }
 
 void RenderSystem::Draw() {
+    if (!backend_->wantsFrames()) {
+        // Nothing would be shown or counted: no painting, projecting or sorting at all.
+        ++stats_.frames;
+        return;
+    }
     PrepareFrame();
     Submit();
     backend_->Present();
@@ -251,8 +270,27 @@ void RenderSystem::EmitQuad(const glm::vec3 screen[4], const glm::vec3 cam[4], c
     // Perspective sorts by distance from the eye, orthographic by depth along the view.
     const float depth = proj.orthographic ? centre.z : glm::dot(centre, centre);
 
+    // An upright rectangle on screen is stored from its top-left corner, so its two triangles meet
+    // on the top-left to bottom-right diagonal: SDL's software renderer then copies it as a
+    // rectangle, which is faster and keeps the 32-bit arithmetic of its triangle path from
+    // overflowing on pictures as large as the screen.
+    const bool upright = std::abs(screen[0].x - screen[3].x) < 0.5f && std::abs(screen[1].x - screen[2].x) < 0.5f &&
+                         std::abs(screen[0].y - screen[1].y) < 0.5f && std::abs(screen[2].y - screen[3].y) < 0.5f;
+    const int start = upright ? 3 : 0;
+    // Snapped to one exact rectangle, so the backends see it as one.
+    glm::vec3 snapped[4];
+    if (upright) {
+        const float left = (screen[0].x + screen[3].x) * 0.5f, right = (screen[1].x + screen[2].x) * 0.5f;
+        const float bottom = (screen[0].y + screen[1].y) * 0.5f, top = (screen[2].y + screen[3].y) * 0.5f;
+        snapped[0] = {left, bottom, screen[0].z};
+        snapped[1] = {right, bottom, screen[1].z};
+        snapped[2] = {right, top, screen[2].z};
+        snapped[3] = {left, top, screen[3].z};
+        screen = snapped;
+    }
     const uint32_t first = static_cast<uint32_t>(faceVertices_.size());
-    for (int k = 0; k < 4; ++k) {
+    for (int n = 0; n < 4; ++n) {
+        const int k = (start + n) & 3;
         SDL_Vertex v;
         v.position = {screen[k].x, static_cast<float>(kScreenHeight) - screen[k].y};
         v.color = color;

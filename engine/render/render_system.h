@@ -51,6 +51,9 @@ class RenderSystem : public EngineSystem {
     glm::vec2 WindowToLogical(float x, float y) const { return backend_->WindowToLogical(x, y); }
 
     RenderBackend& backend() { return *backend_; }
+    // Draws through another backend from now on (nullptr: the null backend); the frame prepared
+    // last is kept, so a Screenshot right after shows the same frame through the new one.
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
     const RenderStats& stats() const { return stats_; }
     // Faces drawn last frame.
     int facesDrawn() const { return stats_.facesDrawn; }
@@ -107,6 +110,8 @@ class RenderSystem : public EngineSystem {
     bool hasCamera_ = false;
     bool warnedNoCamera_ = false;
     bool prepared_ = false;
+    bool decodeAhead_ = false;  // this system asked Texture to decode pictures ahead of drawing
+    void UpdateDecodeAhead();
     std::vector<SDL_Vertex> faceVertices_;
     std::vector<Face> faces_;
     std::vector<SortKey> keys_;

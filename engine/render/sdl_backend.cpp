@@ -34,7 +34,8 @@ SdlBackend::SdlBackend(Options options) {
             if (options.mode == Mode::Window || !HeadlessVideoDriver()) opened = OpenWindow(options.title);
         }
     }
-    if (!opened) opened = OpenOffscreen();
+    if (!opened) opened = OpenOffscreen(options.offscreenRasterizer);
+    redrawWhole_ = options.redrawWhole;
     if (!opened) Log::Error(std::string("[Render] no renderer could be created: ") + SDL_GetError());
 }
 
@@ -90,9 +91,14 @@ bool SdlBackend::OpenWindow(const std::string& title) {
     return true;
 }
 
-bool SdlBackend::OpenOffscreen() {
+bool SdlBackend::OpenOffscreen(Rasterizer rasterizer) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return false;
+    if (rasterizer == Rasterizer::Span) {
+        span_.SetTarget({static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch});
+        spanTarget_ = true;
+        return true;
+    }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         SDL_FreeSurface(surface_);
@@ -104,12 +110,12 @@ bool SdlBackend::OpenOffscreen() {
 }
 
 const char* SdlBackend::name() const {
-    if (!renderer_) return "sdl-none";
+    if (!ok()) return "sdl-none";
     return window_ ? "sdl-window" : "sdl-offscreen";
 }
 
 bool SdlBackend::Usable() {
-    if (renderer_) return true;
+    if (ok()) return true;
     if (!warnedNoRenderer_) {
         Log::Warning("[Render] SDL backend has no renderer; nothing is drawn");
         warnedNoRenderer_ = true;
@@ -120,6 +126,11 @@ bool SdlBackend::Usable() {
 void SdlBackend::BeginFrame(const glm::vec4& color) {
     if (!Usable()) return;
     DropExpiredUploads();
+    if (spanTarget_) {
+        if (redrawWhole_) damage_.Invalidate();
+        damage_.BeginFrame({ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     // Clear overwrites (no blending), so a translucent background stays as given.
     SDL_RenderClear(renderer_);
@@ -129,16 +140,24 @@ void SdlBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SD
                                int vertexCount, const int* indices, int indexCount) {
     if (indexCount <= 0 || vertexCount <= 0 || !Usable()) return;
     SDL_Texture* tex = nullptr;
+    const PixelView* pixels = nullptr;
     bool opaque = true;
     if (texture && *texture) {
         const CachedTexture* c = Upload(*texture);
-        if (!c || !c->texture) return;  // a texture that could not be uploaded is not drawn
+        if (!c) return;
+        if (spanTarget_ ? !c->pixels.pixels : !c->texture) return;  // could not be uploaded: not drawn
         tex = c->texture;
+        pixels = &c->pixels;
         opaque = c->opaque;
     }
     for (int i = 0; opaque && i < indexCount; ++i) {
         const int v = indices[i];
         if (v >= 0 && v < vertexCount && vertices[v].color.a != 255) opaque = false;
+    }
+    if (spanTarget_) {
+        damage_.Draw(pixels, texture && *texture ? (*texture)->id() : 0, vertices, vertexCount, indices, indexCount,
+                     !opaque);
+        return;
     }
     const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (tex)
@@ -155,7 +174,8 @@ void SdlBackend::DrawTriangles(const std::shared_ptr<Texture>* texture, const SD
 }
 
 void SdlBackend::Present() {
-    if (!Usable()) return;
+    if (spanTarget_) damage_.Finish();
+    if (!Usable() || spanTarget_) return;
     if (window_) {
         // The frame texture goes to the window through the logical size, which letterboxes it.
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -171,6 +191,14 @@ void SdlBackend::Present() {
 
 bool SdlBackend::ReadPixels(uint8_t* rgba) {
     if (!rgba || !Usable()) return false;
+    if (spanTarget_) {
+        damage_.Finish();
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(rgba + static_cast<size_t>(y) * kScreenWidth * 4,
+                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
+                        static_cast<size_t>(kScreenWidth) * 4);
+        return true;
+    }
     // Both paths read the 720 x 1280 frame: the surface offscreen, the target texture in a window.
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba, kScreenWidth * 4) != 0) {
         Log::Warning(std::string("[Render] reading pixels failed: ") + SDL_GetError());
@@ -188,9 +216,12 @@ glm::vec2 SdlBackend::WindowToLogical(float x, float y) const {
 const SdlBackend::CachedTexture* SdlBackend::Upload(const std::shared_ptr<Texture>& t) {
     auto it = cache_.find(t->id());
     if (it != cache_.end()) return &it->second;
-    CachedTexture entry{t, nullptr, false};
+    CachedTexture entry{t, nullptr, false, {}};
     if (SDL_Surface* s = t->surface()) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        if (spanTarget_)
+            entry.pixels = {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch};
+        else
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
         // Texture surfaces are RGBA32, so alpha is every fourth byte.
         entry.opaque = true;
         SDL_LockSurface(s);
@@ -205,7 +236,7 @@ const SdlBackend::CachedTexture* SdlBackend::Upload(const std::shared_ptr<Textur
         SDL_UnlockSurface(s);
     }
     // A failed upload is remembered too, so the warning (and the attempt) is not repeated per frame.
-    if (!entry.texture)
+    if (!entry.texture && !entry.pixels.pixels)
         Log::Warning("[Render] texture upload failed for \"" + t->name() + "\": " + SDL_GetError());
     return &cache_.emplace(t->id(), std::move(entry)).first->second;
 }

@@ -4,8 +4,12 @@
 // Window: opens a resizable portrait window sized to fit the desktop (90% of the usable height,
 // 9:16), draws each frame into a 720 x 1280 target texture and letterboxes it into the window at
 // Present (SDL_RenderSetLogicalSize), so frames and screenshots are always exactly 720 x 1280.
-// Offscreen (no display, or SDL_VIDEODRIVER dummy/offscreen): the software renderer on a 720 x 1280
-// RGBA surface; frames are byte-identical run after run.
+// Offscreen (no display, or SDL_VIDEODRIVER dummy/offscreen): a 720 x 1280 RGBA surface filled by
+// our span rasterizer (SoftRasterizer), which keeps the rules of SDL's software renderer at a
+// fraction of its cost; Options::offscreenRasterizer can ask for SDL's own software renderer
+// instead (the reference the tests compare against). The span path draws again only the rectangles
+// where the frame's draw calls differ from the frame before (DamageRedraw), so a resting board and
+// an idle interface cost nothing. Frames are byte-identical run after run.
 //
 // Implemented: textured and flat triangles with per-vertex colour and alpha blending (skipped for
 // calls that are fully opaque, which the software renderer fills more than twice as fast), an upload
@@ -20,6 +24,8 @@
 #include <unordered_map>
 
 #include "engine/render/render_backend.h"
+#include "engine/render/damage_redraw.h"
+#include "engine/render/soft_rasterizer.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -33,9 +39,18 @@ class SdlBackend : public RenderBackend {
         Window,     // a window (with the dummy video driver: an invisible one, for tests)
         Offscreen,  // software renderer on a surface; needs no video subsystem
     };
+    // What fills the offscreen surface.
+    enum class Rasterizer {
+        Span,         // SoftRasterizer: no division per pixel
+        SdlSoftware,  // SDL's software renderer (two 64-bit divisions per pixel)
+    };
     struct Options {
         Mode mode = Mode::Auto;
         std::string title = "Capy Club";
+        Rasterizer offscreenRasterizer = Rasterizer::Span;
+        // Span rasterizer: every frame is drawn whole, as if nothing had been drawn before (for
+        // measuring the rasterizer alone).
+        bool redrawWhole = false;
     };
 
     SdlBackend() : SdlBackend(Options{}) {}
@@ -53,24 +68,31 @@ class SdlBackend : public RenderBackend {
     // Window points (as SDL mouse events give them) to logical points; offscreen: the identity
     // with y flipped.
     glm::vec2 WindowToLogical(float x, float y) const override;
+    bool drawsPixels() const override { return ok(); }
 
     // True when a renderer exists (draw calls do something).
-    bool ok() const { return renderer_ != nullptr; }
+    bool ok() const { return renderer_ != nullptr || spanTarget_; }
+    // True when the offscreen surface is filled by SoftRasterizer.
+    bool spanRasterizer() const { return spanTarget_; }
     bool windowed() const { return window_ != nullptr; }
     // The window (nullptr offscreen), e.g. for the desktop loop's title or size.
     SDL_Window* window() const { return window_; }
+    // SDL's renderer (nullptr when the span rasterizer draws offscreen).
     SDL_Renderer* renderer() const { return renderer_; }
     // Uploaded textures currently cached.
     size_t cachedTextureCount() const { return cache_.size(); }
+    // Span rasterizer: pixels the last frame drew again (the rest was as the frame before).
+    int64_t redrawnPixels() const { return damage_.redrawnPixels(); }
 
   private:
     struct CachedTexture {
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // no pixel below full alpha: may be drawn without blending
+        PixelView pixels;     // span rasterizer: the texture's own pixels (no copy)
     };
     bool OpenWindow(const std::string& title);
-    bool OpenOffscreen();
+    bool OpenOffscreen(Rasterizer rasterizer);
     const CachedTexture* Upload(const std::shared_ptr<Texture>& t);
     void DropExpiredUploads();
     bool Usable();
@@ -79,6 +101,10 @@ class SdlBackend : public RenderBackend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen
     SDL_Texture* frame_ = nullptr;    // window: the 720 x 1280 frame, letterboxed at Present
+    bool spanTarget_ = false;         // offscreen through SoftRasterizer
+    bool redrawWhole_ = false;
+    SoftRasterizer span_;
+    DamageRedraw damage_{span_};  // redraws only where the frame changed
     bool videoInitialised_ = false;
     bool warnedNoRenderer_ = false;
     std::unordered_map<uint64_t, CachedTexture> cache_;

@@ -98,6 +98,7 @@ constexpr const char* TypeName() {
     else if constexpr (std::is_same_v<T, std::string>) return "string";
     else if constexpr (std::is_same_v<T, DateTime>) return "date string";
     else if constexpr (IsVector<T>::value) return "array";
+    else if constexpr (std::is_enum_v<T>) return "name or number";
     else return "object";
 }
 void LogWrongType(std::string_view context, std::string_view name, std::string_view expected, const Json& got);

@@ -59,12 +59,13 @@ std::shared_ptr<JsonAsset> LoadJson(const ResourceFile& f) {
 }
 
 std::shared_ptr<Sprite> LoadSprite(const ResourceFile& f) {
-    SDL_Surface* s = IMG_Load(f.file.string().c_str());
-    if (!s) {
+    // Sized from the file's header; the pixels are decoded when drawing first needs them.
+    std::shared_ptr<Texture> t = Texture::FromFile(f.file, f.path);
+    if (!t) {
         Log::Error(std::string(kTag) + "cannot decode image \"" + f.path + "\": " + IMG_GetError());
         return nullptr;
     }
-    return Sprite::FromTexture(Texture::FromSurface(s, f.path), f.path);
+    return Sprite::FromTexture(std::move(t), f.path);
 }
 
 std::shared_ptr<AudioClip> LoadWav(const ResourceFile& f) {

@@ -368,6 +368,14 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     MarkDirty(key);
 }
 
+std::vector<std::string> KeyValueStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void KeyValueStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
@@ -483,6 +491,10 @@ void Prefs::DeleteKey(std::string_view key) {
 }
 void Prefs::DeleteAll() {
     if (auto* s = CurrentStore()) s->DeleteAll();
+}
+std::vector<std::string> Prefs::Keys() {
+    auto* s = CurrentStore();
+    return s ? s->Keys() : std::vector<std::string>{};
 }
 bool Prefs::Save() {
     auto* s = CurrentStore();

@@ -58,6 +58,8 @@ public:
     bool CopyKey(std::string_view from, std::string_view to);
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Every key held now (unsaved changes included), sorted.
+    std::vector<std::string> Keys() const;
     // Writes the changes since the last Save in one transaction; cheap when few keys changed
     // (prepared statements, dirty keys only). False (logged) when the write failed; the changes
     // then stay pending for the next Save.
@@ -127,6 +129,7 @@ public:
     static bool CopyKey(std::string_view from, std::string_view to);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    static std::vector<std::string> Keys();
     // Writes pending changes to disk; false when there is no store or the write failed.
     static bool Save();
 };

@@ -35,11 +35,13 @@ UiRect UiFrame::ScreenRect() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-UiFrame UiFrame::Child(const GameObject& child) const {
+UiFrame UiFrame::Child(const GameObject& child) const { return Child(child, child.GetComponent<RectTransform>()); }
+
+UiFrame UiFrame::Child(const GameObject& child, const RectTransform* rt) const {
     const Transform& t = child.transform();
     UiFrame f;
     f.scale = scale * glm::vec2(t.localScale());
-    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+    if (rt) {
         const glm::vec2 aMin = rectMin + rectSize * rt->anchorMin();
         const glm::vec2 aMax = rectMin + rectSize * rt->anchorMax();
         const glm::vec2 size = rt->sizeDelta() + (aMax - aMin);

@@ -40,6 +40,8 @@ struct UiFrame {
     UiRect ScreenRect() const;
     // The frame of `child` (one of this frame's object's children).
     UiFrame Child(const GameObject& child) const;
+    // The same with the child's RectTransform already found (nullptr: it has none).
+    UiFrame Child(const GameObject& child, const class RectTransform* rect) const;
 };
 
 class RectTransform : public Component {

@@ -20,7 +20,9 @@
 namespace eng {
 namespace {
 
-// The build copies the font into the assets root.
+// The build puts the font into the assets root: cut down to the game's characters where it could,
+// else whole.
+constexpr const char* kBundledSubset = "Fonts/wqy-microhei-subset.ttf";
 constexpr const char* kBundledFont = "Fonts/wqy-microhei.ttc";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
@@ -99,6 +101,8 @@ const std::string& Text::ResolvedFontPath() {
         std::error_code ec;
         if (!fc.path.empty())
             fc.resolved = fc.path;
+        else if (const auto subset = Resources::Root() / kBundledSubset; std::filesystem::exists(subset, ec))
+            fc.resolved = subset.string();
         else if (const auto bundled = Resources::Root() / kBundledFont; std::filesystem::exists(bundled, ec))
             fc.resolved = bundled.string();
         else if (std::filesystem::exists(kSystemFont, ec))

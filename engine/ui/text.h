@@ -37,7 +37,8 @@ public:
     // Size of the rendered text in canvas units (0 x 0 when nothing is drawn); renders if needed.
     glm::vec2 preferredSize();
 
-    // The font every Text uses; an empty path (the default) looks for "assets/fonts/wqy-microhei.ttc"
+    // The font every Text uses; an empty path (the default) looks for the build's cut-down
+    // "Fonts/wqy-microhei-subset.ttf" in the assets, then the whole "Fonts/wqy-microhei.ttc",
     // beside the program, then the system's WenQuanYi font.
     static void SetFontPath(std::string path);
     static const std::string& ResolvedFontPath();

@@ -43,7 +43,22 @@ void UiSystem::OnComponentDestroyed(Component* c) {
     if (auto* canvas = dynamic_cast<Canvas*>(c)) UnregisterCanvas(canvas);
 }
 
+const UiSystem::Node& UiSystem::NodeOf(const GameObject& obj) {
+    Node& n = nodes_[&obj];
+    n.seenAt = walks_;
+    if (n.version == obj.componentsVersion()) return n;
+    n.version = obj.componentsVersion();
+    n.group = obj.GetComponent<CanvasGroup>();
+    n.rect = obj.GetComponent<RectTransform>();
+    n.graphics.clear();
+    for (const auto& comp : obj.components())
+        if (auto* graphic = dynamic_cast<Graphic*>(comp.get())) n.graphics.push_back(graphic);
+    return n;
+}
+
 void UiSystem::Collect() {
+    // Objects not visited for a while (destroyed, or out of every canvas) leave the cache.
+    if (++walks_ % 256 == 0) std::erase_if(nodes_, [this](const auto& e) { return e.second.seenAt + 256 < walks_; });
     items_.clear();
     std::erase_if(canvases_, [](const CanvasEntry& e) { return !e.canvas; });
     std::sort(canvases_.begin(), canvases_.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
@@ -53,22 +68,25 @@ void UiSystem::Collect() {
     for (const CanvasEntry& e : canvases_) {
         Canvas* c = e.canvas.get();
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        Walk(*c->gameObject(), FrameOf(*c->gameObject()), 1.0f, true);
+        Walk(*c->gameObject(), NodeOf(*c->gameObject()), FrameOf(*c->gameObject()), 1.0f, true);
     }
 }
 
-void UiSystem::Walk(GameObject& obj, const UiFrame& frame, float alpha, bool blocks) {
-    if (const CanvasGroup* g = obj.GetComponent<CanvasGroup>(); g && g->enabled()) {
+void UiSystem::Walk(GameObject& obj, const Node& node, const UiFrame& frame, float alpha, bool blocks) {
+    if (const CanvasGroup* g = node.group; g && g->IsAlive() && g->enabled()) {
         alpha *= g->alpha();
         blocks = blocks && g->blocksRaycasts();
     }
-    for (const auto& comp : obj.components()) {
-        if (!comp->IsAlive() || !comp->enabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(comp.get())) items_.push_back({graphic, frame, alpha, blocks});
+    for (Graphic* graphic : node.graphics) {
+        if (!graphic->IsAlive() || !graphic->enabled()) continue;
+        items_.push_back({graphic, frame, alpha, blocks});
     }
     for (GameObject* child : obj.children()) {
         if (!child->IsAlive() || !child->activeSelf()) continue;
-        Walk(*child, frame.Child(*child), alpha, blocks);
+        // Node references stay valid while the cache grows (an unordered_map never moves its entries).
+        const Node& childNode = NodeOf(*child);
+        const RectTransform* rt = childNode.rect && childNode.rect->IsAlive() ? childNode.rect : nullptr;
+        Walk(*child, childNode, frame.Child(*child, rt), alpha, blocks);
     }
 }
 

@@ -7,6 +7,7 @@
 // disabled graphics are skipped; every CanvasGroup multiplies its alpha into everything below it.
 // Pointer hits test the same list from the top down.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -20,6 +21,7 @@
 namespace eng {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
 class World;
 
@@ -67,9 +69,20 @@ private:
         bool blocksRaycasts;
     };
 
+    // What the walk needs of one object, found once (not by casts every frame) and looked up again
+    // only when its components change.
+    struct Node {
+        uint64_t version = 0;  // GameObject::componentsVersion when found
+        uint64_t seenAt = 0;   // the walk that last visited it, for dropping stale entries
+        const CanvasGroup* group = nullptr;
+        const RectTransform* rect = nullptr;
+        std::vector<Graphic*> graphics;  // in component order
+    };
+    const Node& NodeOf(const GameObject& obj);
+
     // Fills items_ in drawing order.
     void Collect();
-    void Walk(GameObject& obj, const UiFrame& frame, float alpha, bool blocks);
+    void Walk(GameObject& obj, const Node& node, const UiFrame& frame, float alpha, bool blocks);
 
     World& world_;
     glm::vec2 screenSize_ = kDefaultScreenSize;
@@ -77,6 +90,8 @@ private:
     std::vector<CanvasEntry> canvases_;
     uint64_t nextSeq_ = 0;
     std::vector<Item> items_;
+    std::unordered_map<const GameObject*, Node> nodes_;
+    uint64_t walks_ = 0;
 };
 
 }  // namespace eng

@@ -84,6 +84,12 @@ TEST(AppOptions, GoodCommandLines) {
              o.record = "bug report.json";
          })},
         {{"--replay=bug.json"}, With([](AppOptions& o) { o.replay = "bug.json"; })},
+        {{"--export-wav", "takes/My Take.WAV", "--replay-code=CAPY-AQD_-x"}, With([](AppOptions& o) {
+             o.exportWav = "takes/My Take.WAV";
+             o.replayCode = "CAPY-AQD_-x";
+         })},
+        // A code may start with one dash; only "--" starts an option.
+        {{"--replay-code", "-AQD"}, With([](AppOptions& o) { o.replayCode = "-AQD"; })},
     };
     for (const GoodCase& c : cases) {
         std::string line;
@@ -116,6 +122,8 @@ TEST(AppOptions, GoodCommandLines) {
         EXPECT_EQ(o.labJobs, e.labJobs);
         EXPECT_EQ(o.record, e.record);
         EXPECT_EQ(o.replay, e.replay);
+        EXPECT_EQ(o.exportWav, e.exportWav);
+        EXPECT_EQ(o.replayCode, e.replayCode);
     }
 }
 
@@ -156,6 +164,11 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--replay", "a.json", "--record", "b.json"}, "'--replay' and '--record' exclude each other"},
         {{"--replay", "a.json", "--autoplay"}, "'--replay' and '--autoplay' exclude each other"},
         {{"--lab", "--record", "b.json"}, "'--lab' and '--record' exclude each other"},
+        {{"--export-wav", "take.mp3"}, "'take.mp3' is not a .wav file name"},
+        {{"--export-wav", ".wav"}, "is not a .wav file name"},
+        {{"--export-wav"}, "needs a value"},
+        {{"--replay-code="}, "is not a share code"},
+        {{"--replay-code", "--headless"}, "needs a value"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -201,8 +214,9 @@ TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
     for (const char* opt :
          {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
-          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--version", "--help",
-          "--autoplay=MODE", "--lab", "--levels", "--seeds", "--jobs", "--record", "--replay"})
+          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--export-wav",
+          "--replay-code", "--version", "--help", "--autoplay=MODE", "--lab", "--levels", "--seeds",
+          "--jobs", "--record", "--replay"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

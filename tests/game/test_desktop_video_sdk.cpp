@@ -1,9 +1,14 @@
-// The desktop rewarded-video adapter: the reward runs once, later, on the frame the video ends (or
-// the store answers success).
+// The desktop ad chain as the game sets it up: the ad manager's Android adapter is the desktop one,
+// whose rewarded video pays once, later, when the local video ends (no store) or when the simulated
+// store answers success; banners and natives reach the simulator and show on its view.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "engine/platform/platform_bridge.h"
 #include "engine/platform/store_simulator.h"
+#include "engine/platform/store_simulator_view.h"
+#include "engine/ui/text.h"
 #include "game/desktop_video_sdk.h"
 #include "game/platform_setup.h"
 #include "publishing/ad_mgr.h"
@@ -16,17 +21,35 @@ namespace {
 
 class DesktopVideo : public capytest::TestWorld {
   protected:
-    DesktopVideo() {
+    DesktopVideo() { Open(0); }
+    ~DesktopVideo() override { ORN::PlatformMessage::Reset(); }
+
+    // The platform of the store `channel` (answering as `script` says, when given) and the manager, as
+    // the game sets them up.
+    void Open(int channel, const std::string& script = "") {
+        ORN::PlatformMessage::Reset();
         capy::RegisterUiTemplates();
+        capy::AppOptions options;
+        options.channel = channel;
+        if (!script.empty()) {
+            options.storeScript = (tempDir() / "store.json").string();
+            std::ofstream(options.storeScript) << script;
+        }
+        capy::SetUpPlatform(world(), options);
+        Tick();  // the entry reads the channel from the simulator
         mgr = ORN::ADFrame::ADMgr::Instance();
-        sdk = static_cast<capy::DesktopVideoSDK*>(capy::DesktopVideoSDK::InstallIfNoneSet());
+        sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+        store = std::dynamic_pointer_cast<eng::StoreSimulator>(eng::PlatformBridge::Of(world()).activity());
     }
     ORN::ADFrame::ADMgr* mgr = nullptr;
     capy::DesktopVideoSDK* sdk = nullptr;
+    std::shared_ptr<eng::StoreSimulator> store;
 };
 
-TEST_F(DesktopVideo, TheRewardRunsOnceWhenTheVideoEndsNeverInsideTheRequest) {
-    ASSERT_EQ(ORN::ADFrame::ADMgr::CurSDK.get(), sdk);
+TEST_F(DesktopVideo, TheManagersAdapterIsTheDesktopOneAndPaysWhenTheLocalVideoEnds) {
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(sdk->gameObject(), mgr->gameObject()) << "made by the manager from the shipped configuration";
+    ASSERT_NE(store, nullptr);
     int paid = 0;
     mgr->ShowReward([&] { ++paid; });
     EXPECT_EQ(paid, 0);
@@ -40,6 +63,7 @@ TEST_F(DesktopVideo, TheRewardRunsOnceWhenTheVideoEndsNeverInsideTheRequest) {
     TickSeconds(5.0);
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(sdk->videosWatched(), 1);
+    EXPECT_TRUE(store->received().empty()) << "no store on channel 0";
 }
 
 TEST_F(DesktopVideo, ARequestWhileOnePlaysReplacesItsReward) {
@@ -72,45 +96,18 @@ TEST_F(DesktopVideo, AnAdapterAlreadySetIsKept) {
     EXPECT_EQ(world().FindObjectsOfType<capy::DesktopVideoSDK>().size(), 1u);
 }
 
-}  // namespace
-
-// On a store channel the video goes through the store's message to the desktop store simulator.
-namespace {
-
-class DesktopVideoOnAStore : public capytest::TestWorld {
-  protected:
-    void Open(eng::StoreScript script) {
-        ORN::PlatformMessage::Reset();
-        capy::RegisterUiTemplates();
-        auto& bridge = eng::PlatformBridge::Of(world());
-        store = std::make_shared<eng::StoreSimulator>(ORN::PlatformMessage::PLATFORM_HUAWEI,
-                                                      std::move(script), bridge.inbox());
-        bridge.SetActivity(store);
-        capy::BuildGameEntry(world());
-        Tick();  // the entry reads the channel from the simulator
-        mgr = ORN::ADFrame::ADMgr::Instance();
-        sdk = static_cast<capy::DesktopVideoSDK*>(capy::DesktopVideoSDK::InstallIfNoneSet());
-    }
-    std::shared_ptr<eng::StoreSimulator> store;
-    ORN::ADFrame::ADMgr* mgr = nullptr;
-    capy::DesktopVideoSDK* sdk = nullptr;
-};
-
-TEST_F(DesktopVideoOnAStore, TheStoresAnswerDecidesTheReward) {
+TEST_F(DesktopVideo, OnAStoreTheStoresAnswerDecidesTheReward) {
     struct Case {
-        eng::StoreOutcome answer;
+        const char* answer;
         int paid;
         bool playingAfter;
     };
-    for (const Case c :
-         {Case{eng::StoreOutcome::Code(1), 1, false}, Case{eng::StoreOutcome::Code(0), 0, false},
-          Case{eng::StoreOutcome::Never(), 0, true}}) {
-        SCOPED_TRACE(c.answer.answers ? std::to_string(c.answer.code) : "never");
+    for (const Case c : {Case{"1", 1, false}, Case{"0", 0, false}, Case{"\"never\"", 0, true}}) {
+        SCOPED_TRACE(c.answer);
         ResetWorld();
-        eng::StoreScript script;
-        script.answers[305] = {c.answer};
-        Open(script);
+        Open(ORN::PlatformMessage::PLATFORM_HUAWEI, std::string(R"({"answers": {"305": )") + c.answer + "}}");
         ASSERT_EQ(ORN::PlatformMessage::mChannel, 3);
+        ASSERT_NE(sdk, nullptr);
         int paid = 0;
         mgr->ShowReward([&] { ++paid; });
         ASSERT_EQ(store->received().size(), 1u);
@@ -125,7 +122,32 @@ TEST_F(DesktopVideoOnAStore, TheStoresAnswerDecidesTheReward) {
         EXPECT_EQ(paid, c.paid);
         EXPECT_EQ(sdk->videosWatched(), c.paid);
     }
-    ORN::PlatformMessage::Reset();
+}
+
+TEST_F(DesktopVideo, BannersAndNativesReachTheSimulatedStoreAndShowOnItsView) {
+    ResetWorld();
+    Open(ORN::PlatformMessage::PLATFORM_HUAWEI, R"({"units": {"303": "hw-banner-7"}})");
+    auto* view = world().FindObjectOfType<eng::StoreSimulatorView>(true);
+    ASSERT_NE(view, nullptr);
+    Tick();
+    EXPECT_FALSE(view->bannerStrip->activeSelf());
+    EXPECT_FALSE(view->card->activeSelf());
+
+    mgr->ShowBanner();
+    mgr->ShowNative(ORN::ADFrame::NativeType::Pause);
+    Tick();
+    ASSERT_EQ(store->received().size(), 2u);
+    EXPECT_EQ(store->received()[0].msgId, 303);
+    EXPECT_EQ(store->received()[1].msgId, 304);
+    EXPECT_TRUE(view->bannerStrip->activeSelf());
+    EXPECT_NE(view->bannerText->text().find("hw-banner-7"), std::string::npos) << view->bannerText->text();
+    EXPECT_TRUE(view->card->activeSelf());
+    EXPECT_NE(view->cardText->text().find("huawei-interstitial-304"), std::string::npos);
+
+    store->CloseCard();
+    Tick();
+    EXPECT_FALSE(view->card->activeSelf());
+    EXPECT_TRUE(view->bannerStrip->activeSelf());
 }
 
 }  // namespace

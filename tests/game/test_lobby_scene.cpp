@@ -88,7 +88,7 @@ class LobbySceneTest : public GameTest {
     capy::DataManager* data = nullptr;
 };
 
-TEST_F(LobbySceneTest, RunsOpenOnTheLobbyUnlessAskedForAnotherScene) {
+TEST_F(LobbySceneTest, RunsOpenOnTheStartScreensUnlessAskedForAnotherScene) {
     struct Case {
         const char* name;
         std::optional<int> scene;
@@ -96,9 +96,10 @@ TEST_F(LobbySceneTest, RunsOpenOnTheLobbyUnlessAskedForAnotherScene) {
         int expect;
     };
     const Case cases[] = {
-        {"nothing given", std::nullopt, false, capy::kLobbySceneIndex},
+        {"nothing given", std::nullopt, false, capy::kStartSceneIndex},
         {"--level 3", std::nullopt, true, capy::kPuzzleSceneIndex},
-        {"--scene 0, the start scene that forwards", 0, false, capy::kLobbySceneIndex},
+        {"--scene 0", 0, false, capy::kStartSceneIndex},
+        {"--scene 1", 1, false, capy::kLobbySceneIndex},
         {"--scene 1 --level 3", 1, true, capy::kLobbySceneIndex},
         {"--scene 3", 3, false, capy::kPuzzleSceneIndex},
     };

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/ui/rect_transform.h"
 
 namespace musictest {
 
@@ -96,7 +97,10 @@ capy::Character* MusicWorld::Performer(const std::string& name, const std::strin
 }
 
 capy::DragHandler* MusicWorld::Item(const std::string& id, bool selected) {
-    auto* d = world().CreateObject("Item_" + id)->AddComponent<capy::DragHandler>();
+    eng::BuildScope scope(world());
+    eng::GameObject* o = world().CreateObject("Item_" + id);
+    o->AddComponent<eng::RectTransform>();
+    auto* d = o->AddComponent<capy::DragHandler>();
     d->id = id;
     d->isSelected = selected;
     return d;

@@ -82,6 +82,11 @@ std::string HttpTestServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::vector<std::string> HttpTestServer::targetsSeen() const {
+    std::lock_guard<std::mutex> lock(targetsMutex_);
+    return targets_;
+}
+
 int HttpTestServer::UnusedPort() {
     int port = 0;
     int fd = ListenLoopback(port);
@@ -115,12 +120,16 @@ void HttpTestServer::Serve(int fd) {
         ::close(fd);
         return;
     }
-    ++requests_;
     // "GET /path?query HTTP/1.1"
     std::string path;
     const size_t sp1 = req.find(' ');
     const size_t sp2 = sp1 == std::string::npos ? sp1 : req.find(' ', sp1 + 1);
     if (sp2 != std::string::npos) path = req.substr(sp1 + 1, sp2 - sp1 - 1);
+    {
+        std::lock_guard<std::mutex> lock(targetsMutex_);
+        targets_.push_back(path);
+    }
+    ++requests_;
     if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
     StoredRoute r{404, "not found", nullptr};
     {

@@ -55,6 +55,8 @@ public:
     std::string Url(const std::string& path) const;
     // Requests fully read so far, and answers fully written.
     int requestsSeen() const { return requests_.load(); }
+    // The request targets (path and query, e.g. "/getIp?x=1") fully read so far, oldest first.
+    std::vector<std::string> targetsSeen() const;
     int answersWritten() const { return answers_.load(); }
     // A loopback port nothing listens on (bound then closed), for refused connections.
     static int UnusedPort();
@@ -75,6 +77,8 @@ private:
     std::mutex routesMutex_;
     std::map<std::string, StoredRoute> routes_;
     std::atomic<int> requests_{0};
+    mutable std::mutex targetsMutex_;
+    std::vector<std::string> targets_;
     std::atomic<int> answers_{0};
     std::thread acceptor_;
     std::mutex workersMutex_;

@@ -1,5 +1,7 @@
 // The asset generator, run for real into temporary folders, and the data files the build copies
 // next to the binaries (bin/assets).
+#include <SDL_ttf.h>
+#include <set>
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -26,6 +28,9 @@ namespace {
 fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 fs::path BuildAssets() { return BinDir() / "assets"; }
 fs::path Font() { return BuildAssets() / "Fonts" / "wqy-microhei.ttc"; }
+fs::path Subset() { return BuildAssets() / "Fonts" / "wqy-microhei-subset.ttf"; }
+// The generator draws with the system's whole font, as the build runs it.
+fs::path SystemFont() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -131,7 +136,7 @@ protected:
     // the exit status.
     static int Generated(int run = 0) {
         if (rc_[run] == kNotRun)
-            rc_[run] = RunGenerator("--out " + Quote(Out(run).string()) + " --font " + Quote(Font().string()));
+            rc_[run] = RunGenerator("--out " + Quote(Out(run).string()) + " --font " + Quote(SystemFont().string()));
         return rc_[run];
     }
     static int FaceCount() {
@@ -166,6 +171,17 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         {"Board/floor.png", 512, 512},
     };
     pics.push_back({"Bricks/pickup.png", 256, 256});  // the tool pickup's face
+    // The start-up pages and the lobby's ad buttons.
+    pics.push_back({"Start/background.png", 720, 1280});
+    pics.push_back({"Start/title.png", 560, 200});
+    for (const char* age : {"8", "12", "16"}) pics.push_back({std::string("Start/age_") + age + ".png", 160, 200});
+    for (const char* store : {"oppo", "vivo", "huawei", "ohayoo", "xiaomi"})
+        pics.push_back({std::string("Start/brand_") + store + ".png", 400, 120});
+    pics.push_back({"Lobby/chest.png", 256, 256});
+    pics.push_back({"Lobby/bar_back.png", 400, 40});
+    pics.push_back({"Lobby/bar_fill.png", 400, 40});
+    for (const char* icon : {"gift", "more", "settings", "close", "recommend_on", "recommend_off"})
+        pics.push_back({std::string("Lobby/icon_") + icon + ".png", 128, 128});
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
                              "star_empty", "clock", "video", "lock", "badge"})
         pics.push_back({std::string("Icons/") + icon + ".png", 128, 128});
@@ -187,7 +203,7 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
         EXPECT_GT(covered, p.w * p.h / 10);
     }
     // The screen-wide pictures are fully opaque: nothing behind them may show through.
-    for (const char* full : {"UI/background.png", "Board/floor.png"}) {
+    for (const char* full : {"UI/background.png", "Board/floor.png", "Start/background.png"}) {
         const Image img = LoadRgba(Out() / full);
         for (size_t i = 3; i < img.rgba.size(); i += 4) ASSERT_EQ(img.rgba[i], 255) << full;
     }
@@ -314,7 +330,11 @@ TEST_F(AssetGenTest, BuildFolderHoldsCurrentArtFontAndData) {
         ASSERT_TRUE(fs::exists(BuildAssets() / f)) << f;
         EXPECT_TRUE(ReadBytes(Out() / f) == ReadBytes(BuildAssets() / f)) << f;
     }
-    EXPECT_EQ(fs::file_size(Font()), fs::file_size("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+    // The font: cut down to the game's characters (see FontHoldsEveryCharacterTheSourcesUse), or
+    // the whole one when the build had no fontTools.
+    if (!fs::exists(Subset())) {
+        EXPECT_EQ(fs::file_size(Font()), fs::file_size("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+    }
     // The data files are copied as they are in the source tree.
     const fs::path src = fs::path(CAPY_SOURCE_DIR) / "assets";
     for (const std::string& f : FilesUnder(src)) {
@@ -393,7 +413,7 @@ TEST_F(AssetGenTest, RefusesBadArgumentsWithAnErrorExit) {
     } cases[] = {
         {"no arguments", ""},
         {"no font", "--out " + Quote(dir.string())},
-        {"unknown option", "--out " + Quote(dir.string()) + " --font " + Quote(Font().string()) + " --fast"},
+        {"unknown option", "--out " + Quote(dir.string()) + " --font " + Quote(SystemFont().string()) + " --fast"},
         {"missing font file", "--out " + Quote(dir.string()) + " --font " + Quote((base_ / "nope.ttc").string())},
     };
     for (const auto& c : cases) {
@@ -403,3 +423,53 @@ TEST_F(AssetGenTest, RefusesBadArgumentsWithAnErrorExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every code point outside ASCII in a UTF-8 text.
+void NonAscii(const std::string& text, std::set<uint32_t>& out) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int n = c < 0x80 ? 1 : c >> 5 == 6 ? 2 : c >> 4 == 14 ? 3 : c >> 3 == 30 ? 4 : 1;
+        if (n > 1 && i + n <= text.size()) {
+            uint32_t cp = c & (0x7f >> n);
+            for (int k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+            out.insert(cp);
+        }
+        i += n;
+    }
+}
+
+}  // namespace
+
+TEST(FontSubset, FontHoldsEveryCharacterTheSourcesUse) {
+    if (!fs::exists(Subset())) GTEST_SKIP() << "built without fontTools: the whole font is used";
+    const fs::path system = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    EXPECT_LT(fs::file_size(Subset()), fs::file_size(system) / 10);
+    EXPECT_FALSE(fs::exists(Font())) << "the whole font should not be bundled beside the subset";
+
+    std::set<uint32_t> used;
+    const fs::path src(CAPY_SOURCE_DIR);
+    for (const char* dir : {"engine", "app", "game", "puzzle", "music", "progress", "ui", "publishing", "assets"}) {
+        if (!fs::exists(src / dir)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(src / dir)) {
+            const std::string ext = e.path().extension().string();
+            if (ext == ".cpp" || ext == ".h" || ext == ".json" || ext == ".txt") NonAscii(ReadBytes(e.path()), used);
+        }
+    }
+    ASSERT_GT(used.size(), 50u) << "the game's texts should hold Chinese";
+    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
+    TTF_Font* full = TTF_OpenFontIndex(system.string().c_str(), 20, 0);
+    TTF_Font* cut = TTF_OpenFont(Subset().string().c_str(), 20);
+    ASSERT_TRUE(full && cut);
+    int missing = 0;
+    for (uint32_t cp : used)
+        if (TTF_GlyphIsProvided32(full, cp) && !TTF_GlyphIsProvided32(cut, cp) && ++missing <= 5)
+            ADD_FAILURE() << "U+" << std::hex << cp << " is used but not in the subset";
+    EXPECT_EQ(missing, 0);
+    // And it is a subset: a character no text uses is left out.
+    EXPECT_TRUE(TTF_GlyphIsProvided32(full, 0x9F39));  // 鼹
+    EXPECT_FALSE(TTF_GlyphIsProvided32(cut, 0x9F39));
+    TTF_CloseFont(full);
+    TTF_CloseFont(cut);
+}

@@ -16,6 +16,10 @@
 #include "tools/asset_gen/output.h"
 #include "tools/asset_gen/pickup_art.h"
 #include "tools/asset_gen/sound.h"
+#include "tools/asset_gen/start_art.h"
+#include "tools/asset_gen/ad_button_art.h"
+
+#include "tools/asset_gen/stage_art.h"
 
 int main(int argc, char** argv) {
     std::string outDir, font;
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
     gen::MakeSound(out);
     gen::MakeMusicArt(out);
     gen::MakeMusicSound(out);
+    gen::MakeStartArt(out);
+    gen::MakeAdButtonArt(out);
+
+    gen::MakeStageArt(out);
     gen::CloseFont();
     IMG_Quit();
     SDL_Quit();

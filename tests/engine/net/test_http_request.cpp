@@ -136,6 +136,31 @@ TEST_F(HttpRequestTest, ATimeoutIsAConnectionError) {
     never.Open();
 }
 
+TEST_F(HttpRequestTest, AnAnswerLongerThanTheBoundIsAConnectionError) {
+    server.Route("/exact", {200, std::string(1000, 'a')});
+    server.Route("/huge", {200, std::string(300000, 'b')});
+    struct Case {
+        const char* path;
+        size_t maxBytes;
+        HttpResult result;
+        size_t bodySize;
+    };
+    for (const Case c : {Case{"/exact", 1000, HttpResult::Success, 1000},
+                         Case{"/huge", 1000, HttpResult::ConnectionError, 0},
+                         Case{"/huge", 0, HttpResult::Success, 300000}}) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.maxBytes));
+        auto req = HttpRequest::Get(server.Url(c.path));
+        req->maxBytes = c.maxBytes;
+        req->SendWebRequest(world());
+        ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
+        EXPECT_EQ(req->result(), c.result) << req->error();
+        EXPECT_EQ(req->text().size(), c.bodySize);
+        if (c.result != HttpResult::Success) {
+            EXPECT_EQ(req->error(), "Answer longer than 1000 bytes");
+        }
+    }
+}
+
 TEST_F(HttpRequestTest, NoCallbackRunsAfterARequestIsReleased) {
     Gate gate;
     server.Route("/held", {200, "for nobody", &gate});

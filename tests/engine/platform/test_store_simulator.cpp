@@ -15,6 +15,14 @@
 #include "engine/platform/message_receiver.h"
 #include "engine/platform/platform_bridge.h"
 #include "engine/platform/store_simulator.h"
+#include "engine/platform/store_simulator_view.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "tests/engine/render/render_fixture.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -232,6 +240,138 @@ TEST_F(StoreSimulatorTest, UndeliverableAnswersAreDroppedWithOneLine) {
     ResetWorld();
     inbox->Deliver(StoreSimulator::kReceiverObject, StoreSimulator::kReceiverMethod, "{}");
     EXPECT_EQ(inbox->delivered(), taken);
+}
+
+TEST_F(StoreSimulatorTest, TheStoreShowsTheAdvertsItIsAskedFor) {
+    using Format = StoreSimulator::ShownAd::Format;
+    struct Case {
+        int channel;
+        int msgId;
+        std::optional<Format> format;
+    };
+    const Case cases[] = {
+        {1, 103, Format::Banner},       {1, 104, Format::Interstitial}, {1, 109, Format::Native},
+        {1, 110, Format::Native},       {1, 105, std::nullopt},         {1, 303, std::nullopt},
+        {2, 203, Format::Banner},       {2, 209, Format::Native},       {2, 210, Format::Native},
+        {3, 303, Format::Banner},       {3, 304, Format::Interstitial}, {3, 308, std::nullopt},
+        {3, 310, std::nullopt},         {4, 403, Format::Banner},       {4, 409, std::nullopt},
+        {5, 504, Format::Interstitial}, {5, 508, Format::Native},       {5, 510, std::nullopt},
+        {0, 103, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel) + " message " + std::to_string(c.msgId));
+        auto sim = Install(c.channel);
+        EXPECT_EQ(sim->FormatOf(c.msgId), c.format);
+        sim->SendVeloMessageToPlatform(c.msgId, std::nullopt);
+        const auto& shown = c.format == Format::Banner ? sim->banner() : sim->card();
+        EXPECT_EQ(shown.has_value(), c.format.has_value());
+        if (!c.format) {
+            EXPECT_FALSE(sim->banner() || sim->card());
+            continue;
+        }
+        EXPECT_EQ(shown->msgId, c.msgId);
+        EXPECT_EQ(shown->format, *c.format);
+    }
+}
+
+TEST_F(StoreSimulatorTest, AdvertsShowTheScriptsUnitIdsAndANewOneReplacesTheLast) {
+    StoreScript script;
+    script.units[303] = "hw-banner-7";
+    auto sim = Install(3, script);
+    sim->SendVeloMessageToPlatform(303, std::nullopt);
+    ASSERT_TRUE(sim->banner());
+    EXPECT_EQ(sim->banner()->unitId, "hw-banner-7");
+    const uint64_t first = sim->banner()->serial;
+    sim->SendVeloMessageToPlatform(303, std::nullopt);
+    EXPECT_GT(sim->banner()->serial, first) << "the strip shows the newer banner";
+
+    sim->SendVeloMessageToPlatform(304, std::nullopt);
+    ASSERT_TRUE(sim->card());
+    EXPECT_EQ(sim->card()->unitId, "huawei-interstitial-304");
+    sim->CloseCard();
+    EXPECT_FALSE(sim->card());
+    EXPECT_TRUE(sim->banner()) << "closing the card leaves the banner";
+    sim->CloseCard();  // nothing to close
+
+    auto parsed = StoreScript::Parse(R"({"units": {"303": "ok", "304": 5, "x": "a", "305": ""}})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->units, (std::map<int, std::string>{{303, "ok"}}));
+    EXPECT_EQ(log.Count("unit for"), 3);
+    EXPECT_FALSE(
+        StoreScript::Parse("{\"units\": {\"303\": \"" + std::string(200, 'u') + "\"}}")->units.contains(303));
+}
+
+}  // namespace
+
+// The view of the simulated store's adverts, drawn by the software renderer.
+namespace {
+
+using rendertest::Bytes;
+using rendertest::Near;
+
+class StoreSimulatorViewTest : public rendertest::RenderTest {
+  protected:
+    StoreSimulatorViewTest() : ui(world().AddSystem<eng::UiSystem>(world())), rs(AddOffscreen()) {
+        rs.AddUiPainter([this](eng::UiDrawList& l) { ui.Paint(l); });
+        // A flat backdrop for the game under the view.
+        eng::GameObject* game = world().CreateObject("Game");
+        game->AddComponent<eng::RectTransform>();
+        game->AddComponent<eng::Canvas>();
+        eng::GameObject* fill = world().CreateObject("Fill", game);
+        auto* rt = fill->AddComponent<eng::RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        fill->AddComponent<eng::Image>()->SetColor(kGame);
+        auto& bridge = eng::PlatformBridge::Of(world());
+        sim = std::make_shared<StoreSimulator>(3, StoreScript{}, bridge.inbox());
+        bridge.SetActivity(sim);
+        view = eng::StoreSimulatorView::Create(world(), sim);
+    }
+    static constexpr glm::vec4 kGame{0.8f, 0.4f, 0.2f, 1.0f};
+    eng::UiSystem& ui;
+    eng::RenderSystem& rs;
+    std::shared_ptr<StoreSimulator> sim;
+    eng::StoreSimulatorView* view = nullptr;
+};
+
+TEST_F(StoreSimulatorViewTest, ABannerIsAStripAtTheBottomAndANativeACardOverADimmedScreen) {
+    Tick();
+    rendertest::Image plain = Capture(rs, "plain.png");
+    EXPECT_TRUE(Near(plain.At(360, 60), Bytes(kGame)));
+
+    sim->SendVeloMessageToPlatform(303, std::nullopt);
+    Tick();
+    rendertest::Image banner = Capture(rs, "banner.png");
+    EXPECT_FALSE(Near(banner.At(5, 5), Bytes(kGame)));
+    EXPECT_FALSE(Near(banner.At(715, 115), Bytes(kGame)));
+    EXPECT_TRUE(Near(banner.At(360, 125), Bytes(kGame))) << "the strip is 120 high";
+    EXPECT_TRUE(Near(banner.At(360, 640), Bytes(kGame)));
+    EXPECT_EQ(view->bannerText->text(), "Banner  ·  303\nhuawei-banner-303");
+
+    sim->SendVeloMessageToPlatform(304, std::nullopt);
+    Tick();
+    rendertest::Image card = Capture(rs, "card.png");
+    // The backdrop: black at 0.55 over the game.
+    const glm::vec4 dimmed{kGame.r * 0.45f, kGame.g * 0.45f, kGame.b * 0.45f, 1.0f};
+    EXPECT_TRUE(Near(card.At(40, 640), Bytes(dimmed), 3));
+    EXPECT_TRUE(Near(card.At(360, 720), Bytes({0.55f, 0.72f, 0.86f, 1.0f}))) << "the card's picture";
+    EXPECT_EQ(view->cardTitle->text(), "Interstitial");
+    EXPECT_EQ(view->cardText->text(), "unit huawei-interstitial-304\nmessage 304");
+
+    // A press on the close button closes the card; presses elsewhere on it do not.
+    ui.InjectPointerDown({360, 720});
+    ui.InjectPointerUp({360, 720});
+    Tick();
+    EXPECT_TRUE(sim->card());
+    const glm::vec2 close = view->closeButton->GetComponent<eng::RectTransform>()->screenRect().center();
+    ui.InjectPointerDown(close);
+    ui.InjectPointerUp(close);
+    Tick();
+    EXPECT_FALSE(sim->card());
+    Tick();
+    rendertest::Image closed = Capture(rs, "closed.png");
+    EXPECT_TRUE(Near(closed.At(40, 640), Bytes(kGame)));
+    EXPECT_FALSE(Near(closed.At(5, 5), Bytes(kGame))) << "the banner stays";
 }
 
 }  // namespace

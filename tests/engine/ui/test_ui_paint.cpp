@@ -217,3 +217,53 @@ TEST_F(UiPaint, TextWithoutAFontWarnsOnceAndDrawsNothingButLayoutWorks) {
 
 }  // namespace
 }  // namespace capytest
+
+namespace capytest {
+namespace {
+
+// The walk finds each object's interface parts once and keeps them until its components change:
+// every change after a first paint must show in the next one.
+TEST_F(UiPaint, PartsAddedOrRemovedAfterAPaintShowInTheNext) {
+    eng::Image* a = Tagged(canvasObj, 0.1f);
+    eng::GameObject* holder = world().CreateObject("holder", canvasObj);
+    holder->AddComponent<eng::RectTransform>()->SetSizeDelta({10, 10});
+    eng::GameObject* plain = world().CreateObject("plain", canvasObj);  // no layout: a point
+    plain->AddComponent<eng::Image>()->SetColor({0.7f, 0, 0, 1});
+    EXPECT_EQ(PaintReds(), (std::vector<float>{0.1f}));
+
+    // A picture added to an object already walked (it had none).
+    eng::Image* late = holder->AddComponent<eng::Image>();
+    late->SetColor({0.5f, 0, 0, 1});
+    EXPECT_EQ(PaintReds(), (std::vector<float>{0.1f, 0.5f}));
+
+    // A group added later fades what is below it.
+    holder->AddComponent<eng::CanvasGroup>()->SetAlpha(0.5f);
+    UiDrawList list;
+    ui.Paint(list);
+    ASSERT_EQ(list.vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(list.vertices[4].color.a, 0.5f);
+
+    // A layout added later gives the point object its rectangle.
+    plain->AddComponent<eng::RectTransform>()->SetSizeDelta({40, 20});
+    list.Clear();
+    ui.Paint(list);
+    ASSERT_EQ(list.vertices.size(), 12u);
+    EXPECT_FLOAT_EQ(list.vertices[9].position.x - list.vertices[8].position.x, 40.0f);
+
+    // Destroyed parts and objects are gone at once; new objects, perhaps at their addresses, are
+    // walked afresh.
+    world().DestroyImmediate(late);
+    EXPECT_EQ(PaintReds(), (std::vector<float>{0.1f, 0.7f}));
+    world().DestroyImmediate(a->gameObject());
+    world().DestroyImmediate(holder);
+    world().DestroyImmediate(plain);
+    Tick();  // frees the destroyed objects
+    for (int i = 0; i < 4; ++i) Tagged(canvasObj, 0.2f + 0.1f * static_cast<float>(i));
+    const std::vector<float> expect{0.2f, 0.3f, 0.4f, 0.5f};
+    const std::vector<float> got = PaintReds();
+    ASSERT_EQ(got.size(), expect.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], expect[i]);
+}
+
+}  // namespace
+}  // namespace capytest

@@ -1,0 +1,295 @@
+#include "game/music_scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/music_stage_ui.h"
+#include "game/register_game_scenes.h"
+#include "game/ui_builder.h"
+#include "music/audio_record_manager.h"
+#include "music/audio_recorder.h"
+#include "music/beat_manager.h"
+#include "music/character.h"
+#include "music/drag_handler.h"
+#include "music/mix_tap.h"
+#include "music/music_game_manager.h"
+#include "music/music_templates.h"
+#include "music/performance_code.h"
+#include "music/recording_render.h"
+#include "music/stage_celebration.h"
+#include "music/ui_manager.h"
+#include "music/wav_file.h"
+#include "ui/audio_manager.h"
+#include "ui/scene_trigger.h"
+
+namespace capy {
+
+namespace {
+
+constexpr int kStageCanvasOrder = 10;
+const glm::vec4 kNight{0.08f, 0.07f, 0.12f, 1.0f};
+
+// Back row first (farther, so higher on the screen and smaller), then the front row. Heights stay
+// inside the band a give-back may land in (0 to 1.5), each row in its own half of it.
+const glm::vec3 kPerformerSpots[MusicLayout::kPerformers] = {
+    {-3.3f, 1.3f, 5.0f}, {-1.1f, 1.3f, 5.0f}, {1.1f, 1.3f, 5.0f}, {3.3f, 1.3f, 5.0f},
+    {-2.1f, 0.2f, 0.0f}, {0.0f, 0.2f, 0.0f},  {2.1f, 0.2f, 0.0f},
+};
+
+// The camera looks down on the stage from above the front row, so the back row stands clear of the
+// front row's tip menus.
+const glm::vec3 kCameraAt{0.0f, 6.0f, -8.0f};
+constexpr float kCameraPitch = 30.0f;  // degrees down
+constexpr float kBackdropDepth = 30.0f;
+
+// Where a screen point (pixels, y up) lies `depth` units in front of the camera.
+glm::vec3 WorldAt(const eng::Camera& cam, float x, float y, float depth) {
+    return cam.ScreenToWorldPoint({x, y, depth});
+}
+
+template <class T>
+std::function<void()> Call(eng::Ref<T> target, void (T::*fn)()) {
+    return [target, fn] {
+        if (T* t = target.get()) (t->*fn)();
+    };
+}
+
+// The set the stage will choose (the same rule as the stage controller), for the beat clock's tempo.
+int ChosenSet(eng::World& w, size_t sets) {
+    const int v =
+        w.GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0) : 0;
+    return v >= 0 && static_cast<size_t>(v) < sets ? v : 0;
+}
+
+}  // namespace
+
+const std::vector<std::string>& MusicStagePerformerIds() {
+    static const std::vector<std::string> ids = {"capy1", "capy2", "capy3", "capy4",
+                                                 "capy5", "capy6", "capy7"};
+    return ids;
+}
+
+// ---- MusicScene ----
+
+MusicScene::MusicScene() = default;
+MusicScene::~MusicScene() = default;
+
+void MusicScene::Wire() {
+    auto click = [](const eng::Ref<eng::Button>& b, std::function<void()> fn) {
+        if (eng::Button* button = b.get()) button->onClick.AddListener(std::move(fn));
+    };
+    click(pauseButton, Call(stage, &MusicGameManager::TogglePause));
+    click(muteAllButton, Call(stage, &MusicGameManager::MuteAll));
+    click(pushAllButton, Call(stage, &MusicGameManager::PushAll));
+    click(idleReplayButton, Call(recorder, &AudioRecordManager::StartReplay));
+    eng::Ref<SceneTrigger> trigger = sceneTrigger;
+    click(backButton, [trigger] {
+        if (SceneTrigger* t = trigger.get(); t && !t->loading()) t->GotoTargetScene(kLobbySceneIndex);
+    });
+}
+
+void MusicScene::Start() {
+    // The lobby's music would play over the stage: it rests while the stage is open.
+    if (AudioManager* a = AudioManager::Instance()) a->StopBGM();
+    tap_ = std::make_unique<MixTap>(world().GetSystem<eng::AudioSystem>());
+    if (options.replayCode.empty()) return;
+    const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
+    AudioRecordManager* rec = recorder.get();
+    if (!code.recording || !rec) {
+        replayCodeState_ = "invalid";
+        eng::Log::Error("[MusicScene] 分享码无法读取: " +
+                        (code.error.empty() ? "没有录音管理器" : code.error));
+        return;
+    }
+    replayCodeState_ = "ok";
+    rec->LoadRecording(*code.recording);
+    shareCode_ = EncodePerformanceCode(*code.recording, MusicStagePerformerIds());
+    Invoke(
+        "StartCodeReplay", [this] { StartCodeReplay(); }, kCodeReplayDelay);
+}
+
+void MusicScene::StartCodeReplay() {
+    AudioRecordManager* rec = recorder.get();
+    if (!rec) return;
+    if (!options.exportWav.empty()) Export();  // the stage has chosen its set by now
+    rec->StartReplay();
+    codeReplayStarted_ = rec->isReplaying;
+    if (!codeReplayStarted_) codeReplayDone_ = true;  // nothing to play: it is over at once
+}
+
+void MusicScene::Update() {
+    if (tap_) tap_->Poll();
+    if (const MusicGameManager* s = stage.get()) {
+        if (eng::Image* art = pauseArt.get(); art && s->isPaused != showsPaused_) {
+            showsPaused_ = s->isPaused;
+            art->SetSprite(ui::Art(showsPaused_ ? "Music/UI/btn_play" : "Music/UI/btn_pause"));
+        }
+        if (eng::Image* art = muteAllArt.get(); art && s->isMute != showsMuted_) {
+            showsMuted_ = s->isMute;
+            art->SetSprite(ui::Art(showsMuted_ ? "Music/UI/btn_unmute_all" : "Music/UI/btn_mute_all"));
+        }
+    }
+    AudioRecordManager* rec = recorder.get();
+    if (!rec) return;
+    if (eng::Button* b = idleReplayButton.get()) {
+        const bool want = !rec->audioEvents.empty();
+        if (b->gameObject()->activeSelf() != want) b->gameObject()->SetActive(want);
+    }
+    if (rec->recordingsMade != recordingsSeen_) {
+        recordingsSeen_ = rec->recordingsMade;
+        OnRecordingFinished();
+    }
+    if (codeReplayStarted_ && !codeReplayDone_ && !rec->isReplaying) codeReplayDone_ = true;
+}
+
+void MusicScene::OnDestroy() {
+    if (AudioManager* a = AudioManager::Instance()) a->StartBGM();
+}
+
+void MusicScene::OnRecordingFinished() {
+    const AudioRecordManager* rec = recorder.get();
+    if (!rec) return;
+    shareCode_ = EncodePerformanceCode(rec->TakeRecording(), MusicStagePerformerIds());
+    eng::Log::Info("[MusicScene] 分享码: " + shareCode_);
+    if (!options.exportWav.empty()) Export();
+}
+
+void MusicScene::Export() {
+    const AudioRecordManager* rec = recorder.get();
+    const MusicGameManager* s = stage.get();
+    if (!rec || !s || !s->MusicObjectData) return;
+    RenderSettings settings;
+    settings.waitTime = s->waitTime;
+    settings.bpm = beat ? beat->bpm : 0.0f;
+    const RenderedAudio audio = RenderRecording(rec->TakeRecording(), s->MusicObjectData, settings);
+    if (audio.samples.empty()) return;
+    if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels)) return;
+    wavPath_ = options.exportWav;
+    wavSeconds_ = audio.seconds();
+    eng::Log::Info("[MusicScene] 录音已导出到 " + wavPath_);
+}
+
+float MusicScene::mixPeak() const {
+    return tap_ ? tap_->peak() : 0.0f;
+}
+
+int MusicScene::performersPlaying() const {
+    int n = 0;
+    for (const eng::Ref<Character>& ref : performers) {
+        const Character* c = ref.get();
+        const eng::AudioSource* src = c ? c->audioSource.get() : nullptr;
+        n += src && src->isPlaying() ? 1 : 0;
+    }
+    return n;
+}
+
+// ---- the builder ----
+
+void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
+    RegisterMusicTemplates();
+    SpectrumView::debugView =
+        std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
+    std::vector<std::shared_ptr<MusicObjectDataSO>> sets = MusicObjectDataSO::LoadAll();
+    // A share code plays on its own set, as the lobby's set buttons choose one.
+    if (!options.replayCode.empty() && w.GetSystem<eng::KeyValueStore>()) {
+        const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
+        if (code.recording)
+            eng::Prefs::SetInt(MusicGameManager::kSelectedVersionKey, code.recording->setIndex);
+    }
+
+    eng::GameObject* cam = w.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(kCameraAt);
+    cam->transform().SetEulerAngles({kCameraPitch, 0.0f, 0.0f});
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->backgroundColor = kNight;
+    const glm::quat facing = cam->transform().rotation();
+
+    // The backdrop faces the camera and fills the screen: 1280 pixels drawn at 100 a unit.
+    eng::GameObject* bgObj = w.CreateObject("Background");
+    bgObj->transform().SetPositionAndRotation(WorldAt(*camera, 360.0f, 640.0f, kBackdropDepth), facing);
+    const float screenUnits = 2.0f * kBackdropDepth * std::tan(glm::radians(camera->fieldOfView * 0.5f));
+    bgObj->transform().SetLocalScale(glm::vec3(screenUnits / 12.8f * 1.02f));
+    auto* bg = bgObj->AddComponent<eng::SpriteRenderer>();
+    bg->sortingOrder = -10;
+
+    eng::GameObject* disc = w.CreateObject("Disc");
+    disc->transform().SetPositionAndRotation(WorldAt(*camera, 360.0f, MusicLayout::kDiscY, 10.0f), facing);
+    disc->transform().SetLocalScale(glm::vec3(0.62f));
+    auto* discArt = disc->AddComponent<eng::SpriteRenderer>();
+    discArt->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/disc");
+    discArt->sortingOrder = -1;  // under the performers that sink past it
+
+    auto* scene = w.CreateObject("MusicScene")->AddComponent<MusicScene>();
+    scene->options = options;
+    for (int i = 0; i < MusicLayout::kPerformers; ++i) {
+        eng::GameObject* p =
+            eng::Instantiate(kCharacterTemplate, kPerformerSpots[i], glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (!p) continue;
+        p->name = MusicStagePerformerIds()[static_cast<size_t>(i)];
+        auto* c = p->GetComponent<Character>();
+        c->characterId = p->name;
+        scene->performers.emplace_back(c);
+    }
+    eng::GameObject* party =
+        eng::Instantiate(kCelebrationTemplate, WorldAt(*camera, 360.0f, 700.0f, 9.0f), facing);
+
+    if (!sets.empty()) {
+        auto* beat = w.CreateObject("BeatManager")->AddComponent<BeatManager>();
+        beat->bpm =
+            static_cast<float>(60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size()))]->PhraseSeconds());
+        scene->beat = beat;
+    }
+    w.CreateObject("AudioRecorder")->AddComponent<AudioRecorder>();
+
+    // ---- the interface ----
+    eng::GameObject* canvas = w.CreateObject("MusicUI");
+    canvas->AddComponent<eng::RectTransform>();
+    canvas->AddComponent<eng::Canvas>()->SetSortingOrder(kStageCanvasOrder);
+    auto* trigger = canvas->AddComponent<SceneTrigger>();
+    scene->sceneTrigger = trigger;
+    const music_ui::TopButtons top = music_ui::BuildTopButtons(w, canvas);
+    scene->backButton = top.back;
+    scene->pauseButton = top.pause;
+    scene->pauseArt = top.pause->GetComponent<eng::Image>();
+    scene->muteAllButton = top.muteAll;
+    scene->muteAllArt = top.muteAll->GetComponent<eng::Image>();
+    scene->pushAllButton = top.pushAll;
+    const music_ui::Tray tray = music_ui::BuildTray(w, canvas, kPerformerTag);
+    for (DragHandler* d : tray.items) scene->items.emplace_back(d);
+
+    auto* recorder = w.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
+    scene->recorder = recorder;
+    scene->idleReplayButton = music_ui::BuildRecorderPanels(w, canvas, *recorder);
+
+    auto* skins = canvas->AddComponent<UIManager>();
+    skins->uiElements = {
+        {nullptr, "background", bg}, {tray.picture, "tray", nullptr}, {top.banner, "banner", nullptr}};
+
+    // Last, so it finds every performer and item at its creation.
+    auto* stage = w.CreateObject("MusicGameManager")->AddComponent<MusicGameManager>();
+    stage->MusicObjectDatas = std::move(sets);
+    stage->rotateTf = disc;
+    stage->background = bg;
+    stage->darkBg = eng::Resources::Load<eng::Sprite>("Music/UI/dark_background");
+    if (party) stage->celebration = party->GetComponent<StageCelebration>();
+    scene->stage = stage;
+    scene->Wire();
+}
+
+}  // namespace capy

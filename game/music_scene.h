@@ -1,0 +1,110 @@
+#pragma once
+// The music stage (scene 2): seven capybara performers on a stage over the chosen set's backdrop, a
+// tray of the set's draggable music items at the bottom (two locked until a video opens them), a
+// spinning record, and the buttons: back to the lobby, pause, mute all, give back all, and the
+// recorder's record / stop / replay / stop replay / return / restart. Each performer's tip menu
+// offers mute, solo and give back.
+//
+// MusicScene is the scene's own controller: it silences the lobby music while the stage is open,
+// keeps the buttons' pictures in step with the stage, meters the mix, makes the share code of each
+// finished recording, renders it to a WAV file with --export-wav, and plays a --replay-code.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+class Button;
+class Image;
+class World;
+}  // namespace eng
+
+namespace capy {
+
+class AudioRecordManager;
+class BeatManager;
+class Character;
+class DragHandler;
+class MixTap;
+class MusicGameManager;
+class SceneTrigger;
+
+// Designer values of the stage; screen points are logical pixels, origin bottom-left, y up.
+struct MusicLayout {
+    static constexpr int kPerformers = 7;
+    static constexpr float kTopBarY = 1225.0f;
+    static constexpr float kSecondRowY = 1110.0f;
+    static constexpr float kPanelY = 1110.0f;  // count-in, result and replay panels, between the buttons
+    static constexpr float kDiscY = 322.0f;    // the spinning record, on the floor before the front row
+    static constexpr float kTrayHeight = 264.0f;
+};
+
+struct MusicStageOptions {
+    std::string exportWav;   // --export-wav: every finished recording is rendered to this file
+    std::string replayCode;  // --replay-code: replayed once the stage has settled
+};
+
+// The characterIds of the stage's performers, in order (what share codes count by).
+const std::vector<std::string>& MusicStagePerformerIds();
+
+class MusicScene : public eng::Component {
+  public:
+    static constexpr float kCodeReplayDelay = 0.5f;  // seconds after the stage opens
+
+    // ---- wired by the builder ----
+    eng::Ref<MusicGameManager> stage;
+    eng::Ref<AudioRecordManager> recorder;
+    eng::Ref<BeatManager> beat;
+    eng::Ref<SceneTrigger> sceneTrigger;
+    eng::Ref<eng::Button> backButton, pauseButton, muteAllButton, pushAllButton, idleReplayButton;
+    eng::Ref<eng::Image> pauseArt, muteAllArt;
+    std::vector<eng::Ref<Character>> performers;
+    std::vector<eng::Ref<DragHandler>> items;
+    MusicStageOptions options;
+
+    MusicScene();
+    ~MusicScene() override;
+
+    // Hooks the stage's own buttons up. Called once by the builder.
+    void Wire();
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The largest sample the mixer has put out since the stage opened, 0..1.
+    float mixPeak() const;
+    // Performers whose sound is playing now.
+    int performersPlaying() const;
+    // The share code of the last recording (or of the --replay-code played), empty before one.
+    const std::string& shareCode() const { return shareCode_; }
+    // "ok" or "invalid" once a --replay-code was read; empty without one.
+    const std::string& replayCodeState() const { return replayCodeState_; }
+    // True once the --replay-code's replay has run to its end.
+    bool codeReplayDone() const { return codeReplayDone_; }
+    // The last export: its file (empty before one) and its length in seconds.
+    const std::string& wavPath() const { return wavPath_; }
+    double wavSeconds() const { return wavSeconds_; }
+
+  private:
+    void OnRecordingFinished();
+    void Export();
+    void StartCodeReplay();
+
+    std::unique_ptr<MixTap> tap_;
+    bool showsPaused_ = false;  // the pause button shows "resume"
+    bool showsMuted_ = false;   // the mute-all button shows "unmute all"
+    int recordingsSeen_ = 0;
+    std::string shareCode_;
+    std::string replayCodeState_;
+    bool codeReplayStarted_ = false;
+    bool codeReplayDone_ = false;
+    std::string wavPath_;
+    double wavSeconds_ = 0.0;
+};
+
+// Builds scene 2 into `world` with the run's options.
+void BuildMusicScene(eng::World& world, const MusicStageOptions& options);
+
+}  // namespace capy

@@ -1,0 +1,89 @@
+// MusicGameManager: the spinning decoration and the stage-wide commands.
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "music/character.h"
+#include "music/music_game_manager.h"
+
+namespace capy {
+
+void MusicGameManager::Update() {
+    eng::GameObject* deco = rotateTf.get();
+    if (!deco || isMute) return;
+    bool heard = false;
+    for (const eng::Ref<Character>& ref : characters) {
+        const Character* c = ref.get();
+        if (c && c->id != MusicObjectData::kEmptyId && c->isAudible()) {
+            heard = true;
+            break;
+        }
+    }
+    if (!heard) return;
+    eng::Transform& t = deco->transform();
+    const float degrees = -rotationSpeed * world().time().deltaTime;
+    t.SetLocalRotation(t.localRotation() *
+                       glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+}
+
+void MusicGameManager::SetTimeScale(float scale) {
+    world().time().timeScale = scale;
+}
+
+void MusicGameManager::TogglePause() {
+    const bool resume = isPaused;
+    SetTimeScale(resume ? 1.0f : 0.0f);
+    isPaused = !resume;
+    for (const eng::Ref<Character>& ref : characters) {
+        Character* c = ref.get();
+        eng::AudioSource* src = c ? c->audioSource.get() : nullptr;
+        if (!src) continue;
+        if (resume)
+            src->UnPause();
+        else
+            src->Pause();
+    }
+}
+
+void MusicGameManager::PauseGame() {
+    SetTimeScale(0.0f);
+    isPaused = true;
+}
+
+void MusicGameManager::ResumeGame() {
+    SetTimeScale(1.0f);
+    isPaused = false;
+}
+
+void MusicGameManager::MuteAll() {
+    for (const eng::Ref<Character>& ref : characters) {
+        Character* c = ref.get();
+        if (!c) continue;
+        c->MuteCancel();
+        if (isMute)
+            c->MuteCancel();
+        else
+            c->Mute();
+    }
+    isMute = !isMute;
+}
+
+void MusicGameManager::PushAll() {
+    for (const eng::Ref<Character>& ref : characters)
+        if (Character* c = ref.get()) c->PushThis();
+}
+
+void MusicGameManager::DarkMode() {
+    if (eng::SpriteRenderer* bg = background.get()) bg->sprite = darkBg;
+}
+
+void MusicGameManager::SyncAudioPlayback() {
+    for (const eng::Ref<eng::GameObject>& ref : activeCharacters) {
+        eng::GameObject* obj = ref.get();
+        eng::AudioSource* src = obj ? obj->GetComponent<eng::AudioSource>() : nullptr;
+        if (src && !src->isPlaying() && src->isActiveAndEnabled()) src->Play();
+    }
+}
+
+}  // namespace capy

@@ -1,0 +1,38 @@
+#pragma once
+// RenderRecording: plays a recording on an offline stage and answers what its mixer put out. The
+// stage lives in a world of its own (made and dropped within the call, so it may be called while the
+// game's world lives, between or inside its frames) with the null audio device at `sampleRate`:
+// frames run back to back, far faster than real time. Its performers carry the recording's ids, its
+// beat clock the stage's tempo; the replay is started inside a frame, as a button press starts one,
+// and the sound is taken from that frame on for the recording's length.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "music/music_object_data_so.h"
+#include "music/performance_code.h"
+
+namespace capy {
+
+struct RenderSettings {
+    int sampleRate = 44100;
+    float frameSeconds = 1.0f / 60.0f;
+    float waitTime = 2.0f;  // the stage's start-up wait, seconds
+    float bpm = 0.0f;       // the stage's beat clock; 0: none
+    uint32_t seed = 1;      // the offline world's random source
+};
+
+struct RenderedAudio {
+    int sampleRate = 0;
+    int channels = 2;
+    std::vector<float> samples;  // interleaved stereo, -1..1
+    double seconds() const {
+        return sampleRate > 0 ? static_cast<double>(samples.size()) / channels / sampleRate : 0.0;
+    }
+};
+
+// The replay of `recording` on `set`; empty (logged) without a set or with nothing recorded.
+RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
+                              const RenderSettings& settings = {});
+
+}  // namespace capy

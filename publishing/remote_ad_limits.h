@@ -1,0 +1,104 @@
+#pragma once
+// The remote-switch strategies: each asks a service once, at start, for an ad level ("GG") and
+// follows it for the rest of the run; until the answer comes, or when the request fails, the level
+// it starts with decides.
+//
+//   strategy     start  service (path, query)                                      banner  native  treasure
+//   QvADLimit    1      adParamServer "/api/index/params?pkm=&canshu=&url=new&yys=yd"  GG > 1  GG > 1  GG > 2
+//   RnAdLimit    0      switchServer  "/tools/QvSwitch?VRM_PKG=&Changle="              GG > 0  GG > 0  GG > 0
+//   TbAdLimit    0      adParamServer (as QvADLimit)                                   GG > 1  GG > 1  GG > 0
+//
+// The package and channel parameters (VRM_PKG, Changle) come from the first AdParam and go into the
+// query as they stand. The ad manager makes QvADLimit for limit rule 1; no rule selects the others.
+#include <string>
+
+#include "engine/core/routine.h"
+#include "publishing/ad_limit.h"
+
+namespace ORN::ADFrame {
+
+// What the three share: the request at start and the reading of its answer.
+class RemoteADLimit : public ADLimit {
+  public:
+    // The base OnInit (no location lookup), the two parameters, then the request.
+    void OnInit(std::shared_ptr<const AdParamScriptObject> adParam,
+                std::shared_ptr<const SelectedDatesScriptObject> selectedDates) override;
+    // GET `url`; logs "请求返回: " and the answer, then takes GG and GD from it (ad_limit_answer.h).
+    // A failed request logs "请求错误: " and the error, and changes nothing.
+    eng::Routine MyHttpGet(std::string url);
+
+  protected:
+    // The strategy's own statics.
+    virtual int& GGType() = 0;
+    virtual int& GDValue() = 0;
+    virtual std::string& Pkg() = 0;
+    virtual std::string& Channel() = 0;
+    // The request address for the current parameters.
+    virtual std::string RequestUrl() = 0;
+    // `allowed`, logging "ORN_AD_Frame Block + <what>" and the level when it is false.
+    bool Allow(bool allowed, const char* blockText);
+    // The ad-parameter service's address (QvADLimit, TbAdLimit).
+    static std::string AdParamUrl(const std::string& pkg, const std::string& channel);
+};
+
+class QvADLimit : public RemoteADLimit {
+  public:
+    static inline int getGGType = 1;
+    static inline int GD = 0;
+    static inline std::string VRM_PKG;
+    static inline std::string Changle;
+
+    bool CanShowBanner() override;
+    bool CanShowOtherNative() override;
+    bool CanShowTreasure() override;
+    static void Reset();
+
+  protected:
+    int& GGType() override { return getGGType; }
+    int& GDValue() override { return GD; }
+    std::string& Pkg() override { return VRM_PKG; }
+    std::string& Channel() override { return Changle; }
+    std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
+};
+
+class RnAdLimit : public RemoteADLimit {
+  public:
+    static inline int getGGType = 0;
+    static inline int GD = 0;
+    static inline std::string VRM_PKG;
+    static inline std::string Changle;
+
+    bool CanShowBanner() override;
+    bool CanShowOtherNative() override;
+    bool CanShowTreasure() override;
+    static void Reset();
+
+  protected:
+    int& GGType() override { return getGGType; }
+    int& GDValue() override { return GD; }
+    std::string& Pkg() override { return VRM_PKG; }
+    std::string& Channel() override { return Changle; }
+    std::string RequestUrl() override;
+};
+
+class TbAdLimit : public RemoteADLimit {
+  public:
+    static inline int getGGType = 0;
+    static inline int GD = 0;
+    static inline std::string VRM_PKG;
+    static inline std::string Changle;
+
+    bool CanShowBanner() override;
+    bool CanShowOtherNative() override;
+    bool CanShowTreasure() override;
+    static void Reset();
+
+  protected:
+    int& GGType() override { return getGGType; }
+    int& GDValue() override { return GD; }
+    std::string& Pkg() override { return VRM_PKG; }
+    std::string& Channel() override { return Changle; }
+    std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
+};
+
+}  // namespace ORN::ADFrame

@@ -1,0 +1,217 @@
+// The music stage (scene 2) in a headless host: the bot's run through the pointer path with its
+// report and export, the share code of that run played back by another run, a bad code, and the
+// stage's own parts (the set's skins, the lobby music resting, locked items, the back button).
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/game_hooks.h"
+#include "app/headless_runner.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/autoplay_bot.h"
+#include "game/lobby_scene.h"
+#include "game/music_scene.h"
+#include "game/register_game_scenes.h"
+#include "game/ui_builder.h"
+#include "music/audio_record_manager.h"
+#include "music/beat_manager.h"
+#include "music/character.h"
+#include "music/drag_handler.h"
+#include "music/music_game_manager.h"
+#include "music/performance_code.h"
+#include "tests/game/game_fixture.h"
+#include "ui/audio_manager.h"
+
+namespace gametest {
+namespace {
+
+capy::AppOptions StageOptions(bool autoplay, int frames = 3600) {
+    capy::AppOptions o;
+    o.headless = true;
+    o.autoplay = autoplay;
+    o.seed = 5;
+    o.frames = frames;
+    o.noRender = true;
+    o.scene = capy::kMusicSceneIndex;
+    return o;
+}
+
+// The 16-bit samples of a WAV file written by the export (after its 44-byte header), and its rate.
+std::vector<int16_t> WavSamples(const std::string& file, uint32_t* rate = nullptr) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 44) return {};
+    if (rate) std::memcpy(rate, bytes.data() + 24, 4);
+    std::vector<int16_t> s((bytes.size() - 44) / 2);
+    std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+    return s;
+}
+
+class MusicSceneTest : public GameTest {
+  protected:
+    void Open(const capy::AppOptions& o) {
+        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        ctx_ = std::make_unique<capy::AutoplayContext>(&host_->ui(), host_->options());
+        Tick(2);
+        scene = world().FindObjectOfType<capy::MusicScene>();
+    }
+    eng::World& world() { return host_->world(); }
+    void Tick(int frames = 1) { world().TickFrames(frames); }
+    void Press(const eng::GameObject& o) {
+        ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
+        Tick();
+    }
+
+    std::unique_ptr<capy::GameHost> host_;
+    std::unique_ptr<capy::AutoplayContext> ctx_;
+    capy::MusicScene* scene = nullptr;
+};
+
+TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
+    capy::AppOptions o = StageOptions(true);
+    o.exportWav = TempPath("take.wav");
+    const nlohmann::ordered_json r = capy::RunHeadless(o, capy::InstalledGameHooks()).summary;
+    ASSERT_EQ(r["result"], "done") << r.dump();
+    EXPECT_EQ(r["scene"], capy::kMusicSceneIndex);
+    EXPECT_EQ(r["tickets"], 10) << "the saved balance of a new player, as every scene reports it";
+    EXPECT_LT(r["frames"].get<int>(), 3600);
+    EXPECT_EQ(r["performers_playing"], 5);  // the encore
+    // Four drops, a mute, the solo (with the mute it brings) and its end, a give-back.
+    EXPECT_GE(r["events_recorded"].get<int>(), 9) << r.dump();
+    EXPECT_EQ(r["events_replayed"], r["events_recorded"]);
+    EXPECT_GT(r["mix_peak"].get<double>(), 0.05);
+    EXPECT_LE(r["mix_peak"].get<double>(), 1.0);
+    EXPECT_NEAR(r["record_seconds"].get<double>(), 10.3, 0.1);
+    ASSERT_TRUE(r["share_code"].is_string());
+    EXPECT_EQ(r["share_code"].get<std::string>().rfind("CAPY-", 0), 0u);
+    EXPECT_EQ(r["wav"], o.exportWav);
+    EXPECT_NEAR(r["wav_seconds"].get<double>(), r["record_seconds"].get<double>(), 0.01);
+    uint32_t rate = 0;
+    const std::vector<int16_t> take = WavSamples(o.exportWav, &rate);
+    EXPECT_EQ(rate, 44100u);
+    EXPECT_NEAR(static_cast<double>(take.size()) / 2 / 44100, r["wav_seconds"].get<double>(), 0.01);
+    EXPECT_GT(*std::max_element(take.begin(), take.end()), 1000) << "it holds sound";
+
+    // Another run plays the code back: the same take, rendered the same.
+    capy::AppOptions again = StageOptions(false);
+    again.replayCode = r["share_code"];
+    again.exportWav = TempPath("again.wav");
+    again.scene.reset();  // a code opens the stage by itself
+    const nlohmann::ordered_json s = capy::RunHeadless(again, capy::InstalledGameHooks()).summary;
+    ASSERT_EQ(s["result"], "done") << s.dump();
+    EXPECT_EQ(s["scene"], capy::kMusicSceneIndex);
+    EXPECT_EQ(s["replay_code"], "ok");
+    EXPECT_EQ(s["events_replayed"], r["events_recorded"]);
+    EXPECT_EQ(s["share_code"], r["share_code"]);
+    const std::vector<int16_t> shared = WavSamples(again.exportWav);
+    ASSERT_LE(take.size() - shared.size(), 2u * 44u) << "the length is kept to the millisecond";
+    EXPECT_TRUE(std::equal(shared.begin(), shared.end(), take.begin()));
+}
+
+TEST_F(MusicSceneTest, ABadCodeOpensTheStageAndSaysWhy) {
+    capy::AppOptions o = StageOptions(false, 60);
+    o.replayCode = "CAPY-notacode";
+    eng::LogCapture log;
+    const nlohmann::ordered_json r = capy::RunHeadless(o, capy::InstalledGameHooks()).summary;
+    EXPECT_EQ(r["result"], "running");
+    EXPECT_EQ(r["replay_code"], "invalid");
+    EXPECT_EQ(r["events_replayed"], 0);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[MusicScene] 分享码无法读取: "));
+}
+
+TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
+    capy::PerformanceRecording rec;
+    rec.setIndex = 2;
+    rec.totalRecordTime = 4.0f;
+    rec.events = {{0.6f, "capy5", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    capy::AppOptions o = StageOptions(false);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    Open(o);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->stage->selectedVersion, 2);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.6 + 2.2);
+    const capy::Character* player = scene->performers[4].get();
+    EXPECT_EQ(player->id, "1");
+    EXPECT_TRUE(player->audioSource->isPlaying());
+    EXPECT_EQ(player->audioSource->clip,
+              scene->stage->MusicObjectData->GetMusicObjectData("1")->audioClips[0]);
+    world().TickSeconds(1.5);
+    EXPECT_TRUE(scene->codeReplayDone());
+
+    Press(*scene->backButton->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    Tick(10);
+    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    Press(*lobby->musicButtons[0]->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    Tick(60);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->replayCodeState(), "");
+    EXPECT_FALSE(scene->recorder->isReplaying);
+    EXPECT_EQ(scene->stage->selectedVersion, 0);
+}
+
+TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
+    capy::AppOptions o = StageOptions(false);
+    o.scene = capy::kLobbySceneIndex;
+    Open(o);
+    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    Tick(10);
+    Press(*lobby->musicButtons[1]->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    ASSERT_EQ(world().activeSceneIndex(), capy::kMusicSceneIndex);
+    Tick(2);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    const capy::MusicGameManager* stage = scene->stage.get();
+    ASSERT_TRUE(stage && stage->MusicObjectData);
+    EXPECT_EQ(stage->selectedVersion, 1);
+    EXPECT_EQ(stage->background->sprite, stage->MusicObjectData->GetUISprite("background"));
+    EXPECT_FLOAT_EQ(scene->beat->bpm, static_cast<float>(60.0 / stage->MusicObjectData->PhraseSeconds()));
+    EXPECT_EQ(scene->performers.size(), 7u);
+    EXPECT_EQ(scene->items.size(), 10u);
+    for (const auto& ref : scene->items) {
+        const capy::DragHandler* d = ref.get();
+        EXPECT_EQ(d->image->sprite(), stage->MusicObjectData->GetMusicObjectData(d->id)->icon_normal)
+            << d->id;
+        EXPECT_EQ(d->lockObj->activeSelf(), d->id == "6" || d->id == "9") << d->id;
+    }
+    const capy::AudioManager* music = capy::AudioManager::Instance();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->bgmSource->enabled());
+
+    // A press on a locked item offers a video; the desktop's video pays in 1.5 s and unlocks it.
+    capy::DragHandler* bell = nullptr;
+    for (const auto& ref : scene->items)
+        if (ref->id == "9") bell = ref.get();
+    Press(*bell->gameObject());
+    world().TickSeconds(2.0);
+    EXPECT_FALSE(bell->isLock);
+    EXPECT_FALSE(bell->lockObj->activeSelf());
+
+    // Pause shows the resume picture; back goes to the lobby, whose music plays again.
+    Press(*scene->pauseButton->gameObject());
+    EXPECT_TRUE(stage->isPaused);
+    EXPECT_EQ(scene->pauseArt->sprite(), capy::ui::Art("Music/UI/btn_play"));
+    Press(*scene->pauseButton->gameObject());
+    Press(*scene->backButton->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
+    Tick(2);
+    EXPECT_TRUE(music->bgmSource->enabled());
+    EXPECT_TRUE(music->bgmSource->isPlaying());
+}
+
+}  // namespace
+}  // namespace gametest
