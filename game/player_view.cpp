@@ -1,6 +1,7 @@
 #include "game/player_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -29,6 +30,7 @@ namespace capy {
 namespace {
 
 constexpr float kTopFaceOffset = 0.16f;  // half the tile's 0.3 height, and a hair more
+constexpr float kEdgeOffset = 0.51f;    // half the tile's 1.0 width, and a hair more
 constexpr float kFaceUp = 0.5f;          // the face points this much up (or down) to be read as such
 constexpr float kStillSpeed = 0.5f;      // units a second
 
@@ -48,18 +50,22 @@ PlayerView::Panel OpenPanel(const PuzzleScene& scene) {
     return Panel::None;
 }
 
-// A press at the screen point of `object`'s centre (raised by `lift` along its up axis) reaches it.
-bool Reaches(eng::World& world, const eng::GameObject& object, float lift, glm::vec2& screenPoint) {
+// A press at the screen point of `object`'s centre moved by `offset` (world units) reaches it.
+bool ReachesAt(eng::World& world, const eng::GameObject& object, glm::vec3 offset, glm::vec2& screenPoint) {
     const eng::Camera* cam = eng::Camera::main();
     auto* ui = world.GetSystem<eng::UiSystem>();
     if (!cam || !ui) return false;
-    const eng::Transform& t = object.transform();
-    const glm::vec3 s = cam->WorldToScreenPoint(t.position() + t.up() * lift);
+    const glm::vec3 s = cam->WorldToScreenPoint(object.transform().position() + offset);
     if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x >= eng::kScreenWidth || s.y >= eng::kScreenHeight)
         return false;
     screenPoint = {s.x, s.y};
     const eng::GameObject* hit = ui->pointer().Raycast(screenPoint);
     return hit && (hit == &object || hit->IsChildOf(&object));
+}
+
+// A press at the centre of `object`'s face (raised by `lift` along its up axis) reaches it.
+bool Reaches(eng::World& world, const eng::GameObject& object, float lift, glm::vec2& screenPoint) {
+    return ReachesAt(world, object, object.transform().up() * lift, screenPoint);
 }
 
 }  // namespace
@@ -86,7 +92,14 @@ bool LiesStill(const Brick& b) {
 }
 
 bool PressReaches(eng::World& world, const Brick& brick, glm::vec2& screenPoint) {
-    return Reaches(world, *brick.gameObject(), kTopFaceOffset, screenPoint);
+    const eng::GameObject& object = *brick.gameObject();
+    if (Reaches(world, object, kTopFaceOffset, screenPoint)) return true;
+    // A tile standing on its side shows only an edge from above: the player aims at the middle of
+    // whichever face points most upward.
+    const eng::Transform& t = object.transform();
+    const glm::vec3 axes[] = {t.right() * kEdgeOffset, t.forward() * kEdgeOffset};
+    const glm::vec3& edge = std::abs(axes[0].y) >= std::abs(axes[1].y) ? axes[0] : axes[1];
+    return ReachesAt(world, object, edge.y >= 0.0f ? edge : -edge, screenPoint);
 }
 
 PlayerView Observe(eng::World& world, PuzzleScene& scene) {

@@ -2,19 +2,23 @@
 // face-down ones, nothing of covered ones. Scrambling the types it must not see leaves its view and
 // its plan exactly as they were.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "app/game_host.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "game/player_view.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_plan.h"
 #include "puzzle/brick.h"
 #include "puzzle/brick_manager.h"
+#include "puzzle/brick_physics.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {
@@ -100,6 +104,30 @@ TEST_F(PlayerViewTest, TypesItMustNotSeeDoNotChangeItsViewOrItsPlan) {
     EXPECT_EQ(after.hiddenTiles, before.hiddenTiles);
     for (capy::SolverMode mode : {capy::SolverMode::Free, capy::SolverMode::Videos})
         EXPECT_EQ(capy::PlanNext(after, mode), capy::PlanNext(before, mode));
+}
+
+TEST_F(PlayerViewTest, ATileStandingOnItsSideIsInSightOnlyAsABack) {
+    Deal(2, 1);
+    // A face-up tile is stood on its edge against the back wall, its face to the wall, as tiles
+    // come to rest there, and held.
+    capy::Brick* tile = nullptr;
+    glm::vec2 at;
+    for (capy::Brick* b : board->GetAllActiveBricks())
+        if (capy::PressReaches(world(), *b, at) && b->transform().up().y > 0.5f) tile = b;
+    ASSERT_NE(tile, nullptr);
+    eng::Rigidbody* body = tile->brickPhysics->body();
+    body->SetIsKinematic(true);
+    body->MovePosition({3.24f, 0.1f, -3.65f});
+    body->MoveRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+    world().TickFrames(3);
+    ASSERT_LT(std::abs(tile->transform().up().y), 0.1f);
+
+    const capy::PlayerView view = capy::Observe(world(), *scene);
+    ASSERT_TRUE(capy::PressReaches(world(), *tile, at));
+    const auto seen = std::find_if(view.tiles.begin(), view.tiles.end(),
+                                   [&at](const capy::SeenTile& t) { return t.screenPoint == at; });
+    ASSERT_NE(seen, view.tiles.end()) << "the tile on its side is not in sight";
+    EXPECT_EQ(seen->type, "") << "only its edge shows";
 }
 
 }  // namespace
