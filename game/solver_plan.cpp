@@ -196,6 +196,10 @@ SolverAction PlanNext(const PlayerView& v, SolverMode mode) {
     if (!backs.empty() && pairs > 0)
         return Act(Kind::TapTile, backs.front(), "a back, hoping for a pair's third", true);
     if (setupTile >= 0) return Act(Kind::TapTile, setupTile, "nothing better", true);
+    // Tiles left but none in sight: a pickup may lie on them. Tapping it and saying no to its
+    // offer drops it elsewhere. Only once the board has stayed so a while (as a desperate move).
+    if (v.hiddenTiles > 0 && v.settlingTiles == 0 && !v.pickups.empty())
+        return Act(Kind::TapPickup, 0, "moves a pickup off covered tiles", true);
     return Act(Kind::Wait, -1, "nothing in sight");
 }
 

@@ -76,6 +76,12 @@ TEST(SolverPlan, ChoosesTheMoveAPlayerShould) {
     allInSight.tools[kClear].charges = 0;
     PlayerView someCovered = allInSight;
     someCovered.hiddenTiles = 5;
+    // The last tiles lie under a pickup: in free mode it is tapped (and its offer declined) to move it.
+    PlayerView underPickup = NoCharges(View({"001", "001"}, {}));
+    underPickup.hiddenTiles = 1;
+    underPickup.pickups.push_back({100.0f, 100.0f});
+    PlayerView pickupNoCover = underPickup;
+    pickupNoCover.hiddenTiles = 0;
     const std::vector<Case> cases = {
         // Finishing triples.
         {"the third of a pair", View({"001", "001", "002"}, {"002@0", "001@0"}), F, {Kind::TapTile, 1}},
@@ -152,6 +158,8 @@ TEST(SolverPlan, ChoosesTheMoveAPlayerShould) {
         {"a triple in sight does not wait for settling tiles", settlingFinish, F, {Kind::TapTile, 0}},
         {"the shuffle while tiles are covered", someCovered, F, {Kind::UseTool, kShuffle}},
         {"no shuffle when every tile is in sight", allInSight, F, {Kind::TapTile, 0}},
+        {"a pickup over the last tiles is moved", underPickup, F, {Kind::TapPickup, 0}},
+        {"a pickup over nothing is left alone", pickupNoCover, F, {Kind::Wait, -1}},
         {"the tap-rate window is waited out", windowFull, F, {Kind::Wait, -1}},
         {"a full bar takes no tap",
          NoCharges(View({"001", "002", "003", "004", "005", "006"}, {"007@0"})),
