@@ -28,11 +28,21 @@ public:
     }
 };
 
+// Bullet's pools of contact manifolds and pair algorithms, taken whole at start-up (about 0.9 KB
+// and 0.2 KB an entry). Bullet's default of 4,096 each is 4.4 MB; a board of 150 tiles keeps well
+// under 1,024 pairs in touch, and a larger pile takes the rest from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 // Bullet's world and its helpers, kept out of the public header.
 struct BulletState {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
