@@ -26,7 +26,8 @@ class PileSettlingTest : public capytest::TestWorld {
         const eng::TemplateBuilder* brick = eng::Templates::Find("Prefabs/Brick");
         ASSERT_NE(brick, nullptr);
         std::mt19937 rng(7);
-        std::uniform_real_distribution<float> x(-kArea.x * 0.5f, kArea.x * 0.5f), z(-kArea.y * 0.5f, kArea.y * 0.5f);
+        std::uniform_real_distribution<float> x(-kArea.x * 0.5f, kArea.x * 0.5f),
+            z(-kArea.y * 0.5f, kArea.y * 0.5f);
         for (int i = 0; i < count; ++i) {
             const glm::vec3 at{x(rng), 0.5f + 0.35f * static_cast<float>(i / 100), z(rng)};
             eng::GameObject* o = eng::Instantiate(*brick, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
