@@ -4,7 +4,8 @@
 //   Scene/Settled/45   level 7 after the deal has settled; Scene/Settled/150 the same for level 20
 //   Scene/Thousand     1,000 tiles of the game's template dropped into the game's board (the same
 //                      box size, walls and physics), one 50 Hz step a frame while they pile up;
-//                      asleep_share: the share of bodies asleep 25 s after a drop
+//                      asleep_share: the share of bodies asleep 25 s after a drop, mean_speed:
+//                      the tiles' mean speed then (m/s)
 // Every benchmark reports the frame median and 99th percentile (p50_ms, p99_ms, measured frame by
 // frame) and heap allocations per frame (allocs). bench/compare_release.sh runs this file against
 // an earlier revision, so it uses only long-standing engine and game interfaces.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
 
 #include "app/game_hooks.h"
 #include "app/game_host.h"
@@ -198,6 +200,10 @@ void SceneThousand(benchmark::State& state) {
     for (int i = 0; i < 25 * 50; ++i) world.Tick(0.02f);
     state.counters["asleep_share"] =
         physics.bodyCount() > 0 ? static_cast<double>(physics.sleepingCount()) / physics.bodyCount() : 0.0;
+    double speed = 0.0;
+    for (const eng::Rigidbody* rb : bodies)
+        if (rb) speed += glm::length(rb->velocity());
+    state.counters["mean_speed"] = bodies.empty() ? 0.0 : speed / static_cast<double>(bodies.size());
 }
 BENCHMARK(SceneThousand)->Name("Scene/Thousand")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 

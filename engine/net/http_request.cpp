@@ -1,7 +1,5 @@
 #include "engine/net/http_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,14 +7,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/curl_api.h"
 
 namespace eng {
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool IsHttpUrl(const std::string& url) {
     std::string head = url.substr(0, 8);
@@ -93,8 +87,6 @@ void HttpRequest::Complete(Transfer& t) {
 // ---------------------------------------------------------------- HttpClient
 
 HttpClient::HttpClient(World& world) : world_(world) {
-    GlobalInit();
-    multi_ = curl_multi_init();
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -105,7 +97,7 @@ HttpClient::~HttpClient() {
     }
     Wake();
     if (worker_.joinable()) worker_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpClient& HttpClient::Of(World& world) {
@@ -123,7 +115,9 @@ void HttpClient::Start(Job job) {
 }
 
 void HttpClient::Wake() {
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    std::lock_guard<std::mutex> lock(mutex_);
+    idle_.notify_one();
+    if (multi_) curl_->multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::Finish(Job& job) {
@@ -136,7 +130,9 @@ void HttpClient::Finish(Job& job) {
 }
 
 void HttpClient::Run() {
-    auto* multi = static_cast<CURLM*>(multi_);
+    CURLM* multi = nullptr;
+    const CurlApi* curl = nullptr;
+    bool curlTried = false;
     struct Active {
         Job job;
         char errbuf[CURL_ERROR_SIZE];
@@ -150,9 +146,21 @@ void HttpClient::Run() {
     for (;;) {
         std::vector<Job> incoming;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
+            // Until libcurl is loaded there is nothing to drive; wait for the next request.
+            if (!multi) idle_.wait(lock, [this] { return stop_ || !queued_.empty(); });
             if (stop_) break;
             incoming.swap(queued_);
+        }
+        // libcurl is loaded here, off the main thread, for the first request that needs it.
+        if (!curlTried && std::any_of(incoming.begin(), incoming.end(),
+                                      [](const Job& j) { return IsHttpUrl(j.transfer->url); })) {
+            curlTried = true;
+            curl = Curl();
+            multi = curl ? curl->multi_init() : nullptr;
+            std::lock_guard<std::mutex> lock(mutex_);
+            curl_ = curl;
+            multi_ = multi;
         }
         for (Job& job : incoming) {
             HttpRequest::Transfer& t = *job.transfer;
@@ -160,7 +168,11 @@ void HttpClient::Run() {
                 finishWith(job, HttpResult::ConnectionError, "Unsupported URL (only http and https): " + t.url);
                 continue;
             }
-            CURL* easy = curl_easy_init();
+            if (!multi) {
+                finishWith(job, HttpResult::ConnectionError, "HTTP is unavailable: libcurl could not be loaded");
+                continue;
+            }
+            CURL* easy = curl->easy_init();
             if (!easy) {
                 finishWith(job, HttpResult::ConnectionError, "Cannot create a transfer");
                 continue;
@@ -169,27 +181,28 @@ void HttpClient::Run() {
             a->job = std::move(job);
             a->errbuf[0] = '\0';
             HttpRequest::Transfer* tp = a->job.transfer.get();
-            curl_easy_setopt(easy, CURLOPT_URL, tp->url.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, tp->timeoutMs);
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, tp);
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, tp);
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, a->errbuf);
-            curl_multi_add_handle(multi, easy);
+            curl->easy_setopt(easy, CURLOPT_URL, tp->url.c_str());
+            curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+            curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, tp->timeoutMs);
+            curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+            curl->easy_setopt(easy, CURLOPT_WRITEDATA, tp);
+            curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+            curl->easy_setopt(easy, CURLOPT_XFERINFODATA, tp);
+            curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, a->errbuf);
+            curl->multi_add_handle(multi, easy);
             active.emplace(easy, std::move(a));
         }
+        if (!multi) continue;
         // Released requests go at once rather than at curl's next progress call.
         for (auto it = active.begin(); it != active.end();) {
             if (it->second->job.transfer->abort) {
-                curl_multi_remove_handle(multi, it->first);
-                curl_easy_cleanup(it->first);
+                curl->multi_remove_handle(multi, it->first);
+                curl->easy_cleanup(it->first);
                 Finish(it->second->job);
                 it = active.erase(it);
             } else {
@@ -197,9 +210,9 @@ void HttpClient::Run() {
             }
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             const CURLcode rc = msg->data.result;
@@ -208,7 +221,7 @@ void HttpClient::Run() {
                 Active& a = *it->second;
                 HttpRequest::Transfer& t = *a.job.transfer;
                 if (rc == CURLE_OK) {
-                    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.code);
+                    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.code);
                     if (t.code >= 400) {
                         t.result = HttpResult::ProtocolError;
                         t.error = "HTTP/1.1 " + std::to_string(t.code);
@@ -221,20 +234,20 @@ void HttpClient::Run() {
                     t.body.clear();
                 } else {
                     t.result = HttpResult::ConnectionError;
-                    t.error = a.errbuf[0] ? a.errbuf : curl_easy_strerror(rc);
+                    t.error = a.errbuf[0] ? a.errbuf : curl->easy_strerror(rc);
                 }
                 Finish(a.job);
                 active.erase(it);
             }
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl->multi_remove_handle(multi, easy);
+            curl->easy_cleanup(easy);
         }
-        curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
+        curl->multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 50, nullptr);
     }
     for (auto& [easy, a] : active) {
         a->job.transfer->abort = true;
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curl->multi_remove_handle(multi, easy);
+        curl->easy_cleanup(easy);
         --inFlight_;
     }
     std::lock_guard<std::mutex> lock(mutex_);

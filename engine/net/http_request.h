@@ -26,6 +26,7 @@
 namespace eng {
 
 class World;
+struct CurlApi;
 
 enum class HttpResult {
     InProgress,       // not sent yet, or in flight
@@ -125,7 +126,9 @@ private:
     std::vector<Job> queued_;
     bool stop_ = false;
     std::atomic<size_t> inFlight_{0};
-    void* multi_ = nullptr;  // CURLM*
+    std::condition_variable idle_;  // the worker's wait while libcurl is not loaded
+    const CurlApi* curl_ = nullptr;  // set by the worker with multi_, under mutex_
+    void* multi_ = nullptr;          // CURLM*
     std::thread worker_;
 };
 

@@ -10,14 +10,43 @@
 #include "engine/physics/physics_body.h"
 
 namespace eng {
+namespace {
+
+// Bullet's world advanced in a fixed number of equal substeps. Bullet's own substepping counts
+// substeps off an accumulated clock, which float rounding can leave one short or one over; this
+// takes the same substeps every time. Forces and gravity act on every substep and are cleared
+// after the last; a kinematic body moves with the speed of its whole move over the step.
+class SubsteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void Step(btScalar dt, int substeps) {
+        saveKinematicState(dt);
+        applyGravity();
+        const btScalar h = dt / static_cast<btScalar>(substeps);
+        for (int i = 0; i < substeps; ++i) internalSingleStepSimulation(h);
+        clearForces();
+    }
+};
+
+// Bullet's pools of contact manifolds and pair algorithms, taken whole at start-up (about 0.9 KB
+// and 0.2 KB an entry). Bullet's default of 4,096 each is 4.4 MB; a board of 150 tiles keeps well
+// under 1,024 pairs in touch, and a larger pile takes the rest from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
+}  // namespace
 
 // Bullet's world and its helpers, kept out of the public header.
 struct BulletState {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SubsteppedWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 };
 
@@ -32,6 +61,12 @@ constexpr int kGroupTrigger = 4;  // pairs with nothing
 constexpr float kContactMargin = 0.02f;
 // How long a body must stay below its sleep threshold before it sleeps by itself (s).
 constexpr float kSleepDelay = 0.4f;
+// Bullet substeps per fixed step. In one 0.02 s step a deep pile under strong gravity (1,000 tiles
+// 0.3 thick under four times the world gravity) sinks into itself faster than 10 solver
+// iterations push it apart: it shrinks to half its height, its bottom layer is pressed 0.25 into
+// the floor and it never comes to rest. At a third of the step it stands up, half as many pairs
+// touch, most of it sleeps within 20 s, and a step of the lively pile costs less than before.
+constexpr int kSubsteps = 3;
 // Per-body friction; Bullet multiplies the two, so two bodies meet with about 0.6.
 constexpr float kFriction = 0.7746f;
 constexpr float kMinHalfExtent = 1e-4f;
@@ -527,13 +562,14 @@ void PhysicsWorld::FixedStep(float dt) {
     ++step_;
     SyncTransforms();
     WakePartnersIfNeeded();
-    // Exactly one internal step of dt: the same inputs give the same result.
-    bt_->world.stepSimulation(dt, 0, dt);
-
+    // With every body asleep or static Bullet has nothing to move and no contact to find.
     bool anyAwake = false;
+    for (size_t i = 0; i < bodies_.size() && !anyAwake; ++i) anyAwake = bodies_[i]->awake();
+    // Always the same substeps of dt: the same inputs give the same result.
+    if (anyAwake) bt_->world.Step(dt, kSubsteps);
+
     for (size_t i = 0; i < bodies_.size(); ++i) {
         PhysicsBody* b = bodies_[i].get();
-        anyAwake = anyAwake || b->awake();
         Transform& tr = b->object->transform();
         btRigidBody* body = b->body.get();
         if (b->dynamic() && !b->sleeping) {
@@ -551,7 +587,10 @@ void PhysicsWorld::FixedStep(float dt) {
             tr.SetPositionAndRotation(b->curPos, b->curRot);
             b->stamp = tr.hierarchyStamp();
             const float thr = b->rigidbody->sleepThreshold();
-            const float energy = 0.5f * (body->getLinearVelocity().length2() + w.length2());
+            // Kinetic energy per unit mass; the spin counts with the body's inertia, in body axes.
+            const btVector3 wBody = w * body->getWorldTransform().getBasis();
+            const float energy = 0.5f * (body->getLinearVelocity().length2() +
+                                         (wBody * wBody).dot(b->localInertia) / b->rigidbody->mass());
             if (thr > 0.0f && energy < thr) {
                 b->stillTime += dt;
                 if (b->stillTime + 1e-6f >= kSleepDelay) SleepBody(b);
@@ -575,6 +614,13 @@ void PhysicsWorld::FixedStep(float dt) {
     if (anyAwake || !dead_.empty()) ScanContacts();
     FreeDeadBodies();
     DispatchEvents();
+}
+
+glm::vec3 PhysicsWorld::BodyVelocity(const PhysicsBody* b, bool preStep) const {
+    if (b->dead || !b->body) return glm::vec3(0.0f);
+    if (b->kinematic()) return ToGlm(b->body->getLinearVelocity());
+    if (b->dynamic() && !b->sleeping) return preStep ? b->preVel : ToGlm(b->body->getLinearVelocity());
+    return glm::vec3(0.0f);
 }
 
 glm::vec3 PhysicsWorld::PointVelocity(const PhysicsBody* b, const glm::vec3& p, bool preStep) const {
@@ -621,7 +667,7 @@ void PhysicsWorld::ScanContacts() {
         }
         if (ia < 0 || ia >= static_cast<int>(A->colliders.size())) ia = 0;
         if (ib < 0 || ib >= static_cast<int>(B->colliders.size())) ib = 0;
-        const glm::vec3 rel = PointVelocity(B, point, true) - PointVelocity(A, point, true);
+        const glm::vec3 rel = BodyVelocity(B, true) - BodyVelocity(A, true);
         const uint64_t key = (static_cast<uint64_t>(A->id) << 32) | B->id;
         auto found = contactIndex_.find(key);
         EventKind kind;
@@ -638,9 +684,13 @@ void PhysicsWorld::ScanContacts() {
             kind = EventKind::Stay;
         }
         events_.push_back(ContactEvent{kind, A, B, ia, ib, point, normal, rel});
-        const float e = 0.5f * glm::dot(rel, rel);
-        if (A->sleeping && e > A->rigidbody->sleepThreshold()) wakeAfterEvents_.push_back(A);
-        if (B->sleeping && e > B->rigidbody->sleepThreshold()) wakeAfterEvents_.push_back(B);
+        if (A->sleeping || B->sleeping) {
+            // A sleeper wakes by the speed at the contact point, which a spinning body has as well.
+            const glm::vec3 atPoint = PointVelocity(B, point, true) - PointVelocity(A, point, true);
+            const float e = 0.5f * glm::dot(atPoint, atPoint);
+            if (A->sleeping && e > A->rigidbody->sleepThreshold()) wakeAfterEvents_.push_back(A);
+            if (B->sleeping && e > B->rigidbody->sleepThreshold()) wakeAfterEvents_.push_back(B);
+        }
     }
     // Pairs not seen this step have ended, unless both sides rest.
     for (size_t i = 0; i < contacts_.size();) {
@@ -649,7 +699,7 @@ void PhysicsWorld::ScanContacts() {
         if (r.a->dead || r.b->dead) {
             drop = true;
         } else if (r.lastStep != step_ && (r.a->awake() || r.b->awake())) {
-            const glm::vec3 rel = PointVelocity(r.b, r.point, false) - PointVelocity(r.a, r.point, false);
+            const glm::vec3 rel = BodyVelocity(r.b, false) - BodyVelocity(r.a, false);
             events_.push_back(ContactEvent{EventKind::Exit, r.a, r.b, 0, 0, r.point, r.normal, rel});
             drop = true;
         }

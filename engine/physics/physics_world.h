@@ -7,14 +7,15 @@
 //   1. transforms written by game code since the last step are carried into their bodies (detected
 //      by Transform::hierarchyStamp): dynamic bodies are teleported and keep their velocities,
 //      kinematic bodies move there over the step, static colliders jump; damping is applied;
-//   2. Bullet advances exactly one internal step of dt (deterministic for the same inputs);
+//   2. Bullet advances dt in three equal substeps (deterministic for the same inputs), or not at all
+//      while every body is asleep or static;
 //   3. poses of awake bodies are written back to their transforms; the sleep test runs;
 //   4. contacts are reported to every component on both objects: OnCollisionEnter when a pair
 //      first touches (a contact point within 2 cm), OnCollisionStay on each step it keeps touching
 //      while either body is awake, OnCollisionExit when it stops. A pair of sleeping (or sleeping
 //      and static) bodies stays in contact silently. Removing a body drops its contacts without
-//      exits. relativeVelocity is taken from the velocities before the step, so an impact reports
-//      its impact speed.
+//      exits. relativeVelocity is the difference of the two bodies' velocities (of their centres,
+//      spin left out) before the step, so an impact reports its impact speed.
 // Queries (Raycast, OverlapSphere) see the bodies as of the last step plus anything created or
 // re-built since; call SyncTransforms() first to see transforms written since the last step.
 // Layers are read from the object at query time; bit N of a mask stands for layer N.
@@ -134,6 +135,8 @@ private:
                  const glm::vec3& normal, const glm::vec3& relVel);
     void FreeDeadBodies();
     bool Accepts(const PhysicsBody* b, uint32_t layerMask, bool hitTriggers) const;
+    // Velocity of the centre of mass; preStep: as it was before this step's Bullet substeps.
+    glm::vec3 BodyVelocity(const PhysicsBody* b, bool preStep) const;
     glm::vec3 PointVelocity(const PhysicsBody* b, const glm::vec3& p, bool preStep) const;
     void RestoreSimulatedPoses();
 

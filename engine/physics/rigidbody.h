@@ -2,11 +2,13 @@
 // Rigidbody: puts the object's colliders under simulation (one Bullet body per object; the colliders
 // on the same object make up its shape, with the centre of mass at the object's origin).
 //
-// Sleeping. A body's "energy" here is its mass-normalised kinetic energy 0.5*|v|^2 + 0.5*|w|^2
-// (m/s and rad/s). An awake body whose energy stays below `sleepThreshold` for 0.4 s of steps goes
-// to sleep; Sleep() does it at once. Bullet's own deactivation is switched off: a sleeping body is
-// held as an immovable body (zero mass, Bullet's ISLAND_SLEEPING state), so awake bodies rest on
-// it without waking it and a settled board costs next to nothing per step. A sleeping body wakes:
+// Sleeping. A body's "energy" here is its mass-normalised kinetic energy 0.5*|v|^2 + 0.5*w.I.w/m
+// (m/s and rad/s; I is the inertia of its shape in body axes, so for a 1 x 0.3 x 1 box the spin
+// counts a tenth to a sixth of 0.5*|w|^2). An awake body whose energy stays below `sleepThreshold`
+// for 0.4 s of steps goes to sleep; Sleep() does it at once. Bullet's own deactivation is switched
+// off: a sleeping body is held as an immovable body (zero mass, Bullet's ISLAND_SLEEPING state), so
+// awake bodies rest on it without waking it and a settled board costs next to nothing per step. A
+// sleeping body wakes:
 //   - when touched by another body whose relative speed at the contact has energy
 //     0.5*|vrel|^2 above the sleeper's threshold (0.1 m/s for the default 0.005); the contact
 //     callbacks of that step still see it asleep, the wake follows them;

@@ -1,4 +1,7 @@
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/component.h"
@@ -210,6 +213,28 @@ TEST_F(HttpRequestTest, AWorldGoingAwayWithTransfersInFlightIsSafe) {
     EXPECT_FALSE(called);
     EXPECT_FALSE(req->isDone());
     req->Dispose();  // still safe with its world gone
+}
+
+// libcurl (and the TLS libraries under it) come into the process with the first http(s) request,
+// not before: a run whose requests all go elsewhere never pays for them. Checked in a fresh process,
+// since an earlier test in this one may have loaded it already.
+TEST_F(HttpRequestTest, LibcurlIsLoadedByTheFirstHttpRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.Route("/ok", {200, "fine"});
+    auto loaded = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            auto local = HttpRequest::Get("Configs/switch.json");
+            local->SendWebRequest(world());
+            const bool localDone = PumpUntil([&] { return local->isDone(); });
+            const bool before = loaded();
+            auto remote = HttpRequest::Get(server.Url("/ok"));
+            remote->SendWebRequest(world());
+            const bool remoteOk = PumpUntil([&] { return remote->isDone(); }) && remote->text() == "fine";
+            // No destructors: the worker thread is still running.
+            std::_Exit((localDone ? 0 : 1) | (before ? 2 : 0) | (remoteOk && loaded() ? 0 : 4));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST_F(PhysicsTest, BoxDroppedOnFloorComesToRestOnItAndSleeps) {
 }
 
 // A floating body (no gravity) goes to sleep only when its mass-normalised kinetic energy
-// 0.5|v|^2 + 0.5|w|^2 stays below the threshold, and only after 0.4 s of it.
+// 0.5|v|^2 + 0.5 w.I.w/m stays below the threshold, and only after 0.4 s of it. The boxes are
+// 0.5 cubes of mass 1: I/m = 0.5^2/6 = 0.0417 about every axis.
 TEST_F(PhysicsTest, SleepFollowsTheEnergyThreshold) {
     struct Case {
         glm::vec3 v, w;
@@ -36,7 +37,8 @@ TEST_F(PhysicsTest, SleepFollowsTheEnergyThreshold) {
     const Case cases[] = {
         {{0.05f, 0, 0}, {0, 0, 0}, 0.005f, true},   // 0.00125 < 0.005
         {{0.11f, 0, 0}, {0, 0, 0}, 0.005f, false},  // 0.00605
-        {{0, 0, 0}, {0, 0.11f, 0}, 0.005f, false},  // turning counts too
+        {{0, 0, 0}, {0, 0.6f, 0}, 0.005f, false},   // turning counts too: 0.0075
+        {{0, 0, 0}, {0, 0.4f, 0}, 0.005f, true},    // with the box's inertia: 0.0033
         {{0.11f, 0, 0}, {0, 0, 0}, 0.01f, true},    // a larger per-body threshold
         {{0, 0, 0}, {0, 0, 0}, 0.0f, false},        // 0 never sleeps by itself
     };
