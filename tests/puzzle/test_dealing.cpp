@@ -176,7 +176,7 @@ TEST_F(DealTest, TheShippedLevelsLoadByResourcePath) {
     ASSERT_EQ(levels.size(), 30u);
     EXPECT_EQ(levels[6]->totalBricks(), 45);
     EXPECT_EQ(levels[19]->totalBricks(), 150);
-    EXPECT_EQ(levels[29]->totalBricks(), 225);
+    EXPECT_EQ(levels[29]->totalBricks(), 240);
     EXPECT_EQ(eng::Resources::Load<capy::BrickConfig>("Levels/level_07"), levels[6]);
     for (const auto& level : levels)
         for (const auto& type : level->brickTypes) {
