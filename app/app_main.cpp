@@ -9,10 +9,13 @@
 
 #include "app/game_host.h"
 #include "app/headless_runner.h"
+#include "app/run_recording.h"
 #include "app/store_path_check.h"
 #include "app/version.h"
 #include "app/window_loop.h"
+#include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/storage/key_value_store.h"
 
 namespace capy {
 namespace {
@@ -77,6 +80,18 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
         err << "capyclub: " << storeError << "\n";
         return 2;
     }
+    if (options.lab) {
+        if (!hooks.lab) {
+            err << "capyclub: this build has no level lab\n";
+            return 2;
+        }
+        eng::Log::SetPrintLevel(options.LogLevelFor(true));
+        return hooks.lab(options, hooks, out, err);
+    }
+    if (!options.replay.empty()) {
+        eng::Log::SetPrintLevel(options.LogLevelFor(true));
+        return RunReplay(options, hooks, out, err);
+    }
 
     if (!options.headless) {
         if (!HasDisplayEnvironment()) {
@@ -90,8 +105,17 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
             eng::Log::SetPrintLevel(options.LogLevelFor(false));
             const auto timeSeed = static_cast<uint32_t>(
                 std::chrono::system_clock::now().time_since_epoch().count() & 0xffffffffu);
+            // A recording starts from the store as it is before the game opens it.
+            const nlohmann::ordered_json storeBefore =
+                options.record.empty() ? nlohmann::ordered_json::object()
+                                       : ReadStoreEntries(options.store.empty() ? eng::KeyValueStore::DefaultPath()
+                                                                                : std::filesystem::path(options.store));
             auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
-            if (host->windowed()) return RunWindowed(*host);
+            if (host->windowed() && options.record.empty()) return RunWindowed(*host);
+            if (host->windowed()) {
+                RunRecorder recorder(options, host->seed(), eng::Clock::Current().Now().ToString(), storeBefore);
+                return RunWindowed(*host, &recorder);
+            }
             host.reset();
             out << "no display: running headless, SDL could not open a window (" << HeadlessNote(options)
                 << ")" << std::endl;
@@ -102,7 +126,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
     // The summary is the output of a headless run; engine chatter stays on stderr, warnings and up
     // unless --log-level says otherwise.
     eng::Log::SetPrintLevel(options.LogLevelFor(true));
-    const HeadlessResult r = RunHeadless(options, hooks, processStart);
+    const HeadlessResult r = options.record.empty() ? RunHeadless(options, hooks, processStart)
+                                                    : RunHeadlessRecorded(options, hooks, processStart, err);
     out << r.summary.dump() << std::endl;
     return r.exitCode;
 }

@@ -18,6 +18,18 @@ bool ParseInteger(std::string_view text, T lo, T hi, T& out) {
     return true;
 }
 
+// "A-B" or "N": levels A to B, 1 <= A <= B <= 9999.
+bool ParseLevelRange(std::string_view text, int& first, int& last) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        if (!ParseInteger(text, 1, 9999, first)) return false;
+        last = first;
+        return true;
+    }
+    return ParseInteger(text.substr(0, dash), 1, 9999, first) &&
+           ParseInteger(text.substr(dash + 1), 1, 9999, last) && first <= last;
+}
+
 bool EndsWith(std::string_view name, std::string_view ext) {
     if (name.size() <= ext.size()) return false;
     std::string tail(name.substr(name.size() - ext.size()));
@@ -87,7 +99,40 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--headless") {
             flag(o.headless);
         } else if (name == "--autoplay") {
-            flag(o.autoplay);
+            // Bare: the game's bot; "=free" or "=videos": the solver in that mode.
+            o.autoplay = true;
+            o.solverMode.clear();
+            if (inlineValue) {
+                if (*inlineValue == "free" || *inlineValue == "videos")
+                    o.solverMode = std::string(*inlineValue);
+                else
+                    bad(*inlineValue, "a solver mode (free or videos)");
+            }
+        } else if (name == "--lab") {
+            o.lab = true;
+            o.labMode.clear();
+            if (inlineValue) {
+                if (*inlineValue == "free" || *inlineValue == "videos")
+                    o.labMode = std::string(*inlineValue);
+                else
+                    bad(*inlineValue, "a lab mode (free or videos)");
+            }
+        } else if (name == "--levels") {
+            if (auto v = value(); v && !ParseLevelRange(*v, o.labFirstLevel, o.labLastLevel))
+                bad(*v, "a level range (A-B or N, 1 to 9999)");
+        } else if (name == "--seeds") {
+            if (auto v = value(); v && !ParseInteger(*v, 1, 10'000, o.labSeeds))
+                bad(*v, "a seed count (1 to 10000)");
+        } else if (name == "--jobs") {
+            if (auto v = value(); v && !ParseInteger(*v, 1, 256, o.labJobs))
+                bad(*v, "a job count (1 to 256)");
+        } else if (name == "--record" || name == "--replay") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a file name");
+                else
+                    (name == "--record" ? o.record : o.replay) = std::string(*v);
+            }
         } else if (name == "--no-render") {
             flag(o.noRender);
             explicitNoRender = o.noRender;
@@ -181,6 +226,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
     // silently dropping one of them.
     if (r.ok() && explicitNoRender && !o.screenshot.empty())
         r.error = "options '--no-render' and '--screenshot' exclude each other";
+    // A replay brings its own seed, level and presses; the lab plays many runs of its own.
+    const auto exclude = [&r](bool both, const char* a, const char* b) {
+        if (r.ok() && both) r.error = std::string("options '") + a + "' and '" + b + "' exclude each other";
+    };
+    exclude(!o.replay.empty() && !o.record.empty(), "--replay", "--record");
+    exclude(!o.replay.empty() && o.autoplay, "--replay", "--autoplay");
+    exclude(o.lab && !o.replay.empty(), "--lab", "--replay");
+    exclude(o.lab && !o.record.empty(), "--lab", "--record");
     return r;
 }
 
@@ -211,6 +264,19 @@ std::string HelpText() {
            "  --channel N        the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
            "                     3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)\n"
            "  --store-script F   a JSON file saying how the simulated store answers each message\n"
+           "  --autoplay=MODE    let the solver play instead: free (the tools the level gives, no\n"
+           "                     videos) or videos (every video offer taken)\n"
+           "  --lab[=MODE]       the level lab: play levels headless with the solver in both modes (or\n"
+           "                     MODE only), write capyclub-lab.csv and capyclub-lab.png, print a\n"
+           "                     table; exit 4 when a level is won with videos in fewer than 95 %\n"
+           "  --levels A-B       the levels the lab plays (default: every shipped level)\n"
+           "  --seeds N          seeds 1 to N of each level and mode (default 50)\n"
+           "  --jobs J           games the lab plays at once, each in its own process (default: one\n"
+           "                     per available core)\n"
+           "  --record FILE      write the run's seed, level and pointer events (with their frame\n"
+           "                     numbers) and a hash of its state after every frame to FILE\n"
+           "  --replay FILE      play a recorded run back headless; exit 5 when it does not end in the\n"
+           "                     same state, naming the first frame that differs\n"
            "  --export-wav F.wav render each finished music-stage recording (its replay) to F.wav,\n"
            "                     44.1 kHz 16-bit stereo\n"
            "  --replay-code CODE open the music stage and play the recording of a share code\n"

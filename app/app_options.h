@@ -35,6 +35,25 @@ struct AppOptions {
     bool help = false;       // --help
     bool version = false;    // --version
 
+    // --autoplay=free|videos: the solver plays instead of the game's bot, with the tools the level
+    // gives (free) or taking every video offer (videos). Empty: plain --autoplay, the game's bot.
+    std::string solverMode;
+    // --lab[=free|videos]: the level lab plays levels with the solver, headless, and writes a CSV and
+    // a chart; both modes unless one is named (labMode empty).
+    bool lab = false;
+    std::string labMode;
+    // --levels A-B (or N): the levels the lab plays; labLastLevel 0 goes up to the last shipped one.
+    int labFirstLevel = 1;
+    int labLastLevel = 0;
+    // --seeds N: the lab plays seeds 1..N of every level and mode.
+    int labSeeds = kDefaultLabSeeds;
+    // --jobs J: games the lab plays at once (0: one per available core).
+    int labJobs = 0;
+    // --record FILE: the run's seed, level and pointer events, for --replay.
+    std::string record;
+    // --replay FILE: plays a recorded run back and checks it ends in the same state.
+    std::string replay;
+
     // 60 s of game at 60 frames a second.
     static constexpr int kDefaultHeadlessFrames = 3600;
     // Written in the current folder by a headless run that draws and was given no --screenshot.
@@ -43,6 +62,8 @@ struct AppOptions {
     static constexpr int kLastScene = 3;
     // Store channels --channel accepts.
     static constexpr int kLastChannel = 5;
+    // Seeds the lab plays of each level and mode unless --seeds says otherwise.
+    static constexpr int kDefaultLabSeeds = 50;
 
     // The seed the run uses: --seed, else 1 headless, else `timeSeed`.
     uint32_t SeedFor(bool headlessRun, uint32_t timeSeed) const;

@@ -1,5 +1,7 @@
 #include "app/game_hooks.h"
 
+#include "app/run_recording.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
@@ -8,6 +10,10 @@
 #if __has_include("game/register_game_scenes.h")
 #include "game/register_game_scenes.h"
 #define CAPY_HAVE_GAME_SCENES 1
+#endif
+#if __has_include("game/level_lab.h")
+#include "game/level_lab.h"
+#define CAPY_HAVE_LEVEL_LAB 1
 #endif
 
 namespace capy {
@@ -22,24 +28,33 @@ bool AutoplayContext::Usable() {
 }
 
 void AutoplayContext::Tap(glm::vec2 screenPoint) {
-    if (!Usable()) return;
-    ui_->InjectPointerDown(screenPoint);
-    ui_->InjectPointerUp(screenPoint);
-    ++taps_;
+    PointerDown(screenPoint);
+    PointerUp(screenPoint);
 }
 
 void AutoplayContext::PointerDown(glm::vec2 screenPoint) {
     if (!Usable()) return;
     ui_->InjectPointerDown(screenPoint);
     ++taps_;
+    Record(InputKind::Down, screenPoint);
 }
 
 void AutoplayContext::PointerMove(glm::vec2 screenPoint) {
-    if (Usable()) ui_->InjectPointerMove(screenPoint);
+    if (!Usable()) return;
+    ui_->InjectPointerMove(screenPoint);
+    Record(InputKind::Move, screenPoint);
 }
 
 void AutoplayContext::PointerUp(glm::vec2 screenPoint) {
-    if (Usable()) ui_->InjectPointerUp(screenPoint);
+    if (!Usable()) return;
+    ui_->InjectPointerUp(screenPoint);
+    Record(InputKind::Up, screenPoint);
+}
+
+void AutoplayContext::Record(InputKind kind, glm::vec2 screenPoint) {
+    if (!recorder_) return;
+    recorder_->SetFrame(frame_);
+    recorder_->Pointer(kind, screenPoint);
 }
 
 void AppHooks::SetSceneHooks(int sceneIndex, RunReportProvider sceneReport, AutoplayHook sceneAutoplay) {
@@ -71,6 +86,9 @@ GameHooks InstalledGameHooks() {
     GameHooks hooks;
 #ifdef CAPY_HAVE_GAME_SCENES
     hooks.registrar = &RegisterGameScenes;
+#endif
+#ifdef CAPY_HAVE_LEVEL_LAB
+    hooks.lab = &RunLab;
 #endif
     return hooks;
 }

@@ -5,7 +5,9 @@
 //
 // The registrar may also reach the other two hooks through the world, so the game needs only one
 // entry point: world.GetSystem<capy::AppHooks>()->report = ...;
+#include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 
@@ -21,6 +23,12 @@ class World;
 }  // namespace eng
 
 namespace capy {
+
+class RunRecorder;
+
+// The input events of a run that a recording keeps: pointer presses, moves and releases, and the
+// application going to the background and back.
+enum class InputKind { Down, Move, Up, Pause, Resume };
 
 // Registers the game's scenes in a fresh world, before the first frame. The host then loads scene
 // 0 unless the registrar loaded one itself (between frames LoadScene switches at once), which is
@@ -65,24 +73,32 @@ class AutoplayContext {
     bool canPress() const { return ui_ != nullptr; }
 
     void SetFrame(int frame) { frame_ = frame; }
+    // Every press from now on is also written into `recorder` (--record); nullptr stops that.
+    void SetRecorder(RunRecorder* recorder) { recorder_ = recorder; }
 
   private:
     bool Usable();
+    void Record(InputKind kind, glm::vec2 screenPoint);
 
     eng::UiSystem* ui_;
     const AppOptions& options_;
     int taps_ = 0;
     int frame_ = 0;
     bool warned_ = false;
+    RunRecorder* recorder_ = nullptr;
 };
 
 using RunReportProvider = std::function<RunReport(eng::World&)>;
 using AutoplayHook = std::function<void(eng::World&, AutoplayContext&)>;
+struct GameHooks;
+// The game's level lab (--lab): plays many headless runs and answers the exit status.
+using LabRunner = int (*)(const AppOptions&, const GameHooks&, std::ostream& out, std::ostream& err);
 
 struct GameHooks {
     SceneRegistrar registrar = nullptr;  // nullptr: an empty scene 0 with a camera
     RunReportProvider report;            // empty: the run reports "running"
     AutoplayHook autoplay;               // called once per frame before Tick, with --autoplay
+    LabRunner lab = nullptr;             // nullptr: this build has no lab
 };
 
 // The report and autoplay hooks of a world, where the registrar can set them.
@@ -92,6 +108,8 @@ class AppHooks : public eng::EngineSystem {
   public:
     RunReportProvider report;  // fallback for scenes without their own
     AutoplayHook autoplay;     // fallback for scenes without their own
+    // The game's state as one number, for --record and --replay (empty: replays check nothing).
+    std::function<uint64_t(eng::World&)> stateHash;
 
     // The report and bot of scene `sceneIndex`; an empty function keeps the fallback.
     void SetSceneHooks(int sceneIndex, RunReportProvider sceneReport, AutoplayHook sceneAutoplay);

@@ -19,7 +19,8 @@ double Ms(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
-                           std::chrono::steady_clock::time_point processStart) {
+                           std::chrono::steady_clock::time_point processStart,
+                           const HeadlessFrameHooks* frameHooks) {
     AppOptions options = given;
     options.headless = true;
     HeadlessResult out;
@@ -33,21 +34,26 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     double startupMs = 0.0;
     int ran = 0;
     int settleFrames = 0;
+    if (frameHooks && frameHooks->started) frameHooks->started(host, autoplay);
     while (ran < frames && !world.quitRequested()) {
         if (options.autoplay) {
             autoplay.SetFrame(ran);
             host.hooks().Autoplay(world, autoplay);
         }
+        if (frameHooks && frameHooks->beforeTick) frameHooks->beforeTick(ran, host);
         const auto t0 = std::chrono::steady_clock::now();
         world.Tick(kFrameSeconds);
         const auto t1 = std::chrono::steady_clock::now();
+        if (frameHooks && frameHooks->afterTick) frameHooks->afterTick(ran, host);
         stats.Record(Ms(t1 - t0));
         if (ran == 0) startupMs = Ms(t1 - processStart);
         ++ran;
         report = host.hooks().Report(world);
+        if (frameHooks && frameHooks->runAllFrames) continue;
         // The run ends once the scene has finished showing its result, so the last frame has it.
         if (report.result != "running" && (!report.settling || ++settleFrames > kMaxSettleFrames)) break;
     }
+    if (frameHooks && frameHooks->finished) frameHooks->finished(host, report);
 
     const std::string shot = options.ScreenshotFor(true);
     bool shotWritten = false;

@@ -6,6 +6,7 @@
 // to quit. Then the last frame is written as a screenshot (unless --no-render) and the application
 // quits (the store is saved).
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -25,10 +26,22 @@ struct HeadlessResult {
     nlohmann::ordered_json summary;
 };
 
+class GameHost;
+
+// Optional hooks into the frames of a headless run: what --record and --replay need.
+struct HeadlessFrameHooks {
+    std::function<void(GameHost&, AutoplayContext&)> started;  // the host is built, no frame ran yet
+    std::function<void(int frame, GameHost&)> beforeTick;      // after the bot's turn, before World::Tick
+    std::function<void(int frame, GameHost&)> afterTick;
+    std::function<void(GameHost&, const RunReport&)> finished;  // after the last frame, before quitting
+    bool runAllFrames = false;  // every --frames frame, whatever the result (a replay keeps its length)
+};
+
 // Runs a headless game with `options` (headless is implied). `processStart` is when the process
 // began, for "startup_ms".
 HeadlessResult RunHeadless(
     const AppOptions& options, const GameHooks& hooks,
-    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now(),
+    const HeadlessFrameHooks* frameHooks = nullptr);
 
 }  // namespace capy

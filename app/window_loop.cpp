@@ -6,6 +6,7 @@
 
 #include "app/game_hooks.h"
 #include "app/game_host.h"
+#include "app/run_recording.h"
 #include "engine/core/log.h"
 #include "engine/core/real_clock.h"
 #include "engine/core/world.h"
@@ -70,6 +71,7 @@ bool WindowInput::Handle(const SDL_Event& e) {
 void WindowInput::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    if (recorder_) recorder_->ApplicationPause(paused);
     host_.world().SendApplicationPause(paused);
     // Whatever the player did so far survives being killed in the background.
     if (paused) host_.store().Save();
@@ -88,30 +90,37 @@ void WindowInput::Press(glm::vec2 logical) {
     if (pressed_) return;
     pressed_ = true;
     host_.ui().InjectPointerDown(logical);
+    if (recorder_) recorder_->Pointer(InputKind::Down, logical);
 }
 
 void WindowInput::Move(glm::vec2 logical) {
-    if (pressed_) host_.ui().InjectPointerMove(logical);
+    if (!pressed_) return;
+    host_.ui().InjectPointerMove(logical);
+    if (recorder_) recorder_->Pointer(InputKind::Move, logical);
 }
 
 void WindowInput::Release(glm::vec2 logical) {
     if (!pressed_) return;
     pressed_ = false;
     host_.ui().InjectPointerUp(logical);
+    if (recorder_) recorder_->Pointer(InputKind::Up, logical);
 }
 
-int RunWindowed(GameHost& host) {
+int RunWindowed(GameHost& host, RunRecorder* recorder) {
     using clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16'667);
     const AppOptions& options = host.options();
     eng::World& world = host.world();
     WindowInput input(host);
     AutoplayContext autoplay(&host.ui(), options);
+    input.SetRecorder(recorder);
+    autoplay.SetRecorder(recorder);
     eng::RealClock realClock;
     const int frames = options.FramesFor(false);
     bool first = true;
     for (int f = 0; (frames == 0 || f < frames) && !world.quitRequested(); ++f) {
         const auto frameStart = clock::now();
+        if (recorder) recorder->SetFrame(f);
         SDL_Event e;
         bool running = true;
         while (running && SDL_PollEvent(&e)) running = input.Handle(e);
@@ -121,8 +130,9 @@ int RunWindowed(GameHost& host) {
             host.hooks().Autoplay(world, autoplay);
         }
         const float dt = realClock.Lap();
-        world.Tick(first ? 1.0f / 60.0f : dt);
+        world.Tick(first || recorder ? 1.0f / 60.0f : dt);
         first = false;
+        if (recorder) recorder->FrameDone(world);
         // No vsync (presenting must not block), so pace here: about 60 frames a second.
         const auto spent = clock::now() - frameStart;
         if (spent < kFrame)
@@ -130,6 +140,13 @@ int RunWindowed(GameHost& host) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
     }
     int code = 0;
+    if (recorder) {
+        std::string error;
+        if (!recorder->Finish(world, host.hooks().Report(world), options.record, error)) {
+            eng::Log::Error("[App] " + error);
+            code = 1;
+        }
+    }
     if (!options.screenshot.empty() && !host.render().Screenshot(options.screenshot)) code = 1;
     if (!host.Shutdown()) code = 1;
     return code;

@@ -9,6 +9,7 @@
 namespace capy {
 
 class GameHost;
+class RunRecorder;
 
 // Turns SDL events into the world's input and application events:
 //   left mouse button (and the first finger, which SDL turns into mouse events) -> UiSystem
@@ -26,6 +27,8 @@ class WindowInput {
     // Handles one event; false once the application should end.
     bool Handle(const SDL_Event& e);
     bool paused() const { return paused_; }
+    // Every pointer and pause event from now on is also written into `recorder` (--record).
+    void SetRecorder(RunRecorder* recorder) { recorder_ = recorder; }
     bool quit() const { return quit_; }
     // A mouse position of an event of window `windowId` in logical screen points (y up).
     glm::vec2 ToLogical(Uint32 windowId, int x, int y) const;
@@ -40,10 +43,12 @@ class WindowInput {
     bool paused_ = false;
     bool quit_ = false;
     bool pressed_ = false;
+    RunRecorder* recorder_ = nullptr;
 };
 
 // Runs the game in the host's window until quit (or --frames frames); writes --screenshot at the
-// end when given. Answers the process exit code.
-int RunWindowed(GameHost& host);
+// end when given. Answers the process exit code. With a recorder the frames run on the fixed
+// 1/60 s clock (so the run replays frame for frame) and the recording is written at the end.
+int RunWindowed(GameHost& host, RunRecorder* recorder = nullptr);
 
 }  // namespace capy

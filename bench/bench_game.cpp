@@ -1,5 +1,5 @@
 // The puzzle scene in a headless host: one frame of a dealt level (null drawing and the offscreen
-// software renderer), and one decision of the autoplay bot over the board.
+// software renderer), and one look and plan of the solver over the board.
 #include <benchmark/benchmark.h>
 
 #include "app/game_hooks.h"
@@ -7,7 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
-#include "game/autoplay_bot.h"
+#include "game/player_view.h"
+#include "game/solver_plan.h"
 #include "game/puzzle_scene.h"
 #include "puzzle/brick_manager.h"
 
@@ -34,15 +35,18 @@ void DealtLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(DealtLevelFrame)->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMicrosecond);
 
-void BotDecision(benchmark::State& state) {
+// One look of the solver at a dealt level (the picker under every tile in play) and its plan.
+void SolverLookAndPlan(benchmark::State& state) {
     eng::Log::SetQuiet(true);
-    capy::GameHost host(Options(10, false), capy::HostMode::Headless, capy::InstalledGameHooks());
+    capy::GameHost host(Options(static_cast<int>(state.range(0)), false), capy::HostMode::Headless,
+                        capy::InstalledGameHooks());
     host.world().TickFrames(480);
-    capy::AutoplayContext ctx(nullptr, host.options());  // presses dropped: the board stays as dealt
-    capy::AutoplayBot bot;
-    bot.tapEveryFrames = 0;
-    for (auto _ : state) bot.Step(host.world(), ctx);
+    capy::PuzzleScene* scene = host.world().FindObjectOfType<capy::PuzzleScene>();
+    for (auto _ : state) {
+        const capy::PlayerView view = capy::Observe(host.world(), *scene);
+        benchmark::DoNotOptimize(capy::PlanNext(view, capy::SolverMode::Free));
+    }
 }
-BENCHMARK(BotDecision)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SolverLookAndPlan)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/music_scene.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
+#include "game/solver_bot.h"
+#include "game/state_hash.h"
 #include "game/start_bot.h"
 #include "game/start_scene.h"
 #include "game/start_templates.h"
@@ -72,13 +74,18 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         hooks->SetSceneHooks(
             kStartSceneIndex, [startBot](eng::World& w) { return startBot->Report(w); },
             [startBot](eng::World& w, AutoplayContext& ctx) { startBot->Step(w, ctx); });
-        auto bot = std::make_shared<AutoplayBot>();
-        hooks->SetSceneHooks(kPuzzleSceneIndex, PuzzleRunReport,
-                             [bot](eng::World& w, AutoplayContext& ctx) { bot->Step(w, ctx); });
+        // --autoplay plays the puzzle with the solver taking every video; --autoplay=free without.
+        SolverMode mode = SolverMode::Videos;
+        ParseSolverMode(options.solverMode, mode);
+        auto solver = std::make_shared<SolverBot>(mode);
+        hooks->SetSceneHooks(
+            kPuzzleSceneIndex, [solver](eng::World& w) { return SolverRunReport(w, *solver); },
+            [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
         auto lobbyBot = std::make_shared<LobbyBot>();
         hooks->SetSceneHooks(
             kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
             [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
+        hooks->stateHash = GameStateHash;
         auto musicBot = std::make_shared<MusicBot>();
         hooks->SetSceneHooks(
             kMusicSceneIndex, [musicBot](eng::World& w) { return musicBot->Report(w); },

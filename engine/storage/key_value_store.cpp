@@ -341,6 +341,12 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    std::vector<Entry> out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    return out;
+}
+
 bool KeyValueStore::HasString(std::string_view key) const {
     const Value* v = Find(key);
     return v && std::holds_alternative<std::string>(*v);

@@ -65,6 +65,10 @@ public:
     // then stay pending for the next Save.
     bool Save();
 
+    // Every key and its value (an int32, a float or a text), sorted by key: a snapshot of the store.
+    using Entry = std::pair<std::string, std::variant<int32_t, float, std::string>>;
+    std::vector<Entry> Entries() const;
+
     const std::filesystem::path& path() const { return path_; }
     // False when this run plays from memory: the file could not be opened for writing (it is then
     // kept untouched) or even a fresh one could not be made. Save then answers false.

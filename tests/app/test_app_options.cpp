@@ -62,6 +62,28 @@ TEST(AppOptions, GoodCommandLines) {
              o.channel = 5;
              o.storeScript = "stores/huawei fails.json";
          })},
+        {{"--autoplay=free"}, With([](AppOptions& o) {
+             o.autoplay = true;
+             o.solverMode = "free";
+         })},
+        {{"--autoplay=videos", "--autoplay"}, With([](AppOptions& o) { o.autoplay = true; })},
+        {{"--lab", "--levels", "3-12", "--seeds=5", "--jobs", "2"}, With([](AppOptions& o) {
+             o.lab = true;
+             o.labFirstLevel = 3;
+             o.labLastLevel = 12;
+             o.labSeeds = 5;
+             o.labJobs = 2;
+         })},
+        {{"--lab=videos", "--levels=7"}, With([](AppOptions& o) {
+             o.lab = true;
+             o.labMode = "videos";
+             o.labFirstLevel = o.labLastLevel = 7;
+         })},
+        {{"--headless", "--autoplay", "--record", "bug report.json"}, With([](AppOptions& o) {
+             o.headless = o.autoplay = true;
+             o.record = "bug report.json";
+         })},
+        {{"--replay=bug.json"}, With([](AppOptions& o) { o.replay = "bug.json"; })},
         {{"--export-wav", "takes/My Take.WAV", "--replay-code=CAPY-AQD_-x"}, With([](AppOptions& o) {
              o.exportWav = "takes/My Take.WAV";
              o.replayCode = "CAPY-AQD_-x";
@@ -91,6 +113,15 @@ TEST(AppOptions, GoodCommandLines) {
         EXPECT_EQ(o.logLevel, e.logLevel);
         EXPECT_EQ(o.channel, e.channel);
         EXPECT_EQ(o.storeScript, e.storeScript);
+        EXPECT_EQ(o.solverMode, e.solverMode);
+        EXPECT_EQ(o.lab, e.lab);
+        EXPECT_EQ(o.labMode, e.labMode);
+        EXPECT_EQ(o.labFirstLevel, e.labFirstLevel);
+        EXPECT_EQ(o.labLastLevel, e.labLastLevel);
+        EXPECT_EQ(o.labSeeds, e.labSeeds);
+        EXPECT_EQ(o.labJobs, e.labJobs);
+        EXPECT_EQ(o.record, e.record);
+        EXPECT_EQ(o.replay, e.replay);
         EXPECT_EQ(o.exportWav, e.exportWav);
         EXPECT_EQ(o.replayCode, e.replayCode);
     }
@@ -122,6 +153,17 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--channel", "-1"}, "'-1' is not a store channel"},
         {{"--channel", "huawei"}, "'huawei' is not a store channel"},
         {{"--store-script="}, "is not a file name"},
+        {{"--autoplay=fast"}, "'fast' is not a solver mode"},
+        {{"--lab=all"}, "'all' is not a lab mode"},
+        {{"--levels", "12-3"}, "'12-3' is not a level range"},
+        {{"--levels", "0-3"}, "'0-3' is not a level range"},
+        {{"--levels", "3-"}, "'3-' is not a level range"},
+        {{"--seeds", "0"}, "'0' is not a seed count"},
+        {{"--jobs", "257"}, "'257' is not a job count"},
+        {{"--record="}, "is not a file name"},
+        {{"--replay", "a.json", "--record", "b.json"}, "'--replay' and '--record' exclude each other"},
+        {{"--replay", "a.json", "--autoplay"}, "'--replay' and '--autoplay' exclude each other"},
+        {{"--lab", "--record", "b.json"}, "'--lab' and '--record' exclude each other"},
         {{"--export-wav", "take.mp3"}, "'take.mp3' is not a .wav file name"},
         {{"--export-wav", ".wav"}, "is not a .wav file name"},
         {{"--export-wav"}, "needs a value"},
@@ -170,9 +212,11 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt : {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot",
-                            "--store", "--no-render", "--scene", "--log-level", "--channel", "--store-script",
-                            "--export-wav", "--replay-code", "--version", "--help"})
+    for (const char* opt :
+         {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
+          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--export-wav",
+          "--replay-code", "--version", "--help", "--autoplay=MODE", "--lab", "--levels", "--seeds",
+          "--jobs", "--record", "--replay"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_host.h"
+#include "app/run_recording.h"
 #include "app/window_loop.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -141,6 +142,38 @@ TEST_F(WindowInputTest, LosingTheWindowPausesOnceAndSaves) {
     EXPECT_EQ(Record().pauses, (std::vector<bool>{true, false, true}));
     eng::KeyValueStore reopened(host->storePath());
     EXPECT_EQ(reopened.GetString("Progress"), "level 3");
+}
+
+TEST_F(WindowInputTest, ARecorderHearsWhatTheWorldIsGivenInItsFrame) {
+    capy::RunRecorder recorder(host->options(), host->seed(), "", nlohmann::ordered_json::object());
+    input->SetRecorder(&recorder);
+    Tick();
+    recorder.SetFrame(4);
+    Feed(Mouse(SDL_MOUSEBUTTONDOWN, w / 2, h / 2));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = w / 3;
+    motion.motion.y = h / 2;
+    Feed(motion);
+    Feed(Mouse(SDL_MOUSEBUTTONUP, w / 3, h / 2));
+    Feed(Mouse(SDL_MOUSEBUTTONDOWN, w / 2, h / 2, SDL_BUTTON_RIGHT));  // not a press: not recorded
+    recorder.SetFrame(9);
+    Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Tick();
+
+    const auto& events = recorder.recording().events;
+    using K = capy::InputKind;
+    ASSERT_EQ(events.size(), 4u);
+    const K kinds[] = {K::Down, K::Move, K::Up, K::Pause};
+    const int frames[] = {4, 4, 4, 9};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, kinds[i]) << i;
+        EXPECT_EQ(events[i].frame, frames[i]) << i;
+    }
+    ASSERT_EQ(Record().downs.size(), 1u);
+    EXPECT_EQ(events[0].position, Record().downs[0]) << "the point the world was given";
+    EXPECT_EQ(events[1].position,
+              host->render().WindowToLogical(static_cast<float>(w / 3), static_cast<float>(h / 2)));
 }
 
 TEST_F(WindowInputTest, QuitEndsTheLoopAfterQuitCallsAndASave) {

@@ -252,6 +252,8 @@ TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
     auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
     ASSERT_NE(sdk, nullptr);
     Tick(30);
+    // The bot may have asked for a slot video just before the win; the next level must start none.
+    for (int i = 0; i < 600 && sdk->playing(); ++i) Tick();
     Press(scene->nextLevelButton);
     Tick();
     EXPECT_EQ(scene->result(), "running");

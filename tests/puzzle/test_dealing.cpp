@@ -173,9 +173,10 @@ TEST_F(DealTest, HostileLevelFilesKeepTheirNumberAndAreNamedWhenPlayed) {
 
 TEST_F(DealTest, TheShippedLevelsLoadByResourcePath) {
     const auto levels = capy::LoadBrickConfigs();
-    ASSERT_EQ(levels.size(), 20u);
+    ASSERT_EQ(levels.size(), 30u);
     EXPECT_EQ(levels[6]->totalBricks(), 45);
     EXPECT_EQ(levels[19]->totalBricks(), 150);
+    EXPECT_EQ(levels[29]->totalBricks(), 240);
     EXPECT_EQ(eng::Resources::Load<capy::BrickConfig>("Levels/level_07"), levels[6]);
     for (const auto& level : levels)
         for (const auto& type : level->brickTypes) {

@@ -114,6 +114,21 @@ TEST_F(KeyValueStoreTest, SavedValuesSurviveAReopenAndUnsavedOnesDoNot) {
     EXPECT_EQ(s.GetInt("after"), 9);
 }
 
+TEST_F(KeyValueStoreTest, EntriesListEveryKeyWithItsTypeSortedByKey) {
+    {
+        KeyValueStore s(file());
+        s.SetString("b", "text");
+        s.SetFloat("c", 0.5f);
+        s.SetInt("a", 7);
+        ASSERT_TRUE(s.Save());
+    }
+    KeyValueStore s(file());
+    s.SetInt("d", 1);  // unsaved values are part of the snapshot too
+    const std::vector<KeyValueStore::Entry> expected = {
+        {"a", 7}, {"b", std::string("text")}, {"c", 0.5f}, {"d", 1}};
+    EXPECT_EQ(s.Entries(), expected);
+}
+
 TEST_F(KeyValueStoreTest, TheFileHoldsExactlyTheTextThatWasSet) {
     const std::string record =
         R"({"playerId":"6f1c...","playerIconId":"水豚_01","note":"它's \"引号\" 🙂","tab":"a	b"})";
