@@ -67,12 +67,6 @@ bool QvADLimit::CanShowOtherNative() {
 bool QvADLimit::CanShowTreasure() {
     return Allow(getGGType > 2, kBlockTreasure);
 }
-void QvADLimit::Reset() {
-    getGGType = 1;
-    GD = 0;
-    VRM_PKG.clear();
-    Changle.clear();
-}
 
 bool RnAdLimit::CanShowBanner() {
     return Allow(getGGType > 0, kBlockBanner);
@@ -86,12 +80,6 @@ bool RnAdLimit::CanShowTreasure() {
 std::string RnAdLimit::RequestUrl() {
     return JoinUrl(switchServer, "/tools/QvSwitch") + "?VRM_PKG=" + VRM_PKG + "&Changle=" + Changle;
 }
-void RnAdLimit::Reset() {
-    getGGType = 0;
-    GD = 0;
-    VRM_PKG.clear();
-    Changle.clear();
-}
 
 bool TbAdLimit::CanShowBanner() {
     return Allow(getGGType > 1, kBlockBanner);
@@ -101,12 +89,6 @@ bool TbAdLimit::CanShowOtherNative() {
 }
 bool TbAdLimit::CanShowTreasure() {
     return Allow(getGGType > 0, kBlockTreasure);
-}
-void TbAdLimit::Reset() {
-    getGGType = 0;
-    GD = 0;
-    VRM_PKG.clear();
-    Changle.clear();
 }
 
 }  // namespace ORN::ADFrame

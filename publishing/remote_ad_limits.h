@@ -41,63 +41,57 @@ class RemoteADLimit : public ADLimit {
     static std::string AdParamUrl(const std::string& pkg, const std::string& channel);
 };
 
-class QvADLimit : public RemoteADLimit {
+// The statics each strategy keeps for itself, and its start level.
+template <class Self, int kStartGGType>
+class RemoteADLimitOf : public RemoteADLimit {
   public:
-    static inline int getGGType = 1;
+    static inline int getGGType = kStartGGType;
     static inline int GD = 0;
     static inline std::string VRM_PKG;
     static inline std::string Changle;
 
-    bool CanShowBanner() override;
-    bool CanShowOtherNative() override;
-    bool CanShowTreasure() override;
-    static void Reset();
+    // Back to the start level with no parameters (a new run, a new ad manager).
+    static void Reset() {
+        getGGType = kStartGGType;
+        GD = 0;
+        VRM_PKG.clear();
+        Changle.clear();
+    }
 
   protected:
     int& GGType() override { return getGGType; }
     int& GDValue() override { return GD; }
     std::string& Pkg() override { return VRM_PKG; }
     std::string& Channel() override { return Changle; }
+};
+
+class QvADLimit : public RemoteADLimitOf<QvADLimit, 1> {
+  public:
+    bool CanShowBanner() override;
+    bool CanShowOtherNative() override;
+    bool CanShowTreasure() override;
+
+  protected:
     std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
 };
 
-class RnAdLimit : public RemoteADLimit {
+class RnAdLimit : public RemoteADLimitOf<RnAdLimit, 0> {
   public:
-    static inline int getGGType = 0;
-    static inline int GD = 0;
-    static inline std::string VRM_PKG;
-    static inline std::string Changle;
-
     bool CanShowBanner() override;
     bool CanShowOtherNative() override;
     bool CanShowTreasure() override;
-    static void Reset();
 
   protected:
-    int& GGType() override { return getGGType; }
-    int& GDValue() override { return GD; }
-    std::string& Pkg() override { return VRM_PKG; }
-    std::string& Channel() override { return Changle; }
     std::string RequestUrl() override;
 };
 
-class TbAdLimit : public RemoteADLimit {
+class TbAdLimit : public RemoteADLimitOf<TbAdLimit, 0> {
   public:
-    static inline int getGGType = 0;
-    static inline int GD = 0;
-    static inline std::string VRM_PKG;
-    static inline std::string Changle;
-
     bool CanShowBanner() override;
     bool CanShowOtherNative() override;
     bool CanShowTreasure() override;
-    static void Reset();
 
   protected:
-    int& GGType() override { return getGGType; }
-    int& GDValue() override { return GD; }
-    std::string& Pkg() override { return VRM_PKG; }
-    std::string& Channel() override { return Changle; }
     std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
 };
 
