@@ -24,12 +24,15 @@
 #include "game/lobby_scene.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
+#include "game/solver_bot.h"
 #include "progress/capybara_ui.h"
 #include "progress/card_draw_animation.h"
 #include "progress/data_manager.h"
+#include "progress/main_ui.h"
 #include "tests/game/game_fixture.h"
 #include "ui/hud_mgr.h"
 #include "ui/scene_trigger.h"
+#include "ui/ui_base_sample.h"
 #include "ui/ui_swipe.h"
 
 namespace gametest {
@@ -197,6 +200,52 @@ TEST_F(LobbySceneTest, StartSpendsOnePowerAndTheLobbyStaysASecondPastNinetyPerce
     Tick();
     EXPECT_NE(world().FindObjectOfType<capy::PuzzleScene>(), nullptr);
     EXPECT_EQ(data->GetPower(), 4) << "the puzzle's own start costs nothing more";
+}
+
+// A new player's whole round: the lobby's start button (power 5 -> 4), level 1 won by the solver
+// through the pointer path, the victory panel's lobby button, and the lobby showing the 800 tickets
+// won on top of the first 10, as the save file holds them.
+TEST_F(LobbySceneTest, ARoundFromTheLobbyThroughAWonLevelComesBackWithItsTicketsSaved) {
+    const std::string store = TempPath("prefs.db");
+    capy::AppOptions o = LobbyOptions();
+    o.store = store;
+    o.seed = 7;
+    Open(o);
+    Tick(10);
+    ASSERT_EQ(data->GetTickets(), 10);
+    Press(lobby->startButton);
+    EXPECT_EQ(data->GetPower(), 4);
+    SecondsUntilScene(capy::kPuzzleSceneIndex);
+    ASSERT_EQ(world().activeSceneIndex(), capy::kPuzzleSceneIndex);
+    Tick();
+    capy::PuzzleScene* scene = world().FindObjectOfType<capy::PuzzleScene>();
+    ASSERT_NE(scene, nullptr);
+
+    capy::SolverBot solver(capy::SolverMode::Free);
+    for (int i = 0; i < 60 * 120 && scene->result() == "running"; ++i) {
+        solver.Step(world(), *ctx_);
+        Tick();
+    }
+    ASSERT_EQ(scene->result(), "victory");
+    Tick(40);  // the panel has faded in
+    ASSERT_TRUE(scene->victoryPanel->IsShowing());
+    Press(scene->victoryLobbyButton);
+    SecondsUntilScene(capy::kLobbySceneIndex);
+    ASSERT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
+    Tick(10);
+
+    EXPECT_EQ(data->GetTickets(), 810);
+    EXPECT_EQ(data->GetPower(), 4);
+    const capy::MainUI* mainUi = world().FindObjectOfType<capy::MainUI>();
+    ASSERT_NE(mainUi, nullptr);
+    ASSERT_TRUE(mainUi->ticketText);
+    EXPECT_EQ(mainUi->ticketText->text(), "810");
+    ASSERT_TRUE(host_->Shutdown());
+    host_.reset();
+    const std::string stored = Sqlite3(store, "SELECT value FROM prefs WHERE key='GameData'");
+    EXPECT_NE(stored.find(R"("ticket":810)"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(R"("power":4)"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(R"("currentLevel":2)"), std::string::npos) << stored;
 }
 
 TEST_F(LobbySceneTest, WithoutPowerAWatchedVideoStartsTheGameOnFourPower) {
