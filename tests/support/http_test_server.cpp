@@ -88,10 +88,22 @@ std::vector<std::string> HttpTestServer::targetsSeen() const {
 }
 
 int HttpTestServer::UnusedPort() {
-    int port = 0;
-    int fd = ListenLoopback(port);
-    if (fd >= 0) ::close(fd);
-    return port;
+    // Bound but never listening: a connection is refused. The socket stays open for the rest of the
+    // test process, so no server started meanwhile (here or in a test running beside this one) can
+    // be given the same port.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
 }
 
 void HttpTestServer::AcceptLoop() {

@@ -58,7 +58,7 @@ public:
     // The request targets (path and query, e.g. "/getIp?x=1") fully read so far, oldest first.
     std::vector<std::string> targetsSeen() const;
     int answersWritten() const { return answers_.load(); }
-    // A loopback port nothing listens on (bound then closed), for refused connections.
+    // A loopback port nothing listens on, held for the rest of the process, for refused connections.
     static int UnusedPort();
 
 private:
