@@ -26,11 +26,12 @@ bool EnvSet(const char* name) {
 }
 
 std::string HeadlessNote(const AppOptions& o) {
-    // What opens first: --scene, else the stage for a share code, the puzzle at --level, else the lobby.
+    // What opens first: --scene, else the stage for a share code, the puzzle at --level, else the start
+    // screens.
     std::string note = o.scene                 ? "scene " + std::to_string(*o.scene)
                        : !o.replayCode.empty() ? std::string("the music stage")
                        : o.levelGiven          ? "level " + std::to_string(o.level)
-                                               : std::string("the lobby");
+                                               : std::string("the start screens");
     note += ", " + std::to_string(o.FramesFor(true)) + " frames";
     const std::string shot = o.ScreenshotFor(true);
     note += shot.empty() ? ", no screenshot" : ", screenshot " + shot;
