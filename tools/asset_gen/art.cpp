@@ -374,14 +374,8 @@ void DrawBackground(Canvas& c) {
         const float x = rnd() * 720, y = rnd() * 1000, r = 20 + rnd() * 70;
         c.Fill(Circle(x, y, r), WithAlpha(kWhite, 0.10f + 0.12f * rnd()), 10);
     }
-    auto hill = [](float base, float amp, float waves, float phase) {
-        Shape s;
-        s.dist = [=](float x, float y) { return base + amp * std::sin(2 * kPi * (x / 720.0f * waves) + phase) - y; };
-        s.x0 = 0, s.x1 = 720, s.y0 = base - amp, s.y1 = 1280;
-        return s;
-    };
-    c.Fill(hill(1060, 36, 1.5f, 0.4f), Hex(0xB5E3A8));
-    c.Fill(hill(1140, 28, 2.0f, 2.1f), Hex(0x95D38A));
+    c.Fill(Hill(1060, 36, 1.5f, 0.4f), Hex(0xB5E3A8));
+    c.Fill(Hill(1140, 28, 2.0f, 2.1f), Hex(0x95D38A));
 }
 
 }  // namespace

@@ -44,6 +44,13 @@ Shape Ellipse(float cx, float cy, float rx, float ry) {
             cy - ry, cx + rx, cy + ry};
 }
 
+Shape Hill(float base, float amp, float waves, float phase) {
+    Shape s;
+    s.dist = [=](float x, float y) { return base + amp * std::sin(2 * kPi * (x / 720.0f * waves) + phase) - y; };
+    s.x0 = 0, s.x1 = 720, s.y0 = base - amp, s.y1 = 1280;
+    return s;
+}
+
 Shape RoundRect(float cx, float cy, float hw, float hh, float r) {
     return {[=](float x, float y) {
                 const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;

@@ -38,6 +38,9 @@ Shape Capsule(V2 a, V2 b, float r);
 Shape Polygon(std::vector<V2> pts, float round = 0);
 Shape Union(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
+// The ground below a sine edge across the 720-wide screen: `waves` waves of height `amp` about y = `base`,
+// down to the bottom of the 1280-high screen (y grows downwards).
+Shape Hill(float base, float amp, float waves, float phase);
 Shape Intersect(Shape a, Shape b);
 // Grows (r > 0) or shrinks the outline by r pixels.
 Shape Grow(Shape s, float r);

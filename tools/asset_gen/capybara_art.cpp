@@ -376,16 +376,8 @@ void DrawCell(Canvas& c) {
 void DrawLobbyBackground(Canvas& c) {
     c.FillGradient(Rect(0, 0, 720, 1280), Hex(0xFFD9A8), Hex(0xC9ECD9), 0, 1280);
     c.Fill(Circle(590, 170, 70), WithAlpha(Hex(0xFFF4C2), 0.9f), 20);
-    auto hill = [](float base, float amp, float waves, float phase) {
-        Shape s;
-        s.dist = [=](float x, float y) {
-            return base + amp * std::sin(2 * kPi * (x / 720.0f * waves) + phase) - y;
-        };
-        s.x0 = 0, s.x1 = 720, s.y0 = base - amp, s.y1 = 1280;
-        return s;
-    };
-    c.Fill(hill(330, 30, 1.2f, 0.8f), Hex(0xB9DDA0));
-    c.Fill(hill(420, 22, 1.8f, 2.4f), Hex(0x9ACB86));
+    c.Fill(Hill(330, 30, 1.2f, 0.8f), Hex(0xB9DDA0));
+    c.Fill(Hill(420, 22, 1.8f, 2.4f), Hex(0x9ACB86));
     // The warm pond the capybaras bathe in, with steam curls.
     c.Fill(Ellipse(360, 1180, 420, 150), Hex(0x8FD3E8));
     c.Fill(Outline(Ellipse(360, 1180, 420, 150), 5), WithAlpha(kWhite, 0.5f));

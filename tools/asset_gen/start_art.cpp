@@ -40,16 +40,8 @@ void DrawBackground(Canvas& c) {
         const float x = rnd() * 720, y = rnd() * 1100, r = 24 + rnd() * 60;
         c.Fill(Circle(x, y, r), WithAlpha(kWhite, 0.18f + 0.12f * rnd()), 12);
     }
-    auto hill = [](float base, float amp, float waves, float phase) {
-        Shape s;
-        s.dist = [=](float x, float y) {
-            return base + amp * std::sin(2 * kPi * (x / 720.0f * waves) + phase) - y;
-        };
-        s.x0 = 0, s.x1 = 720, s.y0 = base - amp, s.y1 = 1280;
-        return s;
-    };
-    c.Fill(hill(1150, 30, 1.2f, 0.8f), Hex(0xC4E7B4));
-    c.Fill(hill(1210, 22, 2.0f, 2.4f), Hex(0xA6D893));
+    c.Fill(Hill(1150, 30, 1.2f, 0.8f), Hex(0xC4E7B4));
+    c.Fill(Hill(1210, 22, 2.0f, 2.4f), Hex(0xA6D893));
     // Little paw prints along the meadow.
     for (int i = 0; i < 5; ++i) {
         const float x = 90 + 135 * static_cast<float>(i), y = 1236 - 10 * static_cast<float>(i % 2);
