@@ -16,10 +16,11 @@
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_bot.h"
-#include "game/state_hash.h"
 #include "game/start_bot.h"
 #include "game/start_scene.h"
 #include "game/start_templates.h"
+#include "game/state_hash.h"
+#include "game/store_notice.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
@@ -101,6 +102,7 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         eng::Log::Warning("[Game] scene " + std::to_string(first) + " is not built; opening the lobby");
         world.LoadScene(kLobbySceneIndex);
     }
+    ShowStoreNotice(world);
 }
 
 }  // namespace capy

@@ -22,7 +22,7 @@ struct sqlite3_stmt;
 namespace eng {
 
 class KeyValueStore : public EngineSystem {
-public:
+  public:
     struct Options {
         // How long a store locked by another process is waited for at start-up before this run
         // plays from memory. Saves take microseconds, so a lock held this long is not a save.
@@ -30,10 +30,13 @@ public:
     };
 
     // Opens (or creates) the store file at `file`; an empty path means DefaultPath(). Only a file
-    // SQLite reports as not a database or corrupt is renamed aside ("<name>.unreadable-<n>", the
-    // first free n) and a fresh store started. On any other trouble (locked past busyWait, read-only,
-    // disk full, I/O error, not a regular file, ...) the file is kept as it is and never written:
-    // this run plays from memory, with the values it could still read, and says so in one line.
+    // SQLite reports as not a database or corrupt, or whose prefs table has another layout, is
+    // renamed aside ("<name>.unreadable-<n>", the first free n) and a fresh store started. On any
+    // other trouble (locked past busyWait, read-only file or folder, a -wal that is no file, disk
+    // full, I/O error, not a regular file, ...) the file is kept as it is and never written: this
+    // run plays from memory, with the values it could still read, and says so in one line.
+    // A row whose type is damaged is read by the kind of value SQLite holds for it; before anything
+    // can overwrite it, a copy of the whole file as it was is kept at "<name>.unreadable-<n>".
     explicit KeyValueStore(std::filesystem::path file = {});
     KeyValueStore(std::filesystem::path file, Options options);
     ~KeyValueStore() override;
@@ -73,10 +76,13 @@ public:
     // False when this run plays from memory: the file could not be opened for writing (it is then
     // kept untouched) or even a fresh one could not be made. Save then answers false.
     bool persistent() const { return db_ != nullptr; }
+    // Why this run plays from memory, in a few words ("the file can only be read", "database is
+    // locked", ...); empty while persistent().
+    const std::string& memoryOnlyReason() const { return memoryOnlyReason_; }
     // Keys changed since the last Save.
     size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     struct Hash {
         using is_transparent = void;
@@ -91,7 +97,15 @@ private:
     // OpenAndLoad, tried again while another process holds the lock, until `busyWait` has passed.
     int OpenWithRetry(std::chrono::milliseconds busyWait, std::string& error);
     // The values of a file that cannot be opened for writing, read without writing; best effort.
-    void LoadReadOnly();
+    // When SQLite cannot read it in its WAL form (no -shm can be made, the -wal is no file), it is
+    // read as a file nobody changes; `note` then says what that leaves out.
+    void LoadReadOnly(std::string& note);
+    // Keeps a copy of the file as it is now (with what its -wal holds) at the next free
+    // "<name>.unreadable-<n>"; false (with `error`) when none could be made.
+    bool CopyAside(std::filesystem::path& copy, std::string& error);
+    // The first "<name>.unreadable-<n>" that no file (nor its -wal, -shm) takes yet, counting n up
+    // from its value on entry; n is left at the number answered.
+    std::filesystem::path FreeAsidePath(unsigned& n) const;
     // Keeps the file untouched and the values in memory for this run; one error line.
     void PlayFromMemory(const std::string& reason);
     void CloseDb();
@@ -110,6 +124,7 @@ private:
     bool identityKnown_ = false;
     bool valuesRead_ = false;  // the last OpenAndLoad read every value before it stopped
     uint64_t device_ = 0, inode_ = 0;
+    std::string memoryOnlyReason_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     bool clearAll_ = false;
 };
@@ -117,7 +132,7 @@ private:
 // The current world's store, in the style game code calls it: Prefs::SetInt("CurrentPower", 5).
 // Without a world or a store every call answers its fallback (an error is logged once per world).
 class Prefs {
-public:
+  public:
     static int GetInt(std::string_view key, int fallback = 0);
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float fallback = 0.0f);
