@@ -11,8 +11,8 @@
 #include <vector>
 
 #include <SDL.h>
-#include <glm/common.hpp>
 #include <SDL_ttf.h>
+#include <glm/common.hpp>
 
 #include "engine/core/log.h"
 #include "engine/ui/rich_text.h"
@@ -52,8 +52,8 @@ TTF_Font* OpenFont(const std::string& path, int size) {
     FontCache& fc = Fonts();
     if (!TTF_WasInit() && !fc.initFailed && TTF_Init() != 0) {
         fc.initFailed = true;
-        WarnOnce("init", std::string("[Text] font engine failed to start, texts are not drawn: ") +
-                             TTF_GetError());
+        WarnOnce("init",
+                 std::string("[Text] font engine failed to start, texts are not drawn: ") + TTF_GetError());
     }
     if (fc.initFailed) return nullptr;
     const auto key = std::make_pair(path, size);
@@ -69,22 +69,38 @@ TTF_Font* OpenFont(const std::string& path, int size) {
 
 float HorizontalFraction(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0.0f;
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        default: return 1.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return 0.0f;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return 0.5f;
+        default:
+            return 1.0f;
     }
 }
 
 // 1: top edge, 0: bottom edge (y up).
 float VerticalFraction(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1.0f;
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        default: return 0.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight:
+            return 1.0f;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        default:
+            return 0.0f;
     }
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 

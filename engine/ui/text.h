@@ -11,13 +11,19 @@
 namespace eng {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { SetRaycastTarget(false); }
 
     const std::string& text() const { return text_; }
@@ -45,10 +51,10 @@ public:
 
     void Populate(UiDrawList& list, const UiFrame& frame, float alpha, float screenHeight) override;
 
-protected:
+  protected:
     void OnColorChanged(const glm::vec4& previous) override;
 
-private:
+  private:
     void Render();
 
     std::string text_;
