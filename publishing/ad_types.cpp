@@ -1,6 +1,10 @@
 #include "publishing/ad_types.h"
 
+#include "engine/core/log.h"
+#include "engine/core/log_excerpt.h"
+
 #include <array>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -89,7 +93,13 @@ std::string AgeName(Age a) {
 }
 
 bool ReadValue(const eng::json::Json& j, Platform& out) {
-    return ReadEnum(j, kPlatformNames, true, out);
+    if (ReadEnum(j, kPlatformNames, false, out)) return true;
+    if (!j.is_string() && !j.is_number()) return false;
+    const std::string value = j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump();
+    eng::Log::Warning("[广告参数SO] platform " + eng::LogExcerpt(value, 60) +
+                      " 不是已知平台，按 Android（无广告适配器）处理");
+    out = Platform::Android;
+    return true;
 }
 bool ReadValue(const eng::json::Json& j, ADLimitType& out) {
     return ReadEnum(j, kLimitTypeNames, true, out);

@@ -45,8 +45,12 @@ std::string ADLimitTypeName(ADLimitType t);
 std::string ADLocalEnumName(ADLocalEnum e);
 std::string AgeName(Age a);
 
-// Readers for the configuration: a name or a number. Platform and ADLimitType take any 32-bit number
-// (an unknown platform simply has no adapter); ADLocalEnum and Age only their listed values.
+// Readers for the configuration: a name or a number. ADLimitType takes any 32-bit number (an unknown
+// rule counts as the normal one); ADLocalEnum and Age only their listed values.
+//
+// Platform takes its listed names and numbers; any other name or number is read as Android (the
+// target without an adapter, so no advert is asked for) with a warning, since an unknown target
+// would otherwise run without adverts and nothing said. Other JSON types are refused.
 bool ReadValue(const eng::json::Json& j, Platform& out);
 bool ReadValue(const eng::json::Json& j, ADLimitType& out);
 bool ReadValue(const eng::json::Json& j, ADLocalEnum& out);

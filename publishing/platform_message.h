@@ -5,6 +5,7 @@
 // The run-time values are filled once by GameEntry when it first becomes active; everything that
 // branches on the store reads mChannel afterwards. Reset() puts every value and setting back (the
 // GameEntry does so when it goes, so a fresh world starts clean).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,15 @@ class PlatformMessage {
     static inline std::string mQQ;
     static inline bool mNetSwitch = false;  // the remote switch of the current channel
 
+    // Longest text kept of "mServertype", "mCompany" and "mQQ": they are a server name and two short
+    // display lines, so anything longer is cut (whole characters) rather than drawn or logged whole.
+    static constexpr size_t kMaxInfoTextBytes = 256;
+
     // Stores "mServertype", "mChannel", "mCompany" and "mQQ" of the platform information text.
-    // A text that is not a JSON object changes nothing; a member of the wrong type keeps its value;
-    // a channel outside 0..5 reads as 0. Each fault writes one log line. False when nothing was read.
+    // A text that cannot be read as a JSON object (malformed, over the 1 MiB parse limit, not an
+    // object) changes nothing, so the start-up goes on as a build without a store; a member of the
+    // wrong type keeps its value; a channel outside 0..5 reads as 0; a text over kMaxInfoTextBytes
+    // is cut. Each fault writes one log line. False when nothing was read.
     static bool ReadPlatformInfo(std::string_view text);
     // Sets mNetSwitch from the remote switch file: "oppo" on channel 1, "vivo" on 2, "hw" otherwise.
     // A text that is not an object, or a member that is missing or not a boolean, leaves it false.

@@ -230,11 +230,15 @@ void UIComponent::OnClickBtnOK() {
     if (eng::RectTransform* content = rt_content.get()) content->SetAnchoredPosition({0.0f, 0.0f});
     if (PlatformMessage::mServertype == PlatformMessage::SERVER_DEV) {
         // The notices have had their time while the protocol was read.
-        const float shownFor = static_cast<float>(world().time().time - shownAt_);
-        ScheduleGameIn(std::max(0.0f, delay - shownFor));
+        ScheduleGameIn(NoticeTimeLeft());
         return;
     }
     StartADInit();
+}
+
+float UIComponent::NoticeTimeLeft() const {
+    const float shownFor = static_cast<float>(world().time().time - shownAt_);
+    return std::max(0.0f, delay - shownFor);
 }
 
 void UIComponent::StartADInit() {
@@ -260,8 +264,10 @@ void UIComponent::StartADInit() {
                 s->XiaoMiADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         default:
+            // No store will ever answer: waiting for one would keep the player on the advice page.
             eng::Log::Warning(std::string(kTag) + "没有商店渠道，服务器类型也不是 dev_server（" +
-                              PlatformMessage::mServertype + "），启动界面不会继续");
+                              PlatformMessage::mServertype + "），按无商店的版本进入游戏");
+            ScheduleGameIn(NoticeTimeLeft());
             break;
     }
 }

@@ -8,7 +8,9 @@
 //
 // gameIn opens scene 1 through the SceneComponent, behind the advice page, which doubles as the
 // loading page (its child "Loading", if any, shows from then on). A "dev_server" build skips the chain and
-// opens the game `delay` seconds after OnShow (or at once when consent is given later than that).
+// opens the game `delay` seconds after OnShow (or at once when consent is given later than that). So
+// does channel 0 with any other server type (or none: platform information that could not be read),
+// with a warning: there is no store to wait for.
 //
 // Consent is stored ("IsAgree" = 1) only when the player agrees, and the store SDK is initialised
 // only after it. Without stored consent the advice shows alone for `delay` seconds before the
@@ -87,8 +89,11 @@ class UIComponent : public eng::Component {
     static bool HasConsent();
 
   private:
-    // The ad initialisation of the channel's store (1..5), answered by PlatformADinitCallBack.
+    // The ad initialisation of the channel's store (1..5), answered by PlatformADinitCallBack; without
+    // a store, straight on to the game.
     void StartADInit();
+    // Seconds the notices still have to stay before the game may open (0 once `delay` has passed).
+    float NoticeTimeLeft() const;
     void RetryHWLogin();
     void ShowProtocolPage();
     void ScheduleGameIn(float seconds);

@@ -45,7 +45,9 @@ struct StoreOutcome {
 //    "answers": {"301": 1, "305": [1, 0, "never"]},   // a code, "never", or a list of them
 //    "delays": {"302": 5},                             // frames, per message number
 //    "units": {"303": "hw-banner-7"}}                   // unit ids of shown adverts
-// Every member is optional; a member of the wrong type is reported and keeps its default.
+// Every member is optional; a member of the wrong type is reported and keeps its default. The texts
+// are reported by getInfo as given, however long, so a script can also play an Android side whose
+// platform information the game cannot read.
 struct StoreScript {
     std::optional<std::string> servertype;  // default: "dev_server" for channel 0, else "public_server"
     std::string company = "Capy Club Studio";

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include <SDL.h>
-#include <glm/common.hpp>
 #include <SDL_ttf.h>
+#include <glm/common.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/rich_text.h"
 
 namespace eng {
@@ -52,8 +53,8 @@ TTF_Font* OpenFont(const std::string& path, int size) {
     FontCache& fc = Fonts();
     if (!TTF_WasInit() && !fc.initFailed && TTF_Init() != 0) {
         fc.initFailed = true;
-        WarnOnce("init", std::string("[Text] font engine failed to start, texts are not drawn: ") +
-                             TTF_GetError());
+        WarnOnce("init",
+                 std::string("[Text] font engine failed to start, texts are not drawn: ") + TTF_GetError());
     }
     if (fc.initFailed) return nullptr;
     const auto key = std::make_pair(path, size);
@@ -69,22 +70,66 @@ TTF_Font* OpenFont(const std::string& path, int size) {
 
 float HorizontalFraction(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0.0f;
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        default: return 1.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return 0.0f;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return 0.5f;
+        default:
+            return 1.0f;
     }
 }
 
 // 1: top edge, 0: bottom edge (y up).
 float VerticalFraction(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1.0f;
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        default: return 0.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight:
+            return 1.0f;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        default:
+            return 0.0f;
     }
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Width of `s` in pixels; -1 when the font engine cannot measure it.
+int WidthOf(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : -1;
+}
+
+// The longest run of whole characters at the start of `s` no wider than `avail` pixels (`s` itself
+// is wider), found by halving over the character starts; `width` gets its width.
+std::string FittingPrefix(TTF_Font* font, const std::string& s, int avail, int& width) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(s.size());
+    size_t lo = 0, hi = starts.size() - 1;  // starts[lo] bytes fit, starts[hi] do not
+    width = 0;
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int w = WidthOf(font, s.substr(0, starts[mid]));
+        if (w >= 0 && w <= avail) {
+            lo = mid;
+            width = w;
+        } else {
+            hi = mid;
+        }
+    }
+    return s.substr(0, starts[lo]);
+}
 
 }  // namespace
 
@@ -149,12 +194,31 @@ void Text::Render() {
     const std::string& fontPath = ResolvedFontPath();
     texture_.reset();
     if (text_.empty() || fontSize_ < 1) return;
+    if (fontSize_ > kMaxPictureSide) {
+        Log::Warning("[Text] font size " + std::to_string(fontSize_) + " is over " +
+                     std::to_string(kMaxPictureSide) + " px; the text is not drawn");
+        return;
+    }
     TTF_Font* font = OpenFont(fontPath, fontSize_);
     if (!font) return;
+    const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+    const int maxLines = std::min(kMaxLines, kMaxPictureSide / lineSkip);
+    if (maxLines < 1) {
+        Log::Warning("[Text] a line of font size " + std::to_string(fontSize_) + " is over " +
+                     std::to_string(kMaxPictureSide) + " px high; the text is not drawn");
+        return;
+    }
+
+    // A text from outside may be any size: read only so much of it, and lay out only what fits.
+    std::string_view source = text_;
+    const bool cutBytes = source.size() > kMaxTextBytes;
+    if (cutBytes) source = Utf8Prefix(source, kMaxTextBytes);
+    bool cutLines = false, cutWidth = false;
 
     // Untagged text takes the colour's RGB at full alpha; the alpha is applied per draw.
     const glm::vec4 base(glm::vec3(color()), 1.0f);
-    std::vector<TextRun> runs = richText_ ? ParseRichText(text_, base) : std::vector<TextRun>{{text_, base}};
+    std::vector<TextRun> runs =
+        richText_ ? ParseRichText(source, base) : std::vector<TextRun>{{std::string(source), base}};
 
     struct Piece {
         std::string text;
@@ -167,29 +231,52 @@ void Text::Render() {
     };
     std::vector<Line> lines(1);
     for (const TextRun& run : runs) {
+        if (cutLines) break;
         size_t start = 0;
         while (start <= run.text.size()) {
             const size_t nl = run.text.find('\n', start);
             const size_t end = nl == std::string::npos ? run.text.size() : nl;
-            if (end > start) {
+            Line& line = lines.back();
+            if (end > start && line.width >= kMaxPictureSide) {
+                cutWidth = true;
+            } else if (end > start) {
                 Piece p{run.text.substr(start, end - start), run.color};
-                int w = 0, h = 0;
-                if (TTF_SizeUTF8(font, p.text.c_str(), &w, &h) == 0) {
-                    p.x = lines.back().width;
+                int w = WidthOf(font, p.text);
+                if (w >= 0 && line.width + w > kMaxPictureSide) {
+                    p.text = FittingPrefix(font, p.text, kMaxPictureSide - line.width, w);
+                    cutWidth = true;
+                }
+                if (w >= 0 && !p.text.empty()) {
+                    p.x = line.width;
                     p.w = w;
-                    lines.back().width += w;
-                    lines.back().pieces.push_back(std::move(p));
+                    line.width += w;
+                    line.pieces.push_back(std::move(p));
                 }
             }
             if (nl == std::string::npos) break;
+            if (static_cast<int>(lines.size()) == maxLines) {
+                cutLines = true;
+                break;
+            }
             lines.emplace_back();
             start = nl + 1;
         }
     }
     int width = 0;
     for (const Line& l : lines) width = std::max(width, l.width);
-    const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     const int height = lineSkip * static_cast<int>(lines.size());
+    if (cutBytes || cutLines || cutWidth) {
+        std::string over;
+        const auto add = [&over](const std::string& what) { over += (over.empty() ? "" : ", ") + what; };
+        if (cutBytes) add("over " + std::to_string(kMaxTextBytes) + " bytes");
+        if (cutLines)
+            add(maxLines == kMaxLines ? "over " + std::to_string(kMaxLines) + " lines"
+                                      : "over " + std::to_string(kMaxPictureSide) + " px high");
+        if (cutWidth) add("over " + std::to_string(kMaxPictureSide) + " px wide");
+        Log::Warning("[Text] a text of " + std::to_string(text_.size()) + " bytes is " + over +
+                     "; drawing the part that fits (" + std::to_string(lines.size()) + " lines, " +
+                     std::to_string(width) + " x " + std::to_string(height) + " px)");
+    }
     if (width <= 0) return;
 
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -2,6 +2,12 @@
 // Text: one or more lines of UTF-8 text drawn with the interface font (CJK through SDL_ttf), with
 // <color=#RRGGBB> tags. The rendered picture is cached and re-made only when the text, size, colour
 // or font change; alpha changes (fades) reuse it. Lines break at '\n' only.
+//
+// A text from outside the program (a store's company name, say) can be of any size, so the picture
+// is bounded: at most kMaxTextBytes of the text are read, kMaxLines lines drawn, and the picture is at
+// most kMaxPictureSide pixels wide and high (a texture size phone GPUs take). What lies beyond
+// is left out, with one warning per picture made; no real screen text comes near these.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,14 +17,24 @@
 namespace eng {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { SetRaycastTarget(false); }
+
+    static constexpr size_t kMaxTextBytes = 64 * 1024;
+    static constexpr int kMaxLines = 512;
+    static constexpr int kMaxPictureSide = 4096;
 
     const std::string& text() const { return text_; }
     // UTF-8 (plain literals: "第3关").
@@ -45,10 +61,10 @@ public:
 
     void Populate(UiDrawList& list, const UiFrame& frame, float alpha, float screenHeight) override;
 
-protected:
+  protected:
     void OnColorChanged(const glm::vec4& previous) override;
 
-private:
+  private:
     void Render();
 
     std::string text_;

@@ -21,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
@@ -158,19 +159,27 @@ TEST_F(StartSceneTest, DecliningQuitsTheRunAndTheNextStartAsksAgain) {
 TEST_F(StartSceneTest, TheBotPassesEveryChannelsPagesThroughThePointerPathToTheLobby) {
     const std::string failingLogin = TempPath("huawei.json");
     std::ofstream(failingLogin) << R"({"answers": {"307": [0, 0, 1]}})";
+    // No store and a public server type: nothing to start, so on as a build without a store.
+    const std::string publicServer = TempPath("public.json");
+    std::ofstream(publicServer) << R"({"mServertype": "public_server"})";
+    // A company name just under the script's limit makes platform information the game cannot read.
+    const std::string hugeCompany = TempPath("company.json");
+    std::ofstream(hugeCompany) << R"({"mCompany": ")" << std::string((1 << 20) - 40, 'x') << R"("})";
+    ASSERT_LT(std::filesystem::file_size(hugeCompany), size_t{1} << 20);
     struct Case {
         int channel;
         std::string script;
         int presses;  // agree, and each retry of the log-in
     };
-    const Case cases[] = {{0, "", 1}, {1, "", 1}, {2, "", 1},          {3, "", 1},
-                          {4, "", 1}, {5, "", 1}, {3, failingLogin, 3}};
+    const Case cases[] = {{0, "", 1},          {1, "", 1},         {2, "", 1},           {3, "", 1},
+                          {4, "", 1},          {5, "", 1},         {3, failingLogin, 3}, {0, publicServer, 1},
+                          {0, hugeCompany, 1}, {3, hugeCompany, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
         SCOPED_TRACE(c.script);
         capy::AppOptions o = StartOptions(c.channel);
-        o.store =
-            TempPath("channel" + std::to_string(c.channel) + (c.script.empty() ? "" : "-script") + ".db");
+        o.store = TempPath("channel" + std::to_string(c.channel) + "-" +
+                           std::filesystem::path(c.script).stem().string() + ".db");
         o.storeScript = c.script;
         const capy::HeadlessResult r = capy::RunHeadless(o, capy::InstalledGameHooks());
         EXPECT_EQ(r.summary["result"], "done") << r.summary.dump();
@@ -209,6 +218,32 @@ TEST_F(StartSceneTest, EachStoreShowsItsBrandingOnTheAdvicePage) {
             Capture("huawei-login-retry.png");
         }
     }
+}
+
+TEST_F(StartSceneTest, AStoreCompanyNameOfThousandsOfLinesIsCutAndDrawnWithinBounds) {
+    const std::string script = TempPath("lines.json");
+    std::string company;
+    for (int i = 0; i < 2000; ++i) company += "卡皮巴拉\\n";
+    std::ofstream(script) << R"({"mCompany": ")" << company << R"("})";
+    capy::AppOptions o = StartOptions(ORN::PlatformMessage::PLATFORM_HUAWEI, true, true);
+    o.storeScript = script;
+    eng::LogCapture log;
+    Open(o);
+    ASSERT_TRUE(FramesUntil([&] { return Page() == "consent"; }));
+    Frame();
+    EXPECT_LE(ORN::PlatformMessage::mCompany.size(), ORN::PlatformMessage::kMaxInfoTextBytes);
+    EXPECT_TRUE(log.Contains("mCompany"));
+    // The store's protocol names the company; its picture stays within the texture limit.
+    eng::GameObject* protocol = ORN::GameEntry::UI->rt_content->gameObject()->Find("huaweipro");
+    ASSERT_NE(protocol, nullptr);
+    eng::Text* text = protocol->GetComponent<eng::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text().find("卡皮巴拉\n卡皮巴拉"), std::string::npos);
+    ASSERT_TRUE(text->texture());
+    EXPECT_LE(text->texture()->height(), eng::Text::kMaxPictureSide);
+    EXPECT_LE(text->texture()->width(), eng::Text::kMaxPictureSide);
+    Capture("huge-company.png");
+    EXPECT_TRUE(FramesUntil([&] { return InLobby(); }));
 }
 
 class LobbyAdsTest : public StartSceneTest {

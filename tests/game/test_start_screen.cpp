@@ -157,6 +157,54 @@ TEST_F(StartScreenTest, WithConsentStoredADevStartOpensTheGameTheDelayAfterTheAd
     EXPECT_NE(world().FindObject("GameThing"), nullptr);
 }
 
+TEST_F(StartScreenTest, WithoutAStoreTheGameOpensAfterTheNoticesWhateverTheServerType) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> servertype;
+        std::string company;
+        bool consent;  // stored from an earlier start
+        const char* line;
+    };
+    const Case cases[] = {
+        {"public_server", "public_server", "", true, "按无商店的版本进入游戏"},
+        {"public_server, consent asked", "public_server", "", false, "按无商店的版本进入游戏"},
+        {"an unknown server type", "staging", "", true, "按无商店的版本进入游戏"},
+        // The simulated Android side reports a company name so long that its information is over
+        // the parse limit: nothing can be read from it.
+        {"unreadable platform information", std::nullopt, std::string((1 << 20) - 40, 'x'), true,
+         "平台信息读不出"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart("nostore" + std::to_string(n++) + ".db");
+        if (c.consent) eng::Prefs::SetInt(UIComponent::kConsentKey, 1);
+        eng::StoreScript script;
+        script.servertype = c.servertype;
+        if (!c.company.empty()) script.company = c.company;
+        Open(0, script);
+        log.Clear();
+        Tick();  // OnShow
+        std::optional<double> took;
+        if (c.consent) {
+            took = SecondsUntilGame(10.0);
+            ASSERT_TRUE(took) << "the start screens must not wait for a store that is not there";
+            EXPECT_GE(*took, screen->delay - 1e-6) << "the notices still have their time";
+            EXPECT_LT(*took, screen->delay + 0.1);
+        } else {
+            TickSeconds(screen->delay + 0.1);
+            ASSERT_EQ(Page(), "consent");
+            Press(screen->btn_ok.get());
+            took = SecondsUntilGame(1.0);
+            ASSERT_TRUE(took);
+            EXPECT_LT(*took, 0.1) << "the notices have had their time while the protocol was read";
+        }
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "按无商店的版本进入游戏"));
+        EXPECT_TRUE(Sent().empty());
+    }
+}
+
 TEST_F(StartScreenTest, EachStoreStartsOnlyAfterConsentAndRunsItsChainToTheGame) {
     struct Case {
         int channel;

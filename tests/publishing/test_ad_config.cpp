@@ -39,7 +39,7 @@ TEST_F(AdConfigTest, EnumerationsReadByNameOrNumber) {
         {"platform": "HuaweiRpkTest", "ADLimitType": "Qiv开关屏蔽", "startAllData": {"age": "Age_16"}},
         {"platform": 8, "ADLimitType": 2, "startAllData": {"age": 0}},
         {"platform": "Rpk"},
-        {"platform": 9, "ADLimitType": 7}]})");
+        {"ADLimitType": 7}]})");
     ASSERT_NE(so, nullptr);
     ASSERT_EQ(so->adParams.size(), 4u);
     EXPECT_EQ(so->LimitLocationType, ADLocalEnum::大量地区屏蔽);
@@ -50,11 +50,45 @@ TEST_F(AdConfigTest, EnumerationsReadByNameOrNumber) {
     EXPECT_EQ(so->adParams[1].ADLimitType, ADLimitType::Marn开关屏蔽);
     EXPECT_EQ(so->adParams[1].startAllData.age, Age::Age_8);
     EXPECT_EQ(so->adParams[2].platform, Platform::XiaomiRpk);
-    // Unknown platforms and rules are kept: they simply have no adapter, or count as the normal rule.
-    EXPECT_EQ(static_cast<int>(so->adParams[3].platform), 9);
-    EXPECT_EQ(PlatformName(so->adParams[3].platform), "9");
+    // An unknown rule is kept: it counts as the normal one.
     EXPECT_EQ(static_cast<int>(so->adParams[3].ADLimitType), 7);
     EXPECT_EQ(PlatformName(Platform::Rpk), "XiaomiRpk");
+}
+
+TEST_F(AdConfigTest, APlatformThatIsNoneOfTheTargetsIsReadAsAndroidWithAWarning) {
+    struct Case {
+        const char* value;  // the JSON of the member
+        Platform read;
+        const char* line;  // what the one line names
+    };
+    const Case cases[] = {
+        {"9", Platform::Android, "platform 9 不是已知平台"},
+        {"-1", Platform::Android, "platform -1 不是已知平台"},
+        {"4294967296", Platform::Android, "不是已知平台"},
+        {"3.5", Platform::Android, "不是已知平台"},
+        {R"("Switch")", Platform::Android, R"(platform "Switch" 不是已知平台)"},
+        {R"("oppoapk")", Platform::Android, "不是已知平台"},
+        // Not a name or a number at all: the default stays, with the type line.
+        {"true", Platform::VivoRpk, "expected name or number"},
+        {"{}", Platform::VivoRpk, "expected name or number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        log.Clear();
+        auto so = Read(std::string(R"({"adParams": [{"adName": "x", "platform": )") + c.value + "}]}");
+        ASSERT_NE(so, nullptr);
+        EXPECT_EQ(so->adParams[0].platform, c.read);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, c.line));
+    }
+    // The known ones are read without a word.
+    for (const char* known : {"15", R"("Android")", "7", R"("Rpk")", "0"}) {
+        SCOPED_TRACE(known);
+        log.Clear();
+        auto so = Read(std::string(R"({"adParams": [{"platform": )") + known + "}]}");
+        ASSERT_NE(so, nullptr);
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 TEST_F(AdConfigTest, BadMembersKeepTheirDefaultsWithALine) {
@@ -68,7 +102,7 @@ TEST_F(AdConfigTest, BadMembersKeepTheirDefaultsWithALine) {
     EXPECT_EQ(so->limitStrategy.start.hour, 7);
     ASSERT_EQ(so->adParams.size(), 1u) << "the entry that is no object is skipped";
     const AdParam& p = so->adParams[0];
-    EXPECT_EQ(p.platform, Platform::VivoRpk);
+    EXPECT_EQ(p.platform, Platform::Android) << "no target of that name: the one without adverts";
     // Every id list still holds one id to read.
     EXPECT_EQ(p.BannerIDS, std::vector<std::string>{""});
     EXPECT_EQ(p.NativeIDS, std::vector<std::string>{""});

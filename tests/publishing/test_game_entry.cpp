@@ -53,28 +53,40 @@ TEST_F(GameEntryTest, StartReadsThePlatformInformationOnceAndItGoesWithTheEntry)
 
 TEST_F(GameEntryTest, BadPlatformInformationKeepsTheDefaultsWithOneLine) {
     struct Case {
-        const char* text;
+        std::string text;
         bool read;
         int channel;
-        const char* servertype;
+        std::string servertype;
+        std::string company;
     };
+    const std::string water = "水";  // 3 bytes
+    std::string longName;
+    for (int i = 0; i < 100; ++i) longName += water;
+    const std::string cutName = longName.substr(0, PlatformMessage::kMaxInfoTextBytes / 3 * 3);
     const Case cases[] = {
-        {"not json", false, 0, ""},
-        {"[3]", false, 0, ""},
-        {R"({"mChannel":"3","mServertype":"dev_server"})", true, 0, "dev_server"},
-        {R"({"mChannel":9,"mServertype":"public_server"})", true, 0, "public_server"},
-        {R"({"mChannel":-1})", true, 0, ""},
-        {R"({"mChannel":2,"mServertype":7,"mCompany":"c","mQQ":"q"})", true, 2, ""},
+        {"not json", false, 0, "", ""},
+        {"[3]", false, 0, "", ""},
+        {R"({"mChannel":"3","mServertype":"dev_server"})", true, 0, "dev_server", ""},
+        {R"({"mChannel":9,"mServertype":"public_server"})", true, 0, "public_server", ""},
+        {R"({"mChannel":-1})", true, 0, "", ""},
+        {R"({"mChannel":2,"mServertype":7,"mCompany":"c","mQQ":"q"})", true, 2, "", "c"},
+        // Over the parse limit: nothing is taken, not even the channel.
+        {R"({"mChannel":3,"mServertype":"public_server","mCompany":")" + std::string(1 << 20, 'x') + "\"}",
+         false, 0, "", ""},
+        // A display text longer than any line on screen is cut, on a character boundary.
+        {R"({"mChannel":2,"mCompany":")" + longName + "\"}", true, 2, "", cutName},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 80));
         PlatformMessage::Reset();
         log.Clear();
         EXPECT_EQ(PlatformMessage::ReadPlatformInfo(c.text), c.read);
         EXPECT_EQ(PlatformMessage::mChannel, c.channel);
         EXPECT_EQ(PlatformMessage::mServertype, c.servertype);
+        EXPECT_EQ(PlatformMessage::mCompany, c.company);
         EXPECT_EQ(log.lines().size(), 1u);
     }
+    EXPECT_EQ(cutName.size(), 255u);
 }
 
 TEST_F(GameEntryTest, WithoutAnActivityTheChannelIsZeroAndTheSwitchIsReadFromHw) {
