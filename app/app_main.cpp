@@ -15,6 +15,7 @@
 #include "app/window_loop.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/resources/json_util.h"
 #include "engine/storage/key_value_store.h"
 
 namespace capy {
@@ -129,7 +130,8 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
     eng::Log::SetPrintLevel(options.LogLevelFor(true));
     const HeadlessResult r = options.record.empty() ? RunHeadless(options, hooks, processStart)
                                                     : RunHeadlessRecorded(options, hooks, processStart, err);
-    out << r.summary.dump() << std::endl;
+    // A path given on the command line need not be UTF-8; the line shows such bytes as U+FFFD.
+    out << eng::json::Dump(r.summary) << std::endl;
     return r.exitCode;
 }
 

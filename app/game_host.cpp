@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/temporary_store.h"
+#include "engine/audio/audio_conversion.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -32,6 +33,10 @@ void BuildEmptyStart(eng::World& world) {
 
 GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& hooks, uint32_t timeSeed)
     : options_(options), mode_(mode) {
+    // SDL's one-time set-up of sample conversion first, on this thread, before the audio device,
+    // the picture decoders or any other thread starts: started beside a decoder, it could leave the
+    // whole run without sound.
+    eng::PrepareAudioConversion();
     const bool headless = mode == HostMode::Headless;
     world_ = std::make_unique<eng::World>();
     eng::World& w = *world_;

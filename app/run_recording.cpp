@@ -1,6 +1,7 @@
 #include "app/run_recording.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,35 @@ bool ReadInt(const nlohmann::ordered_json& j, const char* key, int64_t lo, int64
     return true;
 }
 
+// The text at `key` of the object `j`; empty when there is none or it is not a text.
+std::string TextAt(const nlohmann::ordered_json& j, const char* key) {
+    std::string text;
+    if (const auto it = j.find(key); it != j.end()) eng::json::ReadValue(*it, text);
+    return text;
+}
+
+// The member `key` into `out` when it is there; an absent member keeps `out`. A member of another
+// type is an error naming it: a replay that guessed a field would play another run.
+template <class T>
+bool ReadOptional(const nlohmann::ordered_json& j, const char* key, const char* expected, T& out,
+                  std::string& error) {
+    const auto it = j.find(key);
+    if (it == j.end() || eng::json::ReadValue(*it, out)) return true;
+    error = std::string("\"") + key + "\" is not " + expected + " (it is " + it->type_name() + ")";
+    return false;
+}
+
+// A store entry as the store can hold it: a 32-bit whole number, a float or a text.
+bool StoreValueFits(const nlohmann::ordered_json& value) {
+    if (value.is_string()) return true;
+    if (value.is_number_integer()) {
+        int v = 0;
+        return eng::json::ReadValue(value, v);
+    }
+    float f = 0.0f;
+    return value.is_number_float() && eng::json::ReadValue(value, f) && std::isfinite(f);
+}
+
 }  // namespace
 
 // ---- the file ----
@@ -126,7 +156,7 @@ nlohmann::ordered_json RunRecording::ToJson() const {
 }
 
 std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json& j, std::string& error) {
-    if (!j.is_object() || j.value("format", "") != kFormat) {
+    if (!j.is_object() || TextAt(j, "format") != kFormat) {
         error = "not a capyclub recording (no \"format\":\"capyclub-replay\")";
         return std::nullopt;
     }
@@ -144,13 +174,13 @@ std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json&
     r.level = static_cast<int>(v);
     if (!ReadInt(j, "channel", 0, AppOptions::kLastChannel, v, error)) return std::nullopt;
     r.channel = static_cast<int>(v);
-    r.levelGiven = j.value("level_given", false);
+    if (!ReadOptional(j, "level_given", "true or false", r.levelGiven, error)) return std::nullopt;
     if (const auto it = j.find("scene"); it != j.end() && !it->is_null()) {
         if (!ReadInt(j, "scene", 0, AppOptions::kLastScene, v, error)) return std::nullopt;
         r.scene = static_cast<int>(v);
     }
-    r.autoplay = j.value("autoplay", "");
-    r.clock = j.value("clock", "");
+    if (!ReadOptional(j, "autoplay", "a text", r.autoplay, error)) return std::nullopt;
+    if (!ReadOptional(j, "clock", "a text", r.clock, error)) return std::nullopt;
     if (!r.clock.empty() && !eng::DateTime::Parse(r.clock)) {
         error = "\"clock\" is not a date-time: " + r.clock;
         return std::nullopt;
@@ -161,8 +191,8 @@ std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json&
             return std::nullopt;
         }
         for (const auto& [key, value] : it->items()) {
-            if (!value.is_string() && !value.is_number()) {
-                error = "store entry \"" + key + "\" is neither a number nor a text";
+            if (!StoreValueFits(value)) {
+                error = "store entry \"" + key + "\" is neither a 32-bit whole number, a float nor a text";
                 return std::nullopt;
             }
         }
@@ -207,17 +237,19 @@ std::optional<RunRecording> RunRecording::FromJson(const nlohmann::ordered_json&
         }
         ev.frame = lastFrame = static_cast<int>(frame);
         if (IsPointer(ev.kind)) {
-            if (e.size() != 4 || !e[2].is_number() || !e[3].is_number()) {
+            // A point past the float range would reach the camera ray as infinity.
+            if (e.size() != 4 || !eng::json::ReadValue(e[2], ev.position.x) ||
+                !eng::json::ReadValue(e[3], ev.position.y) || !std::isfinite(ev.position.x) ||
+                !std::isfinite(ev.position.y)) {
                 error = where + ": a pointer event needs its x and y";
                 return std::nullopt;
             }
-            ev.position = {e[2].get<float>(), e[3].get<float>()};
         }
         r.events.push_back(ev);
     }
     if (const auto end = j.find("final"); end != j.end() && end->is_object()) {
         r.final = *end;
-        if (!ParseHex64(end->value("hash", ""), r.finalHash)) {
+        if (!ParseHex64(TextAt(*end, "hash"), r.finalHash)) {
             error = "\"final\" has no \"hash\" of hex digits";
             return std::nullopt;
         }
@@ -258,16 +290,20 @@ std::optional<RunRecording> RunRecording::Load(const std::filesystem::path& path
         error = "cannot read " + path.string();
         return std::nullopt;
     }
-    eng::json::ParseLimits limits;
-    limits.maxBytes = kMaxFileBytes;
-    eng::json::ParseResult parsed = eng::json::TryParse(text.str(), limits);
-    if (!parsed.value) {
-        error = path.string() + ": " + parsed.error;
-        return std::nullopt;
-    }
-    std::optional<RunRecording> r = FromJson(*parsed.value, error);
+    std::optional<RunRecording> r = FromText(text.str(), error);
     if (!r) error = path.string() + ": " + error;
     return r;
+}
+
+std::optional<RunRecording> RunRecording::FromText(std::string_view text, std::string& error) {
+    eng::json::ParseLimits limits;
+    limits.maxBytes = kMaxFileBytes;
+    eng::json::ParseResult parsed = eng::json::TryParse(text, limits);
+    if (!parsed.value) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    return FromJson(*parsed.value, error);
 }
 
 // ---- recording ----
@@ -467,7 +503,7 @@ int RunReplay(const AppOptions& given, const GameHooks& hooks, std::ostream& out
                                         ? nlohmann::ordered_json(verdict.firstDifferentFrame)
                                         : nlohmann::ordered_json(nullptr);
     err << "capyclub: " << verdict.Describe() << "\n";
-    out << r.summary.dump() << std::endl;
+    out << eng::json::Dump(r.summary) << std::endl;
     if (!verdict.same) return kReplayDiffersExit;
     return r.exitCode;
 }

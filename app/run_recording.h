@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -64,6 +65,8 @@ struct RunRecording {
     nlohmann::ordered_json ToJson() const;
     // Reads a recording; nullopt with `error` saying what is wrong.
     static std::optional<RunRecording> FromJson(const nlohmann::ordered_json& j, std::string& error);
+    // Reads a recording from the text of a file (at most 64 MiB, as Load); nullopt with `error`.
+    static std::optional<RunRecording> FromText(std::string_view text, std::string& error);
     bool Save(const std::filesystem::path& path, std::string& error) const;
     static std::optional<RunRecording> Load(const std::filesystem::path& path, std::string& error);
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/resources/json_util.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 
@@ -23,16 +24,16 @@ std::string D3(int n) {
     return buf;
 }
 
+// `key` of `o` when it has T's type; absent or null reads as `fallback`, another type logs and reads
+// as `fallback` (the library's own conversion would read true as the number 1).
 template <class T>
 T Member(const nlohmann::ordered_json& o, const char* key, T fallback, const std::string& where) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return fallback;
-    try {
-        return it->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        eng::Log::Warning("[BrickConfig] " + where + ": " + key + " 类型错误，使用默认值");
-        return fallback;
-    }
+    T value{};
+    if (eng::json::ReadValue(*it, value)) return value;
+    eng::Log::Warning("[BrickConfig] " + where + ": " + key + " 类型错误，使用默认值");
+    return fallback;
 }
 
 // A whole number in [lo, hi] at `key` of `o`; absent or null reads as `fallback`. Anything else

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_conversion.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,6 +22,9 @@ void SdlCallback(void* userdata, Uint8* stream, int len) {
 
 AudioSystem::AudioSystem(AudioDeviceKind kind, int sampleRate, int bufferFrames)
     : kind_(kind), rate_(sampleRate), bufferFrames_(bufferFrames) {
+    // Before the device (and SDL's audio thread) exists, and whatever the device: sounds are
+    // converted with the null device too.
+    PrepareAudioConversion();
     if (rate_ < 8000 || rate_ > 192000) {
         Log::Warning("AudioSystem: sample rate " + std::to_string(sampleRate) + " Hz is out of range; using 48000");
         rate_ = 48000;

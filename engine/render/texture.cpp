@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/audio/audio_conversion.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -63,6 +64,12 @@ class DecodePool {
 
   private:
     static constexpr size_t kWorkers = 4;
+    DecodePool() {
+        // SDL's and SDL_image's first-use set-up runs here, on the thread that asks for the pool,
+        // before a worker can race it (see audio_conversion.h).
+        PrepareAudioConversion();
+        (void)IMG_Init(IMG_INIT_PNG);
+    }
     void Run() {
         for (;;) {
             std::weak_ptr<Texture> job;

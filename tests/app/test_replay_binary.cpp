@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,18 @@ int RunCapyclub(const std::string& args, nlohmann::json& last) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs capyclub with `args`; its exit status (128 + the signal when it died of one), and what it
+// wrote on stderr in `err`.
+int RunCapyclubErr(const std::string& args, std::string& err) {
+    const std::string cmd = "'" + CapyclubPath() + "' " + args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) err.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class ReplayBinary : public AppTest {};
 
 TEST_F(ReplayBinary, ARecordingReplaysInAnotherProcess) {
@@ -43,6 +56,32 @@ TEST_F(ReplayBinary, ARecordingReplaysInAnotherProcess) {
     EXPECT_EQ(replayed["replay"], "same") << replayed.dump();
     EXPECT_EQ(replayed["frames"], recorded["frames"]);
     EXPECT_EQ(replayed["time_left"], recorded["time_left"]);
+}
+
+// A hand-edited recording with a field of the wrong type is refused, naming the field, with the
+// status of a file that cannot be read (it used to end the process with an uncaught exception).
+TEST_F(ReplayBinary, AFieldOfTheWrongTypeIsRefusedWithAClearMessage) {
+    const std::string file = TempPath("edited.json");
+    std::ofstream(file)
+        << R"({"format":"capyclub-replay","version":1,"seed":1,"level":1,"level_given":"yes",)"
+           R"("channel":0,"frames":1,"hashes":"00","events":[],"final":{"hash":"00"}})";
+    std::string err;
+    EXPECT_EQ(RunCapyclubErr("--replay '" + file + "' --no-render", err), 2) << err;
+    EXPECT_NE(err.find("capyclub: " + file + ": \"level_given\" is not true or false"), std::string::npos)
+        << err;
+}
+
+// Paths come from the command line as bytes: one that is not UTF-8 still gets its summary line
+// (the bytes shown as U+FFFD) and its recording, which replays.
+TEST_F(ReplayBinary, ARecordingPathThatIsNotUtf8StillEndsWithItsSummary) {
+    const std::string file = TempPath("run\xff.json");
+    nlohmann::json recorded, replayed;
+    ASSERT_EQ(RunCapyclub("--headless --level 1 --frames 30 --no-render --record '" + file + "'", recorded),
+              0);
+    ASSERT_TRUE(recorded.is_object()) << "no summary line";
+    EXPECT_EQ(recorded["recording"], TempPath("run\uFFFD.json"));
+    EXPECT_EQ(RunCapyclub("--replay '" + file + "' --no-render", replayed), 0) << replayed.dump();
+    EXPECT_EQ(replayed["replay"], "same");
 }
 
 }  // namespace
