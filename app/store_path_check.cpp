@@ -8,6 +8,12 @@
 namespace capy {
 
 std::string CheckStorePath(const std::filesystem::path& path) {
+    // "saves/new.db/" names a folder whether or not one is there yet: no file can be made under that
+    // name, so the store would fail only once the run is under way.
+    const std::string& text = path.native();
+    if (!text.empty() && text.back() == '/') return "ends in '/', which names a folder";
+    if (const std::filesystem::path name = path.filename(); name == "." || name == "..")
+        return "ends in '" + name.string() + "', which names a folder";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         // Nothing there yet (or a link to nothing): the store makes the file.

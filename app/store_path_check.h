@@ -1,7 +1,8 @@
 #pragma once
 // The store file a user names (--store FILE or $CAPY_STORE) is checked before anything opens it: a
 // regular file, a link to one, or a name not taken yet. A folder, a device, a pipe or a socket is
-// refused, so the store can never move or write over something that is not a save file.
+// refused, so the store can never move or write over something that is not a save file; so is a
+// name that can only be a folder ("saves/new.db/", "saves/.").
 #include <filesystem>
 #include <string>
 

@@ -1,7 +1,9 @@
 #include "game/register_game_scenes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/game_hooks.h"
 #include "engine/core/game_object.h"
@@ -33,10 +35,10 @@ namespace capy {
 
 namespace {
 
-template <class T>
-T* CreateSingleton(eng::World& w, const char* name) {
+template <class T, class... A>
+T* CreateSingleton(eng::World& w, const char* name, A&&... args) {
     if (T* found = w.FindObjectOfType<T>(true)) return found;
-    return w.CreateObject(name)->AddComponent<T>();
+    return w.CreateObject(name)->AddComponent<T>(std::forward<A>(args)...);
 }
 
 }  // namespace
@@ -46,7 +48,9 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     RegisterPuzzleTemplates();
     RegisterStartTemplates();
 
-    DataManager* data = CreateSingleton<DataManager>(world, "DataManager");
+    // The save's level is held to the levels shipped, which only the puzzle knows.
+    const int lastLevel = ShippedLevelCount();
+    DataManager* data = CreateSingleton<DataManager>(world, "DataManager", lastLevel);
     CreateSingleton<PowerManager>(world, "PowerManager");
     CreateSingleton<AudioManager>(world, "AudioManager");
     // The application object: the daily power refill, then the audio service, before any scene starts.
@@ -57,7 +61,9 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     // No store SDK on desktop: without an adapter no rewarded video would ever pay.
     DesktopVideoSDK::InstallIfNoneSet();
 #endif
-    if (options.levelGiven) data->SetCurrentLevel(options.level);
+    // A level past the last plays the last one, and is stored as what is played.
+    if (options.levelGiven)
+        data->SetCurrentLevel(lastLevel > 0 ? std::min(options.level, lastLevel) : options.level);
 
     world.RegisterScene(kStartSceneIndex, "Start", BuildStartScene);
     world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);

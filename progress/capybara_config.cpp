@@ -16,6 +16,11 @@ std::string StringMember(const nlohmann::ordered_json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The id of one catalogue entry; empty when the entry is not an object or names none.
+std::string EntryId(const nlohmann::ordered_json& e) {
+    return e.is_object() ? StringMember(e, "id") : std::string();
+}
+
 }  // namespace
 
 std::vector<std::string> CapybaraConfig::GetAllCapybaraIds() const {
@@ -55,7 +60,7 @@ std::shared_ptr<CapybaraConfig> CapybaraConfig::FromJson(const nlohmann::ordered
     for (size_t i = 0; i < list->size(); ++i) {
         const auto& e = (*list)[i];
         CapybaraData c;
-        if (e.is_object()) c.id = StringMember(e, "id");
+        c.id = EntryId(e);
         if (c.id.empty()) {
             eng::Log::Warning(kTag + name + ": 第 " + std::to_string(i) + " 项没有 id，已跳过");
             continue;
@@ -75,6 +80,19 @@ std::shared_ptr<CapybaraConfig> CapybaraConfig::Load(const std::string& path) {
         return nullptr;
     }
     return FromJson(asset->json, path);
+}
+
+std::optional<std::vector<std::string>> CapybaraConfig::LoadIds(const std::string& path) {
+    if (!eng::Resources::Resolve(path, {".json"})) return std::nullopt;
+    auto asset = eng::Resources::Load<eng::JsonAsset>(path);
+    if (!asset || !asset->json.is_object()) return std::nullopt;
+    auto list = asset->json.find("capybaras");
+    if (list == asset->json.end() || !list->is_array()) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const auto& e : *list)
+        if (std::string id = EntryId(e); !id.empty()) ids.push_back(std::move(id));
+    if (ids.empty()) return std::nullopt;
+    return ids;
 }
 
 }  // namespace capy

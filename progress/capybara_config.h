@@ -6,6 +6,7 @@
 //   {"capybaras":[{"id":"capy_01","sprite":"Capybaras/capy_01","name":"小棕"}, ...]}
 // "name" is the label the collection shows under a figure; it may be left out.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class CapybaraConfig {
                                                     const std::string& name = {});
     // The catalogue at a resource path, or nullptr (logged).
     static std::shared_ptr<CapybaraConfig> Load(const std::string& path = kResourcePath);
+    // Only the ids of the catalogue at `path`, in catalogue order, without loading any picture;
+    // nullopt, quietly, when there is no readable catalogue there or it names no capybara (so a
+    // broken catalogue never makes every stored id look unknown).
+    static std::optional<std::vector<std::string>> LoadIds(const std::string& path = kResourcePath);
 };
 
 }  // namespace capy

@@ -9,6 +9,7 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
+#include "progress/capybara_config.h"
 #include "progress/initial_data.h"
 #include "progress/stored_record.h"
 
@@ -38,6 +39,10 @@ std::string LogDate(const eng::DateTime& t) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year(), t.month(), t.day(), t.hour(),
                   t.minute(), t.second());
     return buf;
+}
+
+void LogRepairs(const std::vector<RecordRepair>& repairs) {
+    for (const RecordRepair& r : repairs) Log::Warning(kTag + r.line);
 }
 
 bool NegativeAmount(int amount, const char* op) {
@@ -93,12 +98,23 @@ void DataManager::LoadData() {
         FallBack();
         return;
     }
-    // Members that could not be read took their defaults; the rest is the player's and stays. The
-    // original text is kept aside and the repaired record saved with it, in one commit.
+    // Members that could not be read took their defaults, and values out of range are brought to the
+    // nearest sound one; the rest is the player's and stays. Where that loses what was stored, the
+    // original text is kept aside, and the repaired records are saved with it in one commit.
     for (const std::string& line : g.unreadable) Log::Warning(kTag + line);
     for (const std::string& line : p.unreadable) Log::Warning(kTag + line);
-    if (!g.unreadable.empty()) SetAsideStored(GAME_DATA_KEY, "有无法读取的成员");
-    if (!p.unreadable.empty()) SetAsideStored(PLAYER_DATA_KEY, "有无法读取的成员");
+    const std::vector<RecordRepair> gameRepairs = g.record->RepairOutOfRange(Bounds(), GAME_DATA_KEY);
+    const std::vector<RecordRepair> playerRepairs = p.record->RepairOutOfRange(PLAYER_DATA_KEY);
+    LogRepairs(gameRepairs);
+    LogRepairs(playerRepairs);
+    if (!g.unreadable.empty())
+        SetAsideStored(GAME_DATA_KEY, "有无法读取的成员");
+    else if (AnyLosesInformation(gameRepairs))
+        SetAsideStored(GAME_DATA_KEY, "有超出范围的值");
+    if (!p.unreadable.empty())
+        SetAsideStored(PLAYER_DATA_KEY, "有无法读取的成员");
+    else if (AnyLosesInformation(playerRepairs))
+        SetAsideStored(PLAYER_DATA_KEY, "有超出范围的值");
     gameData = std::move(*g.record);
     playerData = std::move(*p.record);
 
@@ -110,7 +126,15 @@ void DataManager::LoadData() {
     Log::Info("[DataManager] 玩家数据加载成功:\n玩家ID: " + playerData.playerId + "\n头像ID: " +
               playerData.playerIconId + "\n" + "上次登录时间: " + LogDate(playerData.lastLoginTime) + "\n" +
               "是否首次游戏: " + (playerData.isFirstPlay ? "True" : "False"));
-    if (!g.unreadable.empty() || !p.unreadable.empty()) SaveData();
+    if (!g.unreadable.empty() || !p.unreadable.empty() || !gameRepairs.empty() || !playerRepairs.empty())
+        SaveData();
+}
+
+GameDataBounds DataManager::Bounds() const {
+    GameDataBounds b;
+    b.lastLevel = lastLevel_;
+    b.capybaraIds = CapybaraConfig::LoadIds();
+    return b;
 }
 
 void DataManager::FallBack() {
@@ -147,8 +171,10 @@ void DataManager::LoadInitialData() {
             g.power = init.gameData->power;
             g.ticket = init.gameData->ticket;
             g.currentLevel = init.gameData->currentLevel;
-            g.capybaras.clear();
-            for (const std::string& id : *init.gameData->capybaras) g.AddCapybara(id);  // drops duplicates
+            g.capybaras = *init.gameData->capybaras;
+            // The shipped values are held to the same bounds as a stored record (an absent level
+            // reads 0); there is no stored text to keep aside.
+            LogRepairs(g.RepairOutOfRange(Bounds(), "InitialGameData"));
             PlayerData p;  // fresh UUID, both times now
             if (init.playerData->playerIconId) {
                 p.playerIconId = *init.playerData->playerIconId;

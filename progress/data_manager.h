@@ -19,6 +19,10 @@ class DataManager : public eng::Component {
     static constexpr const char* GAME_DATA_KEY = "GameData";
     static constexpr const char* PLAYER_DATA_KEY = "PlayerData";
 
+    // `lastLevel` is the last level the game ships (the puzzle knows it; 0 when unknown): a saved
+    // level past it is brought back to it on load, as a level below 1 is brought to 1.
+    explicit DataManager(int lastLevel = 0) : lastLevel_(lastLevel) {}
+
     // The singleton, or nullptr before one was created (and after it was destroyed).
     static DataManager* Instance();
 
@@ -81,8 +85,11 @@ class DataManager : public eng::Component {
     // Copies the value stored under `key` (any slot type) to the next free "<key>.setaside-<n>"
     // before it is overwritten; an absent key or an empty text is left alone. `why` ends the warning.
     void SetAsideStored(const char* key, const char* why = "无法使用");
+    // What a sound game record keeps to: the last level and the catalogue's ids, where known.
+    GameDataBounds Bounds() const;
 
     static eng::Ref<DataManager> instance_;
+    int lastLevel_ = 0;
     GameData gameData;
     PlayerData playerData;
 };

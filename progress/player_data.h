@@ -3,10 +3,13 @@
 // the system's entropy (never the game's seeded one, so installs differ) and reads "now" from
 // eng::Clock::Current().
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/date_time.h"
 #include "engine/resources/json_util.h"
+#include "progress/record_repair.h"
 
 namespace capy {
 
@@ -29,6 +32,8 @@ struct PlayerData {
     // Whole days from lastLoginTime to now, truncated toward zero.
     int GetDaysSinceLastLogin() const;
     void SetPlayerIcon(const std::string& iconId) { playerIconId = iconId; }
+    // An empty player id gets a new UUID; `what` names the record in the line ("PlayerData").
+    std::vector<RecordRepair> RepairOutOfRange(std::string_view what);
 
     // Member order of the stored text.
     static constexpr auto Fields() {

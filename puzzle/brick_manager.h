@@ -152,7 +152,8 @@ class BrickManager : public eng::Component {
     void SetReverseCount(int value);
     int ToolCount(ToolKind kind) const;
     void SetToolCount(ToolKind kind, int value);
-    // Board start-up: each charge from its initial value (clamped), then the badges.
+    // Board start-up: each charge from its initial value (clamped) plus the charges banked in the
+    // store for it (tool_charge_bank.h), then the badges.
     void InitializeToolCounts();
     // Shows the four charges on their badges (magnet, shuffle, clear, reverse).
     void UpdateToolUI();
@@ -181,6 +182,9 @@ class BrickManager : public eng::Component {
     void OnItemBrickClicked(ItemBrick* item);
     // Grants a random tool charge for a collected pickup and removes it.
     void GetTool(ItemBrick* item);
+    // The tool a pickup grants on zero-based `level`, drawn uniformly from the level's pool;
+    // nullopt below the third level, where pickups grant nothing.
+    static std::optional<ToolKind> DrawPickupTool(int level, eng::RandomSource& random);
     // Puts a declined pickup back into play: removes it and drops a new one at once.
     void ReSetItemBrick(ItemBrick* item);
     // Drops one pickup onto the board where no tile or pickup lies below it; offers its tool at once

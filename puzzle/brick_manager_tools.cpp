@@ -17,6 +17,7 @@
 #include "puzzle/brick_physics.h"
 #include "puzzle/game_center.h"
 #include "puzzle/item_brick.h"
+#include "puzzle/tool_charge_bank.h"
 #include "puzzle/tool_ui.h"
 
 namespace capy {
@@ -133,6 +134,7 @@ void BrickManager::InitializeToolCounts() {
     SetShuffleCount(initialShuffleCount);
     SetClearCount(initialClearCount);
     SetReverseCount(initialReverseCount);
+    TakeBankedToolCharges(*this);
     UpdateToolUI();
 }
 
@@ -534,15 +536,21 @@ void BrickManager::GetTool(ItemBrick* item) {
     if (!item || !item->IsAlive()) return;
     ForgetPickup(item);
     world().Destroy(item->gameObject());
-    const int pool = PickupPoolSize(currentLevel);
-    if (pool == 0) return;
-    const auto kind = static_cast<ToolKind>(world().random().Range(0, pool));
+    const std::optional<ToolKind> drawn = DrawPickupTool(currentLevel, world().random());
+    if (!drawn) return;
+    const ToolKind kind = *drawn;
     SetToolCount(kind, ToolCount(kind) + 1);
     eng::Log::Info(GainedLog(kind));
     UpdateToolUI();
     ToolUI* badge = ToolBadge(kind);
     GameCenter* center = GameCenter::Instance();
     if (badge && center) center->UpdateBrickToolImage(badge->GetImage());
+}
+
+std::optional<ToolKind> BrickManager::DrawPickupTool(int level, eng::RandomSource& random) {
+    const int pool = PickupPoolSize(level);
+    if (pool == 0) return std::nullopt;
+    return static_cast<ToolKind>(random.Range(0, pool));
 }
 
 void BrickManager::ReSetItemBrick(ItemBrick* item) {

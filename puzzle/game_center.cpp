@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
@@ -17,6 +18,7 @@
 #include "puzzle/brick.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/item_brick.h"
+#include "puzzle/tool_charge_bank.h"
 #include "ui/audio_manager.h"
 #include "ui/hud_mgr.h"
 #include "ui/ui_base_sample.h"
@@ -405,13 +407,33 @@ void GameCenter::ReSetItemBrick() {
     }
 }
 
+namespace {
+// A pickup's video ended after the puzzle was left: the charge is the player's all the same, kept in
+// the store for the next board.
+void PayToolIntoSave(int level) {
+    const std::optional<ToolKind> kind = BrickManager::DrawPickupTool(level, eng::World::Current().random());
+    if (!kind) return;
+    if (BankToolCharge(*kind)) {
+        eng::Log::Info(std::string("[GameCenter] 棋盘已关闭，获得的") + ToolName(*kind) +
+                       "道具已存入存档，下次进入关卡时发放");
+    } else {
+        eng::Log::Error(std::string("[GameCenter] 没有棋盘，无法发放道具: ") + ToolName(*kind) +
+                        "道具未能存入存档");
+    }
+}
+}  // namespace
+
 void GameCenter::GetTool() {
     // The video pays for the pickup on offer now, even if another one is offered before it ends.
     eng::Ref<BrickManager> board = brickManager;
     eng::Ref<ItemBrick> item = currentItemBrick;
-    ORN::ADFrame::ADMgr::Instance()->ShowReward([board, item] {
+    // The level the pickup fell on decides its tool, also when the board is gone by the video's end.
+    const std::optional<int> level = board ? std::optional<int>(board->currentLevel) : std::nullopt;
+    ORN::ADFrame::ADMgr::Instance()->ShowReward([board, item, level] {
         if (BrickManager* b = board.get()) {
             b->GetTool(item.get());
+        } else if (level) {
+            PayToolIntoSave(*level);
         } else {
             eng::Log::Error("[GameCenter] 没有棋盘，无法发放道具");
         }

@@ -190,18 +190,33 @@ void RegisterPuzzleTemplates() {
         });
 }
 
+namespace {
+constexpr int kMaxLevels = 999;
+// "Levels/level_07" for level 7.
+std::string LevelPath(int n) {
+    char path[32];
+    std::snprintf(path, sizeof path, "Levels/level_%02d", n);
+    return path;
+}
+}  // namespace
+
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs() {
     std::vector<std::shared_ptr<BrickConfig>> configs;
-    for (int n = 1; n < 1000; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "Levels/level_%02d", n);
-        if (!eng::Resources::Resolve(path, {".json"})) break;
+    const int count = ShippedLevelCount();
+    for (int n = 1; n <= count; ++n) {
+        const std::string path = LevelPath(n);
         // A file that cannot be read keeps its level number, so the levels after it stay where they
         // are and playing it reports the file instead of dealing nothing.
         std::shared_ptr<BrickConfig> config = eng::Resources::Load<BrickConfig>(path);
         configs.push_back(config ? config : BrickConfig::Unreadable(path));
     }
     return configs;
+}
+
+int ShippedLevelCount() {
+    int n = 0;
+    while (n < kMaxLevels && eng::Resources::Resolve(LevelPath(n + 1), {".json"})) ++n;
+    return n;
 }
 
 }  // namespace capy

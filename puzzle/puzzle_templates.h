@@ -38,5 +38,7 @@ eng::GameObject* BuildBoard(eng::World& world, glm::vec2 size = {10.0f, 6.0f},
 // Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing; a file that
 // is there but cannot be read is listed as BrickConfig::Unreadable.
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs();
+// How many levels LoadBrickConfigs finds, without reading them: the last level a save may hold.
+int ShippedLevelCount();
 
 }  // namespace capy

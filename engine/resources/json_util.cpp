@@ -99,10 +99,9 @@ double FloatForJson(float f) {
     return std::strtod(buf, nullptr);
 }
 
-void detail::LogWrongType(std::string_view context, std::string_view name, std::string_view expected,
-                          const Json& got) {
-    Log::Warning(Prefix(context) + "member \"" + std::string(name) + "\": expected " + std::string(expected) + ", got " +
-                 std::string(got.type_name()) + "; keeping the default");
+void detail::LogWrongType(std::string_view context, std::string_view name, std::string_view why) {
+    Log::Warning(Prefix(context) + "member \"" + std::string(name) + "\": " + std::string(why) +
+                 "; keeping the default");
 }
 
 namespace {

@@ -89,6 +89,10 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 // The JSON shape a member of type T expects, for log lines.
 template <class T>
 constexpr const char* TypeName() {
@@ -101,7 +105,8 @@ constexpr const char* TypeName() {
     else if constexpr (std::is_enum_v<T>) return "name or number";
     else return "object";
 }
-void LogWrongType(std::string_view context, std::string_view name, std::string_view expected, const Json& got);
+// Logs "<context> member \"<name>\": <why>; keeping the default".
+void LogWrongType(std::string_view context, std::string_view name, std::string_view why);
 }
 
 // ---- reading one value; false when `j` does not fit T (the target is then unchanged) ----
@@ -148,15 +153,36 @@ bool ReadValue(const Json& j, R& rec) {
     return j.is_object() && ReadRecord(j, rec);
 }
 
+// Why `j` does not fit T, for a log line: "expected string, got number"; for a list, the first
+// element that does not fit, "element 1: expected string, got number" (nested lists name each index).
+template <class T>
+std::string WhyNotFit(const Json& j) {
+    if constexpr (detail::IsOptional<T>::value) {
+        return WhyNotFit<typename T::value_type>(j);
+    } else {
+        if constexpr (detail::IsVector<T>::value) {
+            if (j.is_array()) {
+                for (size_t i = 0; i < j.size(); ++i) {
+                    typename T::value_type item{};
+                    if (!ReadValue(j[i], item))
+                        return "element " + std::to_string(i) + ": " +
+                               WhyNotFit<typename T::value_type>(j[i]);
+                }
+            }
+        }
+        return std::string("expected ") + detail::TypeName<T>() + ", got " + j.type_name();
+    }
+}
+
 // Overwrites `member` with obj[name] when present and of a fitting type; a wrong type keeps the
-// member and logs "<context> <name>: expected <type>, got <json type>". Answers whether it changed.
+// member and logs "<context> member \"<name>\": <WhyNotFit>". Answers whether it changed.
 template <class T>
 bool Read(const Json& obj, std::string_view name, T& member, std::string_view context = {}) {
     if (!obj.is_object()) return false;
     auto it = obj.find(name);
     if (it == obj.end()) return false;
     if (ReadValue(*it, member)) return true;
-    detail::LogWrongType(context, name, detail::TypeName<T>(), *it);
+    detail::LogWrongType(context, name, WhyNotFit<T>(*it));
     return false;
 }
 

@@ -71,6 +71,13 @@ TEST_F(StorePaths, OnlyARegularFileOrANewNameMayBeTheStore) {
         {fifo, "is a pipe"},
         {"/dev/null", "is a device"},  // only looked at, never opened
         {file / "inside.db", "not a folder"},
+        // Names that can only be folders, there or not.
+        {TempPath("new.db") + "/", "ends in '/', which names a folder"},
+        {TempPath("new-folder/new.db") + "/", "ends in '/'"},
+        {TempPath("folder") + "/", "ends in '/'"},
+        {file.string() + "/", "ends in '/'"},
+        {TempPath("new-folder") + "/.", "ends in '.'"},
+        {TempPath("new-folder") + "/..", "ends in '..'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -91,6 +98,14 @@ TEST_F(StorePaths, ARefusedStoreEndsTheRunWithStatusTwoBeforeItIsTouched) {
     EXPECT_EQ(err, "capyclub: --store '" + dir.string() + "' is a directory, not a store file\n");
     EXPECT_TRUE(out_.empty());
     EXPECT_TRUE(fs::is_directory(dir / "keep"));
+
+    // A new name ending in a slash is refused up front too: nothing is made under it.
+    const std::string slashed = (dir / "new.db").string() + "/";
+    EXPECT_EQ(RunMain({"--headless", "--no-render", "--frames", "1", "--store", slashed.c_str()}, err), 2);
+    EXPECT_EQ(err,
+              "capyclub: --store '" + slashed + "' ends in '/', which names a folder, not a store file\n");
+    EXPECT_TRUE(out_.empty());
+    EXPECT_FALSE(fs::exists(dir / "new.db"));
 
     const fs::path fifo = TempPath("pipe.db");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

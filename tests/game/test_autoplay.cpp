@@ -1,10 +1,14 @@
 // The bot through the host's headless runner: it clears level 1, a run over levels 1 to 10 reports
 // each result, and progress survives from one run to the next in the same store file.
 #include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/game_hooks.h"
+#include "engine/storage/key_value_store.h"
+#include "puzzle/puzzle_templates.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {
@@ -70,6 +74,35 @@ TEST_F(Autoplay, LevelAndTicketsSurviveBetweenRunsOnTheSameStore) {
     capy::AppOptions third = Options(4, 7, 30, false);
     third.store = store;
     EXPECT_EQ(capy::RunHeadless(third, capy::InstalledGameHooks()).summary["level"], 4);
+}
+
+// The saved level is held to the levels shipped: a --level past the last stores the last one, and a
+// save holding a level past the last (another build's, a damaged one) is put back to it on start,
+// its text kept aside.
+TEST_F(Autoplay, TheSavedLevelIsHeldToTheLevelsShipped) {
+    const std::string store = TempPath("prefs.db");
+    const auto storedLevel = [&store](const char* key = "GameData") {
+        eng::KeyValueStore s(store);
+        return nlohmann::json::parse(s.GetString(key, "{}")).value("currentLevel", -1);
+    };
+    capy::AppOptions past = Options(9999, 7, 5, false);
+    past.store = store;
+    const int last = capy::RunHeadless(past, capy::InstalledGameHooks()).summary["level"];
+    EXPECT_EQ(last, capy::ShippedLevelCount());
+    ASSERT_GT(last, 1);
+    EXPECT_EQ(storedLevel(), last);
+
+    {
+        eng::KeyValueStore s(store);
+        s.SetString("GameData", R"({"power":5,"ticket":10,"currentLevel":500,"capybaras":[]})");
+        ASSERT_TRUE(s.Save());
+    }
+    capy::AppOptions saved = Options(1, 7, 5, false);
+    saved.levelGiven = false;
+    saved.store = store;
+    EXPECT_EQ(capy::RunHeadless(saved, capy::InstalledGameHooks()).summary["level"], last);
+    EXPECT_EQ(storedLevel(), last);
+    EXPECT_EQ(storedLevel("GameData.setaside-1"), 500);
 }
 
 }  // namespace

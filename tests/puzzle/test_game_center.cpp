@@ -140,6 +140,21 @@ class GameCenterTest : public capytest::BoardTest {
         return it == capy::HUDMgr::PromptWndDict.end() ? nullptr : it->second.get();
     }
     void SpendAllPower() { ASSERT_TRUE(data->ConsumePower(data->GetPower())); }
+    // Offers a pickup on zero-based `level`, starts its video, leaves the puzzle (board and level
+    // controller gone), then lets the video finish.
+    void WatchPickupVideoAfterTheBoardIsGone(int level) {
+        MakeCenter();
+        board->currentLevel = level;
+        auto* item = world().CreateObject("ItemBrick", bricksParent)->AddComponent<capy::ItemBrick>();
+        item->brickManager = board;
+        gc->ShowGetToolUI(item);
+        gc->GetTool();
+        world().DestroyImmediate(board->gameObject());
+        world().DestroyImmediate(gc->gameObject());
+        log.Clear();
+        sdk->FinishNextFrame();
+        Tick();
+    }
 
     capy::DataManager* data = nullptr;
     LaterVideoSdk* sdk = nullptr;
@@ -659,6 +674,38 @@ TEST_F(GameCenterTest, TheToolOfferRemembersThePickupAndItsVideoCallsTheBoard) {
     // The board's GetTool ran for the pickup the video was watched for, and only for it.
     EXPECT_FALSE(offeredRef);
     EXPECT_TRUE(laterRef);
+}
+
+// A pickup's video that ends after the puzzle was left still pays: the tool of the pickup's level
+// goes into the store at once, committed, where the next board takes it.
+TEST_F(GameCenterTest, APickupVideoEndingAfterThePuzzleIsGonePaysIntoTheSave) {
+    WatchPickupVideoAfterTheBoardIsGone(2);  // the third level's pool is the magnet alone
+    EXPECT_FALSE(log.Contains("没有棋盘，无法发放道具"));
+    EXPECT_TRUE(log.Contains("[GameCenter] 棋盘已关闭，获得的磁铁道具已存入存档，下次进入关卡时发放"));
+    {
+        eng::KeyValueStore file(tempDir() / "prefs.db");  // what reached the disk
+        EXPECT_EQ(file.GetInt("BankedToolCharges.Magnet", 0), 1);
+        for (const char* key :
+             {"BankedToolCharges.Shuffle", "BankedToolCharges.Clear", "BankedToolCharges.Reverse"})
+            EXPECT_FALSE(file.HasKey(key)) << key;
+    }
+
+    // The next board starts with it on top of its initial charge, and the store lets it go.
+    auto* next = world().CreateObject("NextBoard")->AddComponent<capy::BrickManager>();
+    next->initialMagnetCount = 1;
+    Tick();
+    EXPECT_EQ(next->magnetCount(), 2);
+    EXPECT_TRUE(log.Contains("[BrickManager] 发放存档中的磁铁道具 1 个"));
+    EXPECT_FALSE(eng::KeyValueStore(tempDir() / "prefs.db").HasKey("BankedToolCharges.Magnet"));
+}
+
+// Below the third level a pickup grants nothing, gone board or not.
+TEST_F(GameCenterTest, APickupVideoForAGoneBoardOnTheSecondLevelPaysNothing) {
+    WatchPickupVideoAfterTheBoardIsGone(1);
+    EXPECT_FALSE(log.Contains("[GameCenter]"));
+    eng::KeyValueStore file(tempDir() / "prefs.db");
+    for (const char* key : {"BankedToolCharges.Magnet", "BankedToolCharges.Shuffle"})
+        EXPECT_FALSE(file.HasKey(key));
 }
 
 TEST_F(GameCenterTest, TheOfferedToolsPictureGoesIntoTheImageWhenThereIsOne) {

@@ -2,6 +2,7 @@
 // the tool pickups, and picking up after a restart cuts a shuffle or a clear short.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -9,11 +10,13 @@
 
 #include "engine/core/templates.h"
 #include "engine/render/box_renderer.h"
+#include "engine/storage/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/item_brick.h"
 #include "puzzle/puzzle_templates.h"
+#include "puzzle/tool_charge_bank.h"
 #include "puzzle/tool_ui.h"
 #include "puzzle/tool_unlock.h"
 #include "tests/puzzle/board_fixture.h"
@@ -625,6 +628,56 @@ TEST_F(ToolsTest, APickupForAFullToolIsStillConsumed) {
     EXPECT_EQ(badges[0].text->text(), "2");
     EXPECT_TRUE(log.Contains("获得磁铁道具"));
     EXPECT_TRUE(Pickups().empty());
+}
+
+// Charges banked in the store (a pickup's video that ended after its board was gone) go to the next
+// board at start-up, each tool up to 2 on top of its initial charge; what does not fit stays banked,
+// and a key that holds no charge is dropped. One commit.
+TEST_F(ToolsTest, ANewBoardTakesTheBankedChargesThatFit) {
+    auto& store = world().AddSystem<eng::KeyValueStore>(tempDir() / "prefs.db");
+    struct Case {
+        ToolKind kind;
+        int initial;
+        std::optional<int> banked;  // nullopt: no key
+        int charge;                 // on the board after start-up
+        std::optional<int> left;    // in the store file after start-up
+    };
+    const Case cases[] = {
+        {ToolKind::Magnet, 1, 3, 2, 2},
+        {ToolKind::Shuffle, 2, 1, 2, 1},
+        {ToolKind::Clear, 0, -2, 0, std::nullopt},
+        {ToolKind::Reverse, 0, std::nullopt, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        if (c.banked) store.SetInt(capy::BankedToolChargeKey(c.kind), *c.banked);
+    ASSERT_TRUE(store.Save());
+
+    auto* next = world().CreateObject("NextBoard")->AddComponent<capy::BrickManager>();
+    next->initialMagnetCount = cases[0].initial;
+    next->initialShuffleCount = cases[1].initial;
+    next->initialClearCount = cases[2].initial;
+    next->initialReverseCount = cases[3].initial;
+    Tick();
+    eng::KeyValueStore file(tempDir() / "prefs.db");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(capy::ToolName(c.kind));
+        EXPECT_EQ(next->ToolCount(c.kind), c.charge);
+        const char* key = capy::BankedToolChargeKey(c.kind);
+        EXPECT_EQ(file.HasKey(key), c.left.has_value());
+        EXPECT_EQ(file.GetInt(key, -100), c.left.value_or(-100));
+    }
+    EXPECT_TRUE(log.Contains("[BrickManager] 发放存档中的磁铁道具 1 个"));
+    EXPECT_FALSE(log.Contains("发放存档中的洗牌道具"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[BrickManager] 存档中的清除道具数量无效 (-2)，已清除"));
+}
+
+// Without a store there is nowhere to keep a charge: the bank says so and a board starts as usual.
+TEST_F(ToolsTest, WithoutAStoreNothingIsBanked) {
+    EXPECT_FALSE(capy::BankToolCharge(ToolKind::Magnet));
+    auto* next = world().CreateObject("NextBoard")->AddComponent<capy::BrickManager>();
+    next->initialMagnetCount = 1;
+    Tick();
+    EXPECT_EQ(next->magnetCount(), 1);
 }
 
 TEST_F(ToolsTest, ReSetItemBrickReplacesTheDeclinedPickup) {

@@ -66,9 +66,49 @@ TEST(JsonUtil, ReadingKeepsDefaultsForAbsentAndWrongTypedMembers) {
     ASSERT_TRUE(s->levels.has_value());
     EXPECT_EQ(*s->levels, (std::vector<int>{3, 1}));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[Test] member \"power\": expected integer, got string"));
-    EXPECT_TRUE(log.Contains("member \"ids\": expected array"));
+    EXPECT_TRUE(log.Contains("member \"ids\": element 1: expected string, got number"));
     EXPECT_TRUE(log.Contains("member \"when\": expected date string"));
     EXPECT_FALSE(log.Contains("unknown"));
+}
+
+struct Lists {
+    std::vector<std::string> sets;
+    std::optional<std::vector<int>> levels;
+    std::vector<std::vector<int>> grid;
+    static constexpr auto Fields() {
+        return std::make_tuple(json::Field("sets", &Lists::sets), json::Field("levels", &Lists::levels),
+                               json::Field("grid", &Lists::grid));
+    }
+};
+
+// A list that does not fit says which element is wrong and what it should have been; a member that
+// is not a list at all says that, an optional one included.
+TEST(JsonUtil, AWrongListNamesItsFirstBadElement) {
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"sets":[1,2]})",
+         "[Test] member \"sets\": element 0: expected string, got number; keeping the default"},
+        {R"({"sets":["a","b",null]})", "member \"sets\": element 2: expected string, got null"},
+        {R"({"sets":"Music/pond"})", "member \"sets\": expected array, got string"},
+        {R"({"levels":[1,"2"]})", "member \"levels\": element 1: expected integer, got string"},
+        {R"({"levels":{"a":1}})", "member \"levels\": expected array, got object"},
+        {R"({"grid":[[1],[2,true]]})",
+         "member \"grid\": element 1: element 1: expected integer, got boolean"},
+        {R"({"grid":[[1],5]})", "member \"grid\": element 1: expected array, got number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        eng::LogCapture log;
+        auto r = json::FromText<Lists>(c.text, "[Test]");
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->sets.empty() && !r->levels && r->grid.empty()) << "defaults kept";
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, c.line))
+            << (log.lines().empty() ? "" : log.lines().back().text);
+        EXPECT_FALSE(log.Contains("expected array, got array"));
+    }
 }
 
 TEST(JsonUtil, IntegerMembersTakeWholeNumbersInRangeOnly) {
