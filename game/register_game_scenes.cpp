@@ -16,10 +16,10 @@
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_bot.h"
-#include "game/state_hash.h"
 #include "game/start_bot.h"
 #include "game/start_scene.h"
 #include "game/start_templates.h"
+#include "game/state_hash.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
@@ -53,7 +53,8 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
 #ifndef __ANDROID__
-    // No store SDK on desktop: without an adapter no rewarded video would ever pay.
+    // No store SDK on desktop: without an adapter no rewarded video would ever pay. Without the ad
+    // configuration none is put in: then no advert shows and no video pays.
     DesktopVideoSDK::InstallIfNoneSet();
 #endif
     if (options.levelGiven) data->SetCurrentLevel(options.level);

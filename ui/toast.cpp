@@ -75,6 +75,10 @@ void Toast::Show(const ToastObj& toastObj) {
             bg->SetSizeDelta({w * 0.5f, kBgHeight});
     }
     if (eng::Text* label = toastText.get()) label->SetText(toastObj.text);
+    if (eng::GameObject* b = blocker.get())
+        b->SetActive(toastObj.modal);
+    else if (toastObj.modal)
+        eng::Log::Warning("Toast: 预制体没有遮挡层，模态 Toast 挡不住点击");
 
     const glm::vec2 offset = OffsetFor(toastObj.pos, w, h);
     if (bg) bg->SetAnchoredPosition(offset);

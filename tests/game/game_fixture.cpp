@@ -4,8 +4,13 @@
 
 #include <atomic>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/desktop_video_sdk.h"
+#include "publishing/ad_mgr.h"
 #include "ui/hud_mgr.h"
+#include "ui/toast.h"
 
 namespace gametest {
 
@@ -32,6 +37,15 @@ capy::AppOptions GameTest::Options(int level, uint32_t seed, int frames, bool au
     o.frames = frames;
     o.noRender = true;
     return o;
+}
+
+bool GameTest::VideoOnScreen(eng::World& world) {
+    if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+        sdk && sdk->playing())
+        return true;
+    for (const capy::Toast* t : world.FindObjectsOfType<capy::Toast>())
+        if (const eng::GameObject* b = t->blocker.get(); b && b->activeSelf()) return true;
+    return false;
 }
 
 std::string GameTest::TempPath(const std::string& name) {
