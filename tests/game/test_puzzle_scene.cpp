@@ -423,5 +423,25 @@ TEST_F(PuzzleSceneTest, ADeclinedToolOfferIsNotOpenedAgainAtOnce) {
     EXPECT_NE(pickups[0], pickup);
 }
 
+// After the doubling video the panel shows the doubled sum for a while before the next level; a
+// press of "返回大厅" meanwhile is the player's last word: the lobby opens, and no level is dealt or
+// stored behind it.
+TEST_F(PuzzleSceneTest, TheLobbyButtonAfterTheDoublingVideoWinsOverTheNextLevel) {
+    WinLevelOne();
+    if (HasFatalFailure()) return;
+    Tick(30);
+    WaitForVideoGone();
+    Press(scene->doubleButton);
+    WaitForVideoGone();
+    ASSERT_EQ(Tickets(), 1610);
+    ASSERT_EQ(scene->result(), "victory") << "still showing the doubled reward";
+    Press(scene->victoryLobbyButton);
+    Tick(static_cast<int>(capy::PuzzleScene::kDoubledShowSeconds * 60) + 30);
+    EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
+    EXPECT_EQ(world().FindObjectOfType<capy::PuzzleScene>(), nullptr);
+    EXPECT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 2);
+    EXPECT_EQ(Tickets(), 1610);
+}
+
 }  // namespace
 }  // namespace gametest
