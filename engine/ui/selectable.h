@@ -11,7 +11,7 @@
 namespace eng {
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     // Pressable or not (the own flag only).
     bool interactable() const { return interactable_; }
     void SetInteractable(bool b);
@@ -33,15 +33,19 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
 
-protected:
+  protected:
+    // True once for a press that began on this selectable while it was pressable; a click calls it
+    // so that a press begun elsewhere, or while a panel closed, never counts.
+    bool TakePress();
     // Puts the colour of the current state on the target graphic (also each frame, as groups above
     // may change without telling).
     void ApplyTint();
 
-private:
+  private:
     Ref<Graphic> targetGraphic_;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool pressArmed_ = false;  // the current press began here while pressable; cleared by a click
 };
 
 }  // namespace eng
