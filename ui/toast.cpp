@@ -31,6 +31,12 @@ void Toast::MakeToast(const ToastObj& toastObj) {
     toast->Show(toastObj);
 }
 
+bool Toast::ModalShowing(const eng::World& world) {
+    for (const Toast* t : world.FindObjectsOfType<Toast>())
+        if (const eng::GameObject* b = t->blocker.get(); b && b->activeInHierarchy()) return true;
+    return false;
+}
+
 glm::vec2 Toast::OffsetFor(ToastPos pos, float w, float h) {
     const float dx = w / 5.0f;
     const float dy = 2.0f * h / 5.0f;

@@ -17,6 +17,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace capy {
 
 enum class ToastPos : int32_t {
@@ -57,6 +61,8 @@ class Toast : public eng::Component {
 
     // Creates one toast at the top level and shows it; a missing template is logged, nothing shown.
     static void MakeToast(const ToastObj& toastObj);
+    // True while a modal toast of `world` shows (it takes every press until it is gone).
+    static bool ModalShowing(const eng::World& world);
     // The offset of a toast of size w x h at `pos` from the centre, canvas units (y up).
     static glm::vec2 OffsetFor(ToastPos pos, float w, float h);
 

@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/desktop_video_sdk.h"
@@ -43,9 +42,7 @@ bool GameTest::VideoOnScreen(eng::World& world) {
     if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
         sdk && sdk->playing())
         return true;
-    for (const capy::Toast* t : world.FindObjectsOfType<capy::Toast>())
-        if (const eng::GameObject* b = t->blocker.get(); b && b->activeSelf()) return true;
-    return false;
+    return capy::Toast::ModalShowing(world);
 }
 
 std::string GameTest::TempPath(const std::string& name) {
