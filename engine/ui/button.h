@@ -7,7 +7,7 @@
 namespace eng {
 
 class Button : public Selectable, public IPointerClickHandler {
-  public:
+public:
     EventList<> onClick;
 
     void OnPointerClick(const PointerEventData& e) override;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-  public:
+public:
     // Pressable or not (the own flag only).
     bool interactable() const { return interactable_; }
     void SetInteractable(bool b);
@@ -33,7 +33,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
 
-  protected:
+protected:
     // True once for a press that began on this selectable while it was pressable; a click calls it
     // so that a press begun elsewhere, or while a panel closed, never counts.
     bool TakePress();
@@ -41,7 +41,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     // may change without telling).
     void ApplyTint();
 
-  private:
+private:
     Ref<Graphic> targetGraphic_;
     bool interactable_ = true;
     bool pressed_ = false;

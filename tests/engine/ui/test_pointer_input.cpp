@@ -24,7 +24,7 @@ class Recorder : public eng::Component,
                  public eng::IBeginDragHandler,
                  public eng::IDragHandler,
                  public eng::IEndDragHandler {
-  public:
+public:
     explicit Recorder(std::vector<std::string>* journal) : journal_(journal) {}
     void OnPointerDown(const PointerEventData&) override { Note("down"); }
     void OnPointerUp(const PointerEventData&) override { Note("up"); }
@@ -34,7 +34,7 @@ class Recorder : public eng::Component,
     void OnEndDrag(const PointerEventData& e) override { Note("end", &e); }
     PointerEventData last;
 
-  private:
+private:
     void Note(const char* kind, const PointerEventData* e = nullptr) {
         // Appends, not operator+: GCC 12 warns falsely on "literal" + std::string&& at -O3.
         std::string s(kind);
@@ -54,16 +54,16 @@ class Recorder : public eng::Component,
 
 // Only a press handler: what a tile in the scene has.
 class PressOnly : public eng::Component, public eng::IPointerDownHandler {
-  public:
+public:
     explicit PressOnly(int* presses) : presses_(presses) {}
     void OnPointerDown(const PointerEventData&) override { ++*presses_; }
 
-  private:
+private:
     int* presses_;
 };
 
 class PointerTest : public UiTest {
-  protected:
+protected:
     // A recording image at `pos` (offset from the screen centre), 100 x 100.
     Recorder* Target(eng::GameObject* parent, const std::string& name, glm::vec2 pos = {}) {
         eng::Image* img = Img(parent, name, pos, {100, 100});
@@ -169,8 +169,8 @@ TEST_F(PointerTest, ButtonClicksOnlyWhenPressableAndReleasedOnIt) {
     // is no click even if the button is pressable again by the release.
     for (const bool viaGroup : {false, true}) {
         SCOPED_TRACE(viaGroup ? "group made interactable mid-press" : "button made pressable mid-press");
-        button->SetInteractable(!viaGroup ? false : true);
-        group->SetInteractable(viaGroup ? false : true);
+        button->SetInteractable(viaGroup);
+        group->SetInteractable(!viaGroup);
         clicks = 0;
         ui.InjectPointerDown(centre);
         Tick();
@@ -230,7 +230,7 @@ TEST_F(PointerTest, DragGoesToWhereItBeganWithDeltasAndCancelsTheClick) {
 TEST_F(PointerTest, DragOfAParentStripReleasesTheButtonPressedOnIt) {
     // A page strip that only drags, with a button on it.
     class DragOnly : public eng::Component, public eng::IBeginDragHandler, public eng::IDragHandler {
-      public:
+    public:
         void OnBeginDrag(const PointerEventData&) override { ++begins; }
         void OnDrag(const PointerEventData& e) override { moved += e.delta; }
         int begins = 0;
