@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/ad_param.h"
 #include "publishing/admanager.h"
 #include "publishing/store_sdk_component.h"
 #include "ui/toast.h"
@@ -19,7 +20,9 @@ void DesktopVideoSDK::Reward(std::function<void()> rewardSuccess) {
     CancelInvoke("Finish");
     pending_ = nullptr;
     playing_ = true;
-    Toast::MakeToast({.text = kPlayingText, .duration = kVideoSeconds, .pos = ToastPos::CENTER});
+    // The toast stands for the video's screen: presses meanwhile belong to the video, not the game.
+    Toast::MakeToast(
+        {.text = kPlayingText, .duration = kVideoSeconds, .pos = ToastPos::CENTER, .modal = true});
     if (PlayThroughStore(rewardSuccess)) return;
     pending_ = std::move(rewardSuccess);
     Invoke(
@@ -58,6 +61,12 @@ void DesktopVideoSDK::Finish() {
 
 ORN::ADFrame::ADSDK* DesktopVideoSDK::InstallIfNoneSet() {
     if (ORN::ADFrame::ADSDK* current = ORN::ADFrame::ADMgr::CurSDK.get()) return current;
+    // Without the ad configuration the game shows no advert and pays no video, desktop included.
+    const ORN::ADFrame::ADMgr* mgr = ORN::ADFrame::ADMgr::Instance();
+    if (!mgr || !mgr->adParamSO || !mgr->adParamSO->GetAdParam(0)) {
+        eng::Log::Warning("[DesktopVideoSDK] 没有广告参数，不使用桌面视频");
+        return nullptr;
+    }
     eng::World& w = eng::World::Current();
     eng::GameObject* o = w.CreateObject("DesktopVideoSDK");
     w.DontDestroyOnLoad(o);

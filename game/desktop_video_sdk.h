@@ -12,8 +12,11 @@
 // The reward runs once per success, in a later frame on the main thread, never inside Reward. As
 // with the stores, one video plays at a time: a request while one plays replaces its reward.
 //
+// While a video plays its toast takes every press, as a phone's video screen would.
+//
 // SetUpPlatform makes the ad manager build this adapter for the Android platforms; with a
-// configuration whose platform has no adapter, InstallIfNoneSet puts one in on its own.
+// configuration whose platform has no adapter, InstallIfNoneSet puts one in on its own. Without a
+// configuration there is none: requests then do nothing, as the ad manager says.
 #include <functional>
 
 #include "publishing/android_apk_sdk.h"
@@ -33,7 +36,8 @@ class DesktopVideoSDK : public ORN::ADFrame::AndroidApkSDK {
     int videosWatched() const { return watched_; }
 
     // Makes the adapter on its own surviving object and sets it as the ad manager's current SDK,
-    // unless an adapter is already set. Answers the adapter in force (ours or the one found).
+    // unless an adapter is already set or the ad configuration is missing. Answers the adapter in
+    // force (ours or the one found), or nullptr without a configuration.
     static ORN::ADFrame::ADSDK* InstallIfNoneSet();
 
   private:

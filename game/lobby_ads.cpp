@@ -50,6 +50,18 @@ void Caption(eng::World& w, eng::GameObject* icon, const char* text, float below
     ui::Label(w, icon, "Caption", text, {88.0f, 34.0f}, {0.0f, -below}, 24, kInk);
 }
 
+// A watched video's pay: saved at once (AddTickets commits), then said. Nothing of the lobby is
+// needed, so a video that ends after the lobby has gone still pays.
+void PayTickets(int tickets, const std::string& text) {
+    DataManager* data = DataManager::Instance();
+    if (!data) {
+        eng::Log::Error("[LobbyAds] 没有存档，视频奖励未发放");
+        return;
+    }
+    data->AddTickets(tickets);
+    Toast::MakeToast({.text = text, .pos = ToastPos::CENTER});
+}
+
 UIBaseSample* BuildTreasureWindow(eng::World& w, eng::GameObject* canvas, LobbyAds& ads) {
     UIBaseSample* panel = ui::MakePanel(w, canvas, "TreasureWnd", "幸运宝箱", {600.0f, 660.0f});
     eng::GameObject* card = ui::Card(panel);
@@ -137,14 +149,12 @@ void LobbyAds::Wire() {
     click(treasureClose, hide(treasurePanel));
     click(settingsButton, show(settingsPanel));
     click(settingsClose, hide(settingsPanel));
-    if (ORN::ADFrame::RewardAdBtn* gift = welfare.get()) {
-        gift->rewardEvent.AddListener([] {
-            DataManager* data = DataManager::Instance();
-            if (!data) return;
-            data->AddTickets(kWelfareTickets);
-            Toast::MakeToast({.text = "票券 +" + std::to_string(kWelfareTickets), .pos = ToastPos::CENTER});
-        });
-    }
+    if (ORN::ADFrame::RewardAdBtn* gift = welfare.get())
+        gift->rewardEvent.AddListener(
+            [] { PayTickets(kWelfareTickets, "票券 +" + std::to_string(kWelfareTickets)); });
+    if (ORN::ADFrame::TreasureWnd* wnd = treasure.get())
+        wnd->rewardEvent.AddListener(
+            [] { PayTickets(kTreasureTickets, "宝箱打开啦！票券 +" + std::to_string(kTreasureTickets)); });
 }
 
 void LobbyAds::Start() {

@@ -9,9 +9,10 @@
 //                             (PrivacyBtn, message -2) and the account log-off (LogOffBtn: Huawei builds)
 //   start button              starts the banner loop (LoopBannerBtn) with the run's first game
 //   collection tab            a banner (BannerAdBtn) while the collection is browsed
-//   treasure window           the tapping game (TreasureWnd); its close button brings a native advert
+//   treasure window           the tapping game (TreasureWnd); its watched video opens the chest for
+//                             kTreasureTickets tickets; its close button brings a native advert
 //
-// LobbyAds is the controller: it opens and closes the two panels and pays the welfare video.
+// LobbyAds is the controller: it opens and closes the two panels and pays the two videos.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -33,7 +34,8 @@ class UIBaseSample;
 
 class LobbyAds : public eng::Component {
   public:
-    static constexpr int kWelfareTickets = 100;  // what one welfare video pays
+    static constexpr int kWelfareTickets = 100;               // what one welfare video pays
+    static constexpr int kTreasureTickets = kWelfareTickets;  // what the opened chest pays
 
     // ---- wired by the builder ----
     eng::Ref<eng::Button> treasureButton, welfareButton, moreButton, settingsButton;
@@ -43,7 +45,7 @@ class LobbyAds : public eng::Component {
     eng::Ref<eng::Button> treasureClose, settingsClose;
     eng::Ref<eng::GameObject> privacyButton, logOffButton;
 
-    // Hooks the buttons to the panels and the welfare video to its pay. Called once by the builder.
+    // Hooks the buttons to the panels and the two videos to their pay. Called once by the builder.
     void Wire();
     // Hides the chest and the gift when the treasure may not be shown.
     void Start() override;

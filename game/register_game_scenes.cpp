@@ -58,7 +58,8 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
 #ifndef __ANDROID__
-    // No store SDK on desktop: without an adapter no rewarded video would ever pay.
+    // No store SDK on desktop: without an adapter no rewarded video would ever pay. Without the ad
+    // configuration none is put in: then no advert shows and no video pays.
     DesktopVideoSDK::InstallIfNoneSet();
 #endif
     // A level past the last plays the last one, and is stored as what is played.

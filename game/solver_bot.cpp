@@ -16,6 +16,7 @@
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/game_center.h"
+#include "ui/toast.h"
 
 namespace capy {
 
@@ -51,6 +52,11 @@ void SolverBot::Step(eng::World& world, AutoplayContext& ctx) {
         scene_ = scene;
     }
     if (!scene || scene->result() != "running") return;
+    // A video on screen takes every press: the player waits for it to end.
+    if (Toast::ModalShowing(world)) {
+        nextAt_ = now + lookAgainSeconds;
+        return;
+    }
 
     PlayerView view = Observe(world, *scene);
     // What the player remembers of their own last presses.

@@ -59,7 +59,7 @@ void TreasureWnd::OnOpen() {
     float w = fillWidth();
     if (w >= maxWidth) {
         eng::Log::Info("激励视频");
-        ADMgr::Instance()->ShowReward([] {});
+        ADMgr::Instance()->ShowReward([opened = rewardEvent] { opened.Invoke(); });
         gameObject()->SetActive(false);
         w = 0.0f;
     } else {

@@ -1,10 +1,12 @@
 #pragma once
 // TreasureWnd: the treasure window, a tapping game. Each press of `open` adds 40 to 59 to the width
 // of the bar's fill (`hander`), which drains by 0.15 every frame; a press that finds the fill at 70 %
-// of the bar (`slider`) or more asks for a rewarded video instead and hides the whole window. The
-// chest (`treasureGO`, else the child "Treasure") shows only while the ad manager may show the
-// treasure; a window without a chest stays inert.
+// of the bar (`slider`) or more asks for a rewarded video instead and hides the whole window; the
+// watched video opens the chest: `rewardEvent` fires, and the scene pays. The chest (`treasureGO`,
+// else the child "Treasure") shows only while the ad manager may show the treasure; a window
+// without a chest stays inert.
 #include "engine/core/component.h"
+#include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
@@ -26,6 +28,9 @@ class TreasureWnd : public eng::Component {
     eng::Ref<eng::Button> open;            // the tap button
     eng::Ref<eng::GameObject> treasureGO;  // "宝箱物体"
     float maxWidth = 0.0f;                 // set when first active
+    // Fired once per watched video: the chest opens. The listeners bound when the video was asked
+    // for run even if the window is gone by the time it ends, so a watched video always pays.
+    eng::EventList<> rewardEvent;
 
     void Start() override;
     void Update() override;

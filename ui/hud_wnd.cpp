@@ -65,7 +65,10 @@ void HUDWnd::ShowWnd(const HUDMessage& m) {
     gameObject()->SetAsLastSibling();
     const float s = static_cast<float>(static_cast<int32_t>(scale)) * 0.5f;
     transform().SetLocalScale({s, s, s});
-    if (eng::CanvasGroup* g = ThisGroup()) g->SetAlpha(1.0f);
+    if (eng::CanvasGroup* g = ThisGroup()) {
+        g->SetAlpha(1.0f);
+        g->SetInteractable(true);
+    }
 
     gameObject()->SetActive(true);
     if (showAction) showAction();
@@ -79,6 +82,9 @@ void HUDWnd::CloseWnd() {
     // A hidden window has nothing to fade; a second request while fading (the cancel button closes
     // and its callback may close again) must not run hideAction twice.
     if (!gameObject()->activeInHierarchy() || FadeRunning()) return;
+    // The player has answered: while the window fades its backdrop still takes presses, but a
+    // second tap on a button must not run its action again.
+    if (eng::CanvasGroup* g = ThisGroup()) g->SetInteractable(false);
     fade_ = StartCoroutine(OnHideAnimation());
 }
 

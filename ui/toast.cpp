@@ -31,6 +31,12 @@ void Toast::MakeToast(const ToastObj& toastObj) {
     toast->Show(toastObj);
 }
 
+bool Toast::ModalShowing(const eng::World& world) {
+    for (const Toast* t : world.FindObjectsOfType<Toast>())
+        if (const eng::GameObject* b = t->blocker.get(); b && b->activeInHierarchy()) return true;
+    return false;
+}
+
 glm::vec2 Toast::OffsetFor(ToastPos pos, float w, float h) {
     const float dx = w / 5.0f;
     const float dy = 2.0f * h / 5.0f;
@@ -75,6 +81,10 @@ void Toast::Show(const ToastObj& toastObj) {
             bg->SetSizeDelta({w * 0.5f, kBgHeight});
     }
     if (eng::Text* label = toastText.get()) label->SetText(toastObj.text);
+    if (eng::GameObject* b = blocker.get())
+        b->SetActive(toastObj.modal);
+    else if (toastObj.modal)
+        eng::Log::Warning("Toast: 预制体没有遮挡层，模态 Toast 挡不住点击");
 
     const glm::vec2 offset = OffsetFor(toastObj.pos, w, h);
     if (bg) bg->SetAnchoredPosition(offset);

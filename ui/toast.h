@@ -1,7 +1,9 @@
 #pragma once
 // Toast: a transient message made from the template "Utilities/Toast": it sits at one of nine
 // places, drifts upwards for `duration` seconds, fades out over 0.3 s while rising further, then
-// destroys itself. Toasts do not know of one another.
+// destroys itself. Toasts do not know of one another. A toast lets presses through, except a modal
+// one (it stands for something the player waits on, such as a video), which takes every press
+// until it is gone, fade included.
 //
 //   capy::Toast::MakeToast({.text = "票券 +400", .pos = capy::ToastPos::CENTER});
 #include <cstdint>
@@ -14,6 +16,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+
+namespace eng {
+class World;
+}  // namespace eng
 
 namespace capy {
 
@@ -40,6 +46,7 @@ struct ToastObj {
     float duration = 2.0f;  // seconds of upward drift before the 0.3 s fade
     ToastPos pos = ToastPos::BOTTOM;
     ToastLength length = ToastLength::LENGTH_SHORT;
+    bool modal = false;  // true: swallows every press while it shows
 };
 
 class Toast : public eng::Component {
@@ -48,11 +55,14 @@ class Toast : public eng::Component {
     static constexpr float kBgHeight = 80.0f;
     static constexpr float kRise = 100.0f;  // canvas units risen by the drift, and again by the fade
 
-    eng::Ref<eng::Image> toastBg;   // background; its rectangle is resized and moved
-    eng::Ref<eng::Text> toastText;  // the message
+    eng::Ref<eng::Image> toastBg;       // background; its rectangle is resized and moved
+    eng::Ref<eng::Text> toastText;      // the message
+    eng::Ref<eng::GameObject> blocker;  // full-screen and invisible, on only for a modal toast
 
     // Creates one toast at the top level and shows it; a missing template is logged, nothing shown.
     static void MakeToast(const ToastObj& toastObj);
+    // True while a modal toast of `world` shows (it takes every press until it is gone).
+    static bool ModalShowing(const eng::World& world);
     // The offset of a toast of size w x h at `pos` from the centre, canvas units (y up).
     static glm::vec2 OffsetFor(ToastPos pos, float w, float h);
 

@@ -1,6 +1,7 @@
 #include "ui/ui_base_sample.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_group.h"
 
 namespace capy {
 
@@ -17,7 +18,14 @@ void UIBaseSample::PlayClip(const char* name) {
     if (eng::Animation* a = anim.get()) a->Play(name);
 }
 
+void UIBaseSample::SetReacting(bool reacting) {
+    if (auto* group = GetComponent<eng::CanvasGroup>()) group->SetInteractable(reacting);
+}
+
 void UIBaseSample::Show() {
+    // Reopened while it fades out: the panel stays.
+    CancelInvoke("HideNoDelay");
+    SetReacting(true);
     gameObject()->SetActive(true);
     PlayClip("UIFadeIn");
     // Under an inactive parent the panel cannot run routines; onShow is then skipped, not queued.
@@ -29,6 +37,8 @@ void UIBaseSample::Hide() {
         gameObject()->SetActive(false);
         return;
     }
+    // The player has left this panel: a press meanwhile must not choose again.
+    SetReacting(false);
     PlayClip("UIFadeOut");
     // onHide and the switch-off fall due together. Both ride one timed call, event first: the
     // switch-off would stop a routine that carried the event, and a timed call outlives it.
@@ -42,6 +52,8 @@ void UIBaseSample::Hide() {
 }
 
 void UIBaseSample::HideNoDelay() {
+    CancelInvoke("HideNoDelay");
+    SetReacting(true);  // ready for the next Show
     gameObject()->SetActive(false);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // UIBaseSample: the base panel. Visible exactly while its scene object is active. Show switches it on,
 // plays "UIFadeIn" and fires onShow after delayTime; Hide switches it off at once, or (delayHide)
-// plays "UIFadeOut" and switches off after delayTime, firing onHide then.
+// plays "UIFadeOut" and switches off after delayTime, firing onHide then. A closing panel still
+// takes the presses its backdrop catches, but its buttons no longer react; Show during the fade-out
+// keeps the panel.
 #include "engine/anim/animation.h"
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
@@ -37,6 +39,8 @@ class UIBaseSample : public eng::Component {
 
   private:
     void PlayClip(const char* name);
+    // Lets the panel's buttons react, or not (through its CanvasGroup, when it has one).
+    void SetReacting(bool reacting);
 };
 
 }  // namespace capy

@@ -63,11 +63,19 @@ eng::GameObject* BuildToast(eng::World& w) {
     root->AddComponent<eng::Canvas>()->SetSortingOrder(kToastSortingOrder);
     auto* toast = root->AddComponent<Toast>();
 
+    // A modal toast's press catcher: the whole screen, above every other canvas, drawn clear.
+    eng::GameObject* blocker = w.CreateObject("Blocker", root);
+    auto* blockerRect = blocker->AddComponent<eng::RectTransform>();
+    blockerRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    blockerRect->SetSizeDelta({0.0f, 0.0f});
+    blocker->AddComponent<eng::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    blocker->SetActive(false);
+
     eng::GameObject* bg = w.CreateObject("Bg", root);
     Rect(bg, {360.0f, Toast::kBgHeight});
     auto* image = bg->AddComponent<eng::Image>();
     image->SetColor({0.0f, 0.0f, 0.0f, 0.7f});
-    image->SetRaycastTarget(false);  // a toast never swallows a press
+    image->SetRaycastTarget(false);  // only the blocker of a modal toast swallows presses
 
     eng::GameObject* text = w.CreateObject("Text", bg);
     auto* rt = text->AddComponent<eng::RectTransform>();
@@ -80,6 +88,7 @@ eng::GameObject* BuildToast(eng::World& w) {
 
     toast->toastBg = image;
     toast->toastText = label;
+    toast->blocker = blocker;
     return root;
 }
 

@@ -3,7 +3,7 @@
 namespace eng {
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (TakePress() && IsInteractable()) onClick.Invoke();
 }
 
 }  // namespace eng

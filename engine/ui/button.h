@@ -1,5 +1,6 @@
 #pragma once
-// Button: fires onClick when pressed and released on it (not after a drag), while pressable.
+// Button: fires onClick when pressed and released on it (not after a drag), while pressable both
+// when the press began and when it ended.
 #include "engine/core/event_list.h"
 #include "engine/ui/selectable.h"
 

@@ -32,18 +32,24 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnDisable() {
-    pressed_ = false;
+    pressed_ = pressArmed_ = false;
     ApplyTint();
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
-    pressed_ = IsInteractable();
+    pressed_ = pressArmed_ = IsInteractable();
     ApplyTint();
 }
 
 void Selectable::OnPointerUp(const PointerEventData&) {
     pressed_ = false;
     ApplyTint();
+}
+
+bool Selectable::TakePress() {
+    const bool armed = pressArmed_;
+    pressArmed_ = false;
+    return armed;
 }
 
 void Selectable::ApplyTint() {

@@ -34,6 +34,9 @@ public:
     void OnPointerUp(const PointerEventData& e) override;
 
 protected:
+    // True once for a press that began on this selectable while it was pressable; a click calls it
+    // so that a press begun elsewhere, or while a panel closed, never counts.
+    bool TakePress();
     // Puts the colour of the current state on the target graphic (also each frame, as groups above
     // may change without telling).
     void ApplyTint();
@@ -42,6 +45,7 @@ private:
     Ref<Graphic> targetGraphic_;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool pressArmed_ = false;  // the current press began here while pressable; cleared by a click
 };
 
 }  // namespace eng

@@ -24,7 +24,7 @@ void Toggle::Awake() {
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) SetIsOn(!isOn_);
+    if (TakePress() && IsInteractable()) SetIsOn(!isOn_);
 }
 
 void Toggle::ShowMark() {

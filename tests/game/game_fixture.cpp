@@ -5,7 +5,11 @@
 #include <atomic>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/desktop_video_sdk.h"
+#include "publishing/ad_mgr.h"
 #include "ui/hud_mgr.h"
+#include "ui/toast.h"
 
 namespace gametest {
 
@@ -32,6 +36,13 @@ capy::AppOptions GameTest::Options(int level, uint32_t seed, int frames, bool au
     o.frames = frames;
     o.noRender = true;
     return o;
+}
+
+bool GameTest::VideoOnScreen(eng::World& world) {
+    if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+        sdk && sdk->playing())
+        return true;
+    return capy::Toast::ModalShowing(world);
 }
 
 std::string GameTest::TempPath(const std::string& name) {

@@ -10,6 +10,10 @@
 #include "app/game_host.h"
 #include "app/headless_runner.h"
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace gametest {
 
 class GameTest : public ::testing::Test {
@@ -21,6 +25,8 @@ class GameTest : public ::testing::Test {
     static capy::AppOptions Options(int level, uint32_t seed = 3, int frames = 3600, bool autoplay = true);
     // A file path in this test's own folder.
     std::string TempPath(const std::string& name);
+    // True while a video plays or its toast still takes the presses (see Toast's modal).
+    static bool VideoOnScreen(eng::World& world);
 
   private:
     std::filesystem::path dir_;

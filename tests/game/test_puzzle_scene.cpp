@@ -64,6 +64,10 @@ class PuzzleSceneTest : public GameTest {
         }
     }
     int Tickets() const { return capy::DataManager::Instance()->GetTickets(); }
+    // Frames until no video plays and its toast has gone: it takes the presses till then.
+    void WaitForVideoGone() {
+        for (int i = 0; i < 600 && VideoOnScreen(world()); ++i) Tick();
+    }
     // Plays level 1 with seed 7 to its victory: 800 tickets on top of a new player's 10.
     void WinLevelOne() {
         Open(Options(1, 7));
@@ -219,7 +223,7 @@ TEST_F(PuzzleSceneTest, PauseAndResumeThroughTheButtons) {
 TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTiles) {
     Open(Options(1));
     WaitForDeal();
-    PlayUntil([&] { return center->ticketBuffer >= 3; });  // one triple cleared
+    PlayUntil([&] { return center->ticketBuffer >= 3; });          // one triple cleared
     for (int i = 0; i < 600 && board->SlotBarBusy(); ++i) Tick();  // whatever else was planned lands
     const int cleared = center->ticketBuffer;
     ASSERT_GE(cleared, 3);
@@ -253,7 +257,7 @@ TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
     ASSERT_NE(sdk, nullptr);
     Tick(30);
     // The bot may have asked for a slot video just before the win; the next level must start none.
-    for (int i = 0; i < 600 && sdk->playing(); ++i) Tick();
+    WaitForVideoGone();
     Press(scene->nextLevelButton);
     Tick();
     EXPECT_EQ(scene->result(), "running");
@@ -272,6 +276,7 @@ TEST_F(PuzzleSceneTest, TheDoublingVideoShowsTheDoubledRewardBeforeTheNextLevel)
     auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
     ASSERT_NE(sdk, nullptr);
     Tick(30);
+    WaitForVideoGone();  // a slot video the bot asked for just before the win
     Press(scene->doubleButton);
     EXPECT_TRUE(sdk->playing());
     EXPECT_FALSE(scene->doubleButton->interactable()) << "one video per victory";
@@ -366,6 +371,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
         WaitForDeal();
         c.bringUp();
         Tick(40);  // the panel has faded in
+        WaitForVideoGone();
         auto* data = capy::DataManager::Instance();
         const int tickets = data->GetTickets(), level = data->GetCurrentLevel(), power = data->GetPower();
         Press(scene->*c.button);
@@ -415,6 +421,26 @@ TEST_F(PuzzleSceneTest, ADeclinedToolOfferIsNotOpenedAgainAtOnce) {
     const auto pickups = world().FindObjectsOfType<capy::ItemBrick>();
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_NE(pickups[0], pickup);
+}
+
+// After the doubling video the panel shows the doubled sum for a while before the next level; a
+// press of "返回大厅" meanwhile is the player's last word: the lobby opens, and no level is dealt or
+// stored behind it.
+TEST_F(PuzzleSceneTest, TheLobbyButtonAfterTheDoublingVideoWinsOverTheNextLevel) {
+    WinLevelOne();
+    if (HasFatalFailure()) return;
+    Tick(30);
+    WaitForVideoGone();
+    Press(scene->doubleButton);
+    WaitForVideoGone();
+    ASSERT_EQ(Tickets(), 1610);
+    ASSERT_EQ(scene->result(), "victory") << "still showing the doubled reward";
+    Press(scene->victoryLobbyButton);
+    Tick(static_cast<int>(capy::PuzzleScene::kDoubledShowSeconds * 60) + 30);
+    EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
+    EXPECT_EQ(world().FindObjectOfType<capy::PuzzleScene>(), nullptr);
+    EXPECT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 2);
+    EXPECT_EQ(Tickets(), 1610);
 }
 
 }  // namespace

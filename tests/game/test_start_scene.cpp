@@ -286,7 +286,9 @@ TEST_F(LobbyAdsTest, TheChestOpensTheTreasureWindowWhoseFullBarAsksForAVideoAndC
     EXPECT_GE(taps, 6);  // five or more to fill 280, then the one that finds it full
     EXPECT_LE(taps, 9);
     EXPECT_EQ(log.Count("激励视频"), 1);
-    // Shown again from the lobby, the chest starts over from an empty bar.
+    // Shown again from the lobby once the video is over (it takes the presses till then), the chest
+    // starts over from an empty bar.
+    EXPECT_TRUE(FramesUntil([&] { return !VideoOnScreen(world()); }));
     Press(ads->treasureButton->gameObject());
     EXPECT_TRUE(wnd->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(wnd->fillWidth(), 0.0f);

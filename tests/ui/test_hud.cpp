@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/templates.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/ad_sdk.h"
 #include "tests/ui/ui_fixture.h"
@@ -295,6 +298,37 @@ TEST_F(HudShowBtnTest, ARewardArrivingAfterTheButtonIsGoneIsDropped) {
     ASSERT_TRUE(sdk->pending);
     sdk->pending();
     EXPECT_EQ(rewards, 0);
+}
+
+// A second tap on "确认" while the dialog fades out (a quick double tap) must not run its action again:
+// the video or the payment behind it would be asked for twice. Shown again, the buttons react.
+TEST_F(HudTest, AFadingDialogsButtonsNoLongerReactToPresses) {
+    auto& ui = world().AddSystem<eng::UiSystem>(world());
+    int confirmed = 0;
+    capy::HUDMessage m = Question("提示");
+    m.ConfirmAction = [&] { ++confirmed; };
+    capy::HUDMgr::ShowHUD(m);
+    capy::HUDWnd* w = capy::HUDMgr::PromptWndDict["提示"].get();
+    ASSERT_NE(w, nullptr);
+    Tick();
+    const eng::UiRect r = eng::FrameOf(*w->confirmBtn->gameObject()).ScreenRect();
+    const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    const auto tap = [&] {
+        ui.InjectPointerDown(at);
+        ui.InjectPointerUp(at);
+        Tick();
+    };
+    tap();
+    ASSERT_EQ(confirmed, 1);
+    ASSERT_TRUE(Visible(w)) << "fading out";
+    tap();
+    tap();
+    EXPECT_EQ(confirmed, 1);
+    FramesUntilHidden(w);
+    capy::HUDMgr::ShowHUD(m);
+    Tick();
+    tap();
+    EXPECT_EQ(confirmed, 2);
 }
 
 }  // namespace

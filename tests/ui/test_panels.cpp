@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/action_mono_life.h"
 #include "ui/start_disable.h"
@@ -174,6 +179,55 @@ TEST_F(PanelTest, StartDisableSwitchesItsObjectOffWhenFirstActiveOnly) {
     o->SetActive(true);
     TickFrames(3);
     EXPECT_TRUE(o->activeSelf()) << "a second activation stays on";
+}
+
+// A closing panel: its backdrop still takes the presses while it fades, its buttons no longer choose,
+// and the game behind gets nothing until it is gone. Shown again meanwhile, it stays and reacts.
+TEST_F(PanelTest, AClosingPanelSwallowsPressesUntilGoneAndReopenedItStays) {
+    auto& ui = world().AddSystem<eng::UiSystem>(world());
+    eng::GameObject* canvas = world().CreateObject("Canvas");
+    canvas->AddComponent<eng::RectTransform>();
+    canvas->AddComponent<eng::Canvas>();
+    const auto fullScreenButton = [&](eng::GameObject* parent, const char* name, int& clicks) {
+        eng::GameObject* o = world().CreateObject(name, parent);
+        o->AddComponent<eng::RectTransform>()->SetSizeDelta({720.0f, 1280.0f});
+        o->AddComponent<eng::Image>();
+        o->AddComponent<eng::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    };
+    int behind = 0, choice = 0;
+    fullScreenButton(canvas, "Behind", behind);
+    capy::UIBaseSample* panel = MakePanel("Panel", /*delayHide=*/true, 0.5f);
+    panel->gameObject()->SetParent(canvas);
+    panel->gameObject()->AddComponent<eng::RectTransform>();
+    fullScreenButton(panel->gameObject(), "Choice", choice);
+    const auto tap = [&] {
+        ui.InjectPointerDown({360.0f, 640.0f});
+        ui.InjectPointerUp({360.0f, 640.0f});
+        Tick();
+    };
+    Tick();
+    tap();
+    ASSERT_EQ(choice, 1);
+
+    panel->Hide();
+    TickSeconds(0.2);
+    tap();
+    EXPECT_EQ(choice, 1) << "the player has left this panel";
+    EXPECT_EQ(behind, 0) << "nor does the press reach the game behind";
+    TickSeconds(0.4);
+    ASSERT_FALSE(panel->IsShowing());
+    tap();
+    EXPECT_EQ(behind, 1);
+
+    panel->Show();
+    TickSeconds(0.1);
+    panel->Hide();
+    TickSeconds(0.2);
+    panel->Show();  // changed their mind while it faded
+    TickSeconds(1.0);
+    EXPECT_TRUE(panel->IsShowing());
+    tap();
+    EXPECT_EQ(choice, 2);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// Toasts from the "Utilities/Toast" template: layout by position and length, drift, fade, lifetime.
+// Toasts from the "Utilities/Toast" template: layout by position and length, drift, fade, lifetime,
+// and which of them take presses.
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/templates.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/toast.h"
 
@@ -121,6 +126,45 @@ TEST_F(ToastTest, MissingTemplateOrScriptIsLoggedAndShowsNothing) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Toast 预制体上没有找到 Toast 脚本"));
     EXPECT_NE(world().FindObject("NotAToast"), nullptr) << "the copy stays in the scene";
     capy::RegisterUiTemplates();
+}
+
+// A press on the screen while a toast shows: a plain toast lets it through to the game, a modal one
+// (a video) takes it for as long as it lives, fade included.
+TEST_F(ToastTest, OnlyAModalToastTakesPressesAndOnlyUntilItIsGone) {
+    auto& ui = world().AddSystem<eng::UiSystem>(world());
+    eng::GameObject* canvas = world().CreateObject("Game");
+    canvas->AddComponent<eng::RectTransform>();
+    canvas->AddComponent<eng::Canvas>();
+    eng::GameObject* under = world().CreateObject("Under", canvas);
+    under->AddComponent<eng::RectTransform>()->SetSizeDelta({720.0f, 1280.0f});
+    under->AddComponent<eng::Image>();
+    int clicks = 0;
+    under->AddComponent<eng::Button>()->onClick.AddListener([&] { ++clicks; });
+    const auto tap = [&] {
+        ui.InjectPointerDown({360.0f, 640.0f});
+        ui.InjectPointerUp({360.0f, 640.0f});
+        Tick();
+    };
+
+    struct Case {
+        bool modal;
+        int clicksWhileShown;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 0}}) {
+        SCOPED_TRACE(c.modal);
+        clicks = 0;
+        capy::Toast::MakeToast({.text = "视频播放中…", .duration = 1.5f, .modal = c.modal});
+        eng::Ref<eng::GameObject> toast(LastToast()->gameObject());
+        tap();
+        TickSeconds(1.5 + 0.2);  // fading out
+        ASSERT_TRUE(toast);
+        tap();
+        EXPECT_EQ(clicks, c.clicksWhileShown);
+        TickSeconds(0.2);
+        ASSERT_FALSE(toast);
+        tap();
+        EXPECT_EQ(clicks, c.clicksWhileShown + 1) << "gone, it takes nothing";
+    }
 }
 
 }  // namespace

@@ -165,6 +165,24 @@ TEST_F(PointerTest, ButtonClicksOnlyWhenPressableAndReleasedOnIt) {
         EXPECT_EQ(clicks, c.clicks);
     }
 
+    // A press that began while the button could not be pressed (a closing panel, a covered lobby)
+    // is no click even if the button is pressable again by the release.
+    for (const bool viaGroup : {false, true}) {
+        SCOPED_TRACE(viaGroup ? "group made interactable mid-press" : "button made pressable mid-press");
+        button->SetInteractable(viaGroup);
+        group->SetInteractable(!viaGroup);
+        clicks = 0;
+        ui.InjectPointerDown(centre);
+        Tick();
+        button->SetInteractable(true);
+        group->SetInteractable(true);
+        ui.InjectPointerUp(centre);
+        Tick();
+        EXPECT_EQ(clicks, 0);
+        Tap(centre);
+        EXPECT_EQ(clicks, 1) << "the next press of its own counts";
+    }
+
     // Pressed tint while held, disabled tint when not pressable.
     button->SetInteractable(true);
     group->SetInteractable(true);
