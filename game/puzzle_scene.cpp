@@ -375,9 +375,8 @@ void PuzzleScene::NextLevelDouble() {
 }
 
 void PuzzleScene::GoToLobby() {
-    // Leaving pays nothing: no result is settled for an unfinished level, and the stored level,
-    // tickets and power stay as they are.
-    if (DataManager* data = DataManager::Instance()) data->SaveData();
+    // Leaving pays nothing and writes nothing: no result is settled for an unfinished level, and
+    // every change of the level, tickets and power was committed when it was made.
     if (!world().LoadScene(kLobbySceneIndex))
         eng::Log::Warning("[PuzzleScene] 大厅场景 " + std::to_string(kLobbySceneIndex) +
                           " 还没有加入，留在本关");
