@@ -9,6 +9,7 @@
 
 #include "app/game_hooks.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -219,7 +220,7 @@ TEST_F(PuzzleSceneTest, PauseAndResumeThroughTheButtons) {
 TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTiles) {
     Open(Options(1));
     WaitForDeal();
-    PlayUntil([&] { return center->ticketBuffer >= 3; });  // one triple cleared
+    PlayUntil([&] { return center->ticketBuffer >= 3; });          // one triple cleared
     for (int i = 0; i < 600 && board->SlotBarBusy(); ++i) Tick();  // whatever else was planned lands
     const int cleared = center->ticketBuffer;
     ASSERT_GE(cleared, 3);
@@ -345,7 +346,7 @@ TEST_F(PuzzleSceneTest, AnOpenOfferHoldsTheClockAndKeepsPressesOffTheBoard) {
 }
 
 // The lobby button of the pause, victory and defeat panels opens scene 1; nothing is paid for the
-// level left and the saved level, tickets and power stay.
+// level left, nothing is written, and the saved level, tickets and power stay.
 TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProgress) {
     struct Case {
         const char* panel;
@@ -368,6 +369,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
         Tick(40);  // the panel has faded in
         auto* data = capy::DataManager::Instance();
         const int tickets = data->GetTickets(), level = data->GetCurrentLevel(), power = data->GetPower();
+        eng::LogCapture leaving;
         Press(scene->*c.button);
         Tick();
         EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
@@ -377,6 +379,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
         EXPECT_EQ(data->GetTickets(), tickets) << "leaving pays nothing";
         EXPECT_EQ(data->GetCurrentLevel(), level);
         EXPECT_EQ(data->GetPower(), power);
+        EXPECT_EQ(leaving.Count("[DataManager] 数据保存成功"), 0) << "everything was saved when it changed";
         host_.reset();
     }
 }
