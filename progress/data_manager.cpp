@@ -188,6 +188,10 @@ void DataManager::LoadInitialData() {
 }
 
 void DataManager::SaveData() {
+    if (savingStopped_) {
+        Log::Warning("[DataManager] 数据已清除，不再保存");
+        return;
+    }
     if (batchDepth_ > 0) {
         savePending_ = true;
         return;

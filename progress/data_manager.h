@@ -54,6 +54,9 @@ class DataManager : public eng::Component {
     };
     // Fresh default records (new player id), saved; no event fires.
     void ResetAllData();
+    // After a log-off has erased the store: the records still in memory are never written again,
+    // so a late reward (a video ending as the game quits) cannot bring the erased progress back.
+    void StopSaving() { savingStopped_ = true; }
 
     int GetPower() const { return gameData.power; }
     // False and no change when `amount` is more than held; else fires onPowerChange and saves.
@@ -107,6 +110,7 @@ class DataManager : public eng::Component {
     static eng::Ref<DataManager> instance_;
     int batchDepth_ = 0;        // Batches open on this manager
     bool savePending_ = false;  // a save was asked for inside them
+    bool savingStopped_ = false;
     GameData gameData;
     PlayerData playerData;
 };
