@@ -358,11 +358,12 @@ TEST_F(CardDrawTest, ADrawCutShortIsStillGranted) {
         {"screen goes away",
          [](eng::World& w, CardDrawAnimation* d) { w.DestroyImmediate(d->gameObject()); }},
     };
+    int announced = 0;  // outlives each case's world, whose teardown may still announce
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
+        announced = 0;
         capy::DataManager* data = Data(5, 400);
-        int announced = 0;
         data->onCapybaraUnlocked.AddListener([&](const std::string&) { ++announced; });
         CardDrawAnimation* d = Screen(8);
         Tick();
