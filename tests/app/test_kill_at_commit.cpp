@@ -120,9 +120,9 @@ class KillAtCommit : public AppTest {
     }
 
     // Runs the game from `seed` killed at commit 1, 2, ... and hands each store left behind to
-    // `check` (with the commit number); then runs it to its end and returns that run's store.
+    // `check`; then runs it to its end and returns that run's store.
     std::string KillAtEveryCommit(const std::string& seed, const std::vector<std::string>& args,
-                                  const std::function<void(const nlohmann::json&, int)>& check) {
+                                  const std::function<void(const nlohmann::json&)>& check) {
         const std::string store = TempPath("run.db");
         std::vector<std::string> full = args;
         full.insert(full.end(), {"--store", store});
@@ -131,19 +131,18 @@ class KillAtCommit : public AppTest {
             const GameRun r = RunGame(full, n, TempPath("run.out"));
             if (!r.killed) {
                 EXPECT_EQ(r.exitCode, 0) << "commit " << n << ": " << r.lastLine;
-                commits = n - 1;
+                EXPECT_GT(n, 1) << "no commit was seen: the shim is not hooked into the store";
                 lastLine = r.lastLine;
                 return store;
             }
             SCOPED_TRACE("killed before commit " + std::to_string(n));
-            check(StoredGameData(store), n);
+            check(StoredGameData(store));
         }
         ADD_FAILURE() << "the run was still committing after " << kMaxCommits << " commits";
         return store;
     }
 
-    int commits = 0;
-    std::string lastLine;
+    std::string lastLine;  // the summary of the run that ended on its own
 };
 
 TEST_F(KillAtCommit, ADrawLeavesTheTicketsAndTheCardBothSpentAndWonOrNeither) {
@@ -152,7 +151,7 @@ TEST_F(KillAtCommit, ADrawLeavesTheTicketsAndTheCardBothSpentAndWonOrNeither) {
     std::set<std::string> seen;
     const std::string store = KillAtEveryCommit(
         seed, {"--headless", "--scene", "1", "--autoplay", "--no-render", "--seed", "3"},
-        [&](const nlohmann::json& game, int) {
+        [&](const nlohmann::json& game) {
             ASSERT_TRUE(game.is_object()) << "the seed's records are never lost";
             const int tickets = game["ticket"];
             const size_t cards = game["capybaras"].size();
@@ -176,7 +175,7 @@ TEST_F(KillAtCommit, AWonLevelLeavesTheNextLevelAndItsRewardBothStoredOrNeither)
     std::set<int> levels;
     const std::string store = KillAtEveryCommit(
         seed, {"--headless", "--scene", "3", "--autoplay", "--no-render", "--seed", "1"},
-        [&](const nlohmann::json& game, int) {
+        [&](const nlohmann::json& game) {
             ASSERT_TRUE(game.is_object()) << "the seed's records are never lost";
             const int level = game["currentLevel"];
             const int won = game["ticket"].get<int>() - kStart;
