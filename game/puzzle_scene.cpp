@@ -375,10 +375,10 @@ void PuzzleScene::NextLevelDouble() {
 }
 
 void PuzzleScene::GoToLobby() {
-    // Leaving pays nothing: no result is settled for an unfinished level, and the stored level,
-    // tickets and power stay as they are. The player's choice ends a doubling's wait for the next level.
+    // Leaving pays nothing and writes nothing: no result is settled for an unfinished level, and
+    // every change of the level, tickets and power was committed when it was made. The player's
+    // choice ends a doubling's wait for the next level.
     CancelInvoke("NextAfterDouble");
-    if (DataManager* data = DataManager::Instance()) data->SaveData();
     if (!world().LoadScene(kLobbySceneIndex))
         eng::Log::Warning("[PuzzleScene] 大厅场景 " + std::to_string(kLobbySceneIndex) +
                           " 还没有加入，留在本关");

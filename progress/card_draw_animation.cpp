@@ -36,23 +36,15 @@ void CardDrawAnimation::Start() {
     InitializeCards();
 }
 
-void CardDrawAnimation::OnApplicationPause(bool paused) {
-    if (paused) GrantRunningDraw();
-}
-
-void CardDrawAnimation::OnApplicationQuit() {
-    GrantRunningDraw();
-}
-
 void CardDrawAnimation::OnDestroy() {
-    GrantRunningDraw();
+    AnnounceUnrevealed();
 }
 
-void CardDrawAnimation::GrantRunningDraw() {
-    // The tickets went at the press; the capybara is still owed. The end of the run, if it comes,
-    // only shows the picture (unlocking again changes nothing).
-    DataManager* data = DataManager::Instance();
-    if (isAnimating && data && !drawnCapybaraId.empty()) data->UnlockCapybara(drawnCapybaraId);
+void CardDrawAnimation::AnnounceUnrevealed() {
+    if (unrevealed_.empty()) return;
+    const std::string id = std::move(unrevealed_);
+    unrevealed_.clear();
+    if (DataManager* data = DataManager::Instance()) data->AnnounceCapybaraUnlocked(id);
 }
 
 // ---- the press ----
@@ -85,9 +77,17 @@ void CardDrawAnimation::OnDrawButtonClick() {
         Log::Error("没有找到卡片物体");
         return;
     }
-    if (!data->ConsumeTickets(drawCost)) return;
-    drawnCapybaraId =
-        candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+    {
+        // The price and the prize reach the store in one commit: the highlight that follows takes
+        // seconds, and a phone may end the game at any moment of them.
+        DataManager::Batch oneCommit;
+        if (!data->ConsumeTickets(drawCost)) return;
+        drawnCapybaraId =
+            candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+        data->UnlockCapybaraUnannounced(drawnCapybaraId);
+    }
+    AnnounceUnrevealed();  // a draw before this one that never reached its end
+    unrevealed_ = drawnCapybaraId;
     Log::Info("[CardDraw] 抽到卡皮巴拉: " + drawnCapybaraId);
     StartDrawAnimation();
 }
@@ -95,7 +95,11 @@ void CardDrawAnimation::OnDrawButtonClick() {
 void CardDrawAnimation::OnCardAnimationComplete() {
     DataManager* data = DataManager::Instance();
     if (!data || drawnCapybaraId.empty()) return;
-    data->UnlockCapybara(drawnCapybaraId);
+    if (unrevealed_ == drawnCapybaraId) {
+        AnnounceUnrevealed();  // saved at the press
+    } else {
+        data->UnlockCapybara(drawnCapybaraId);
+    }
     const CapybaraData* entry = capybaraConfig ? capybaraConfig->GetCapybaraById(drawnCapybaraId) : nullptr;
     if (entry && entry->sprite)
         if (eng::Image* image = rewardImage.get()) image->SetSprite(entry->sprite);

@@ -2,9 +2,11 @@
 // CardDrawAnimation: the card draw screen. One press of the draw button spends drawCost tickets and
 // picks a capybara the player does not own yet, uniformly at random; a highlight then runs over the
 // boxes (the children named "Box" of this object, each with its highlight "Select"), fast at first,
-// then slowing down, and stops on a box chosen independently of the capybara. The capybara is
-// granted only when the highlight stops (OnCardAnimationComplete, bound to onAnimationEnd by the
-// scene), and the final box then blinks until the next draw.
+// then slowing down, and stops on a box chosen independently of the capybara. The spent tickets
+// and the won capybara are saved together at the press, in one commit, so a game killed during
+// the highlight has neither lost the tickets nor missed the card; the highlight only reveals it.
+// When it stops (OnCardAnimationComplete, bound to onAnimationEnd by the scene) the unlock is
+// announced and the picture shown, and the final box then blinks until the next draw.
 //
 // The pace: for an animation of D seconds and progress p = elapsed / D the pause after a step falls
 // linearly from initialDelay to minDelay over speedUpDuration, stays at minDelay, and rises from
@@ -58,15 +60,14 @@ class CardDrawAnimation : public eng::Component {
     eng::EventList<> onTicketNotEnough;              // the player accepted the not-enough notice
 
     void Start() override;
-    // A draw already paid for is granted at once when the app goes to the background or quits, or
-    // the screen goes away, while the highlight still runs: the app may never come back to its end.
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override;
+    // A screen that goes away during the highlight still announces the capybara it saved.
     void OnDestroy() override;
 
-    // The draw button: spends the tickets, picks the capybara and starts the highlight.
+    // The draw button: picks the capybara, saves it with the spent tickets in one commit, and
+    // starts the highlight that reveals it.
     void OnDrawButtonClick();
-    // Grants the drawn capybara and shows its picture; bound to onAnimationEnd.
+    // Announces the drawn capybara (granting it first if this screen's press did not) and shows
+    // its picture; bound to onAnimationEnd.
     void OnCardAnimationComplete();
 
     // Collects the boxes and their highlights (hidden); logs how many were found.
@@ -104,10 +105,11 @@ class CardDrawAnimation : public eng::Component {
     eng::Routine DrawRoutine();
     eng::Routine BlinkRoutine(int index);
     void Finish();
-    void GrantRunningDraw();
+    void AnnounceUnrevealed();
     void StopBlink();
     void SetHighlight(int index, bool visible);
 
+    std::string unrevealed_;  // saved at the press, not yet announced
     eng::RoutineHandle blink_;
     int blinkIndex_ = -1;
 };

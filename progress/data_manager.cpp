@@ -69,6 +69,11 @@ void DataManager::Awake() {
 
 void DataManager::OnDestroy() {
     if (instance_.get() == this) instance_.reset();
+    // Changes made inside a Batch that outlives this manager are written now, not dropped.
+    if (savePending_) {
+        batchDepth_ = 0;
+        SaveData();
+    }
 }
 
 void DataManager::LoadData() {
@@ -209,6 +214,14 @@ void DataManager::LoadInitialData() {
 }
 
 void DataManager::SaveData() {
+    if (savingStopped_) {
+        Log::Warning("[DataManager] 数据已清除，不再保存");
+        return;
+    }
+    if (batchDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
     try {
         const std::string gameText = eng::json::ToText(gameData);
         const std::string playerText = eng::json::ToText(playerData);
@@ -220,6 +233,17 @@ void DataManager::SaveData() {
     } catch (const std::exception& e) {
         Log::Error(std::string("[DataManager] 保存数据失败: ") + e.what());
     }
+}
+
+DataManager::Batch::Batch() : data_(DataManager::Instance()) {
+    if (DataManager* d = data_.get()) ++d->batchDepth_;
+}
+
+DataManager::Batch::~Batch() {
+    DataManager* d = data_.get();
+    if (!d || --d->batchDepth_ > 0 || !d->savePending_) return;
+    d->savePending_ = false;
+    d->SaveData();
 }
 
 void DataManager::ResetAllData() {
@@ -276,6 +300,18 @@ bool DataManager::UnlockCapybara(const std::string& id) {
     if (!gameData.AddCapybara(id)) return false;
     onCapybaraUnlocked.Invoke(id);
     SaveData();
+    return true;
+}
+
+bool DataManager::UnlockCapybaraUnannounced(const std::string& id) {
+    if (!gameData.AddCapybara(id)) return false;
+    SaveData();
+    return true;
+}
+
+bool DataManager::AnnounceCapybaraUnlocked(const std::string& id) {
+    if (!gameData.HasCapybara(id)) return false;
+    onCapybaraUnlocked.Invoke(id);
     return true;
 }
 

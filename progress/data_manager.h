@@ -37,10 +37,30 @@ class DataManager : public eng::Component {
     // Start-up bookkeeping (once, from the application root): login time = now, and the power is
     // set back to 5 when 24 hours have passed since the last refill.
     void Init();
-    // Writes both records as compact JSON and commits the store; logged either way.
+    // Writes both records as compact JSON and commits the store; logged either way. Inside a Batch
+    // the write waits for the end of the outermost one.
     void SaveData();
+
+    // Groups the changes of one player action into one commit: while a Batch lives, every change
+    // still applies and announces itself at once, but the saves it asks for become one SaveData
+    // when the outermost Batch ends. A phone may kill the game between two commits, so an action
+    // that changes several things (tickets spent and a card won, a level and its reward) must not
+    // be split across them. Without a DataManager a Batch does nothing.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        eng::Ref<DataManager> data_;
+    };
     // Fresh default records (new player id), saved; no event fires.
     void ResetAllData();
+    // After a log-off has erased the store: the records still in memory are never written again,
+    // so a late reward (a video ending as the game quits) cannot bring the erased progress back.
+    void StopSaving() { savingStopped_ = true; }
 
     int GetPower() const { return gameData.power; }
     // False and no change when `amount` is more than held; else fires onPowerChange and saves.
@@ -59,6 +79,11 @@ class DataManager : public eng::Component {
 
     // False (no event, no save) when `id` is already held; else appends, fires, saves.
     bool UnlockCapybara(const std::string& id);
+    // UnlockCapybara without the event, for a capybara the player is shown later (a draw's
+    // highlight): saved now, announced with AnnounceCapybaraUnlocked when it is revealed.
+    bool UnlockCapybaraUnannounced(const std::string& id);
+    // Fires onCapybaraUnlocked for a held id; false (nothing fired) for one not held.
+    bool AnnounceCapybaraUnlocked(const std::string& id);
     bool HasCapybara(const std::string& id) const { return gameData.HasCapybara(id); }
     // A copy in unlock order.
     std::vector<std::string> GetAllCapybaras() const { return gameData.GetAllCapybaras(); }
@@ -90,6 +115,9 @@ class DataManager : public eng::Component {
 
     static eng::Ref<DataManager> instance_;
     int lastLevel_ = 0;
+    int batchDepth_ = 0;        // Batches open on this manager
+    bool savePending_ = false;  // a save was asked for inside them
+    bool savingStopped_ = false;
     GameData gameData;
     PlayerData playerData;
 };

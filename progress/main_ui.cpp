@@ -66,30 +66,27 @@ void MainUI::UsePower() {
     eng::Ref<MainUI> self(this);
     m.ConfirmAction = [self] {
         ORN::ADFrame::ADMgr::Instance()->ShowReward([self] {
-            MainUI* lobby = self.get();
-            DataManager* d = DataManager::Instance();
-            if (!lobby || !d) return;
-            d->AddPower(kPowerFromVideo);
-            // The game starts on the video's power without spending it.
-            lobby->usePowerBtn.Invoke();
+            // A watched video is paid whatever screen is up by the time it ends.
+            if (DataManager* d = DataManager::Instance()) d->AddPower(kPowerFromVideo);
+            // The game starts on the video's power without spending it; with the lobby gone there
+            // is no game to start, and the power stays the player's.
+            if (MainUI* lobby = self.get()) lobby->usePowerBtn.Invoke();
         });
     };
     HUDMgr::ShowHUD(m);
 }
 
+// The rewards go to the save data, not to this screen: a video that ends after the lobby has gone
+// (a scene change while it played) still pays, in one commit.
 void MainUI::AddPower(int power) {
-    eng::Ref<MainUI> self(this);
-    ORN::ADFrame::ADMgr::Instance()->ShowReward([self, power] {
-        DataManager* d = DataManager::Instance();
-        if (self && d) d->AddPower(power);
+    ORN::ADFrame::ADMgr::Instance()->ShowReward([power] {
+        if (DataManager* d = DataManager::Instance()) d->AddPower(power);
     });
 }
 
 void MainUI::AddTicket(int ticket) {
-    eng::Ref<MainUI> self(this);
-    ORN::ADFrame::ADMgr::Instance()->ShowReward([self, ticket] {
-        DataManager* d = DataManager::Instance();
-        if (self && d) d->AddTickets(ticket);
+    ORN::ADFrame::ADMgr::Instance()->ShowReward([ticket] {
+        if (DataManager* d = DataManager::Instance()) d->AddTickets(ticket);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
+#include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/platform_message.h"
 #include "publishing/quit_game.h"
@@ -38,6 +39,8 @@ void LogOffBtn::BtnOnClick() {
 void LogOffBtn::LogOff() {
     eng::Log::Info("[LogOffBtn] 注销：清除所有数据并退出");
     eng::Prefs::DeleteAll();
+    // The save data in memory must not write the erased progress back before the game is gone.
+    if (capy::DataManager* data = capy::DataManager::Instance()) data->StopSaving();
     // Committed now: the player asked for it, and the quit that follows must not find it pending.
     eng::Prefs::Save();
     QuitGame::Quit();

@@ -47,6 +47,9 @@ void BrickManager::LoadNextLevel() {
     currentLevel = std::clamp(currentLevel + 1, 0, last);
     OnCurrentLevelChange.Invoke();
     brickConfig = brickConfigs[currentLevel];
+    // Storing the level saves, and so does SaveProgress: one commit for both (and for whatever the
+    // caller's Batch adds, such as the victory's reward).
+    DataManager::Batch oneCommit;
     StoreLevel(currentLevel + 1);
     SaveProgress();
 }

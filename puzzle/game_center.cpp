@@ -297,6 +297,9 @@ void GameCenter::UpdateTicketDisplay_win() {
         return;
     }
     rewardGranted_ = true;
+    // The next level and the reward reach the store in one commit: a kill between two commits
+    // would leave the level advanced and unpaid.
+    DataManager::Batch oneCommit;
     if (BrickManager* board = brickManager.get()) {
         board->LoadNextLevel();
     } else {

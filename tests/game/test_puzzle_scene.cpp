@@ -9,6 +9,7 @@
 
 #include "app/game_hooks.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -350,7 +351,7 @@ TEST_F(PuzzleSceneTest, AnOpenOfferHoldsTheClockAndKeepsPressesOffTheBoard) {
 }
 
 // The lobby button of the pause, victory and defeat panels opens scene 1; nothing is paid for the
-// level left and the saved level, tickets and power stay.
+// level left, nothing is written, and the saved level, tickets and power stay.
 TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProgress) {
     struct Case {
         const char* panel;
@@ -374,6 +375,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
         WaitForVideoGone();
         auto* data = capy::DataManager::Instance();
         const int tickets = data->GetTickets(), level = data->GetCurrentLevel(), power = data->GetPower();
+        eng::LogCapture leaving;
         Press(scene->*c.button);
         Tick();
         EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
@@ -383,6 +385,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
         EXPECT_EQ(data->GetTickets(), tickets) << "leaving pays nothing";
         EXPECT_EQ(data->GetCurrentLevel(), level);
         EXPECT_EQ(data->GetPower(), power);
+        EXPECT_EQ(leaving.Count("[DataManager] 数据保存成功"), 0) << "everything was saved when it changed";
         host_.reset();
     }
 }

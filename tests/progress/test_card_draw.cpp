@@ -1,11 +1,13 @@
 // The card draw: the pace of the highlight, when the draw pays, the notices that spend nothing,
-// the choice among the capybaras still to unlock, the final blink, and a draw cut short.
+// the choice among the capybaras still to unlock, the final blink, and a draw cut short: saved at
+// the press in one commit, revealed when the highlight stops.
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -76,6 +78,13 @@ class CardDrawTest : public ScreenTest {
         for (int i = 0; i < 1200 && d.isAnimating; ++i) Tick();
     }
 
+    // "GameData" as the store file holds it now, read through a connection of its own.
+    nlohmann::json StoredGameData() {
+        eng::KeyValueStore disk(dbPath());
+        return nlohmann::json::parse(disk.GetString("GameData"), nullptr, false);
+    }
+    static constexpr const char* kSaved = "[DataManager] 数据保存成功";
+
     int ends = 0;
     bool ownedAtEnd = false;
 };
@@ -115,7 +124,7 @@ TEST_F(CardDrawTest, ThePaceAndTheStepCountFollowTheWorkedFigures) {
             << c.steps << " steps, " << c.boxes << " boxes, " << c.current << " -> " << c.final;
 }
 
-TEST_F(CardDrawTest, TheDrawPaysExactlyWhenTheHighlightStopsAndTheCollectionShowsIt) {
+TEST_F(CardDrawTest, TheDrawIsSavedAtThePressAndRevealedWhenTheHighlightStops) {
     capy::DataManager* data = Data(5, 4 * 400);
     CardDrawAnimation* d = Screen(8);
     // The collection beside it, one figure per capybara.
@@ -124,12 +133,15 @@ TEST_F(CardDrawTest, TheDrawPaysExactlyWhenTheHighlightStopsAndTheCollectionShow
         eng::GameObject* figure = world().CreateObject("Figure" + Id(i));
         collection->capybaraItems.push_back({Id(i), figure});
     }
+    int announced = 0;
+    data->onCapybaraUnlocked.AddListener([&](const std::string&) { ++announced; });
     Tick();
 
     // Four draws: each ends on a random box after exactly the steps that bring the highlight there.
     for (int draw = 1; draw <= 4; ++draw) {
         SCOPED_TRACE("draw " + std::to_string(draw));
         const int ticksBefore = Ticks();
+        const int savesBefore = log.Count(kSaved);
         d->OnDrawButtonClick();
         EXPECT_EQ(data->GetTickets(), (4 - draw) * 400) << "the tickets go at the press";
         ASSERT_TRUE(d->isAnimating);
@@ -138,21 +150,29 @@ TEST_F(CardDrawTest, TheDrawPaysExactlyWhenTheHighlightStopsAndTheCollectionShow
         const int final = d->finalSelectedIndex;
         EXPECT_TRUE(log.Contains("[CardDraw] 抽到卡皮巴拉: " + id));
         EXPECT_TRUE(log.Contains("开始抽卡动画：动画时长 3秒，最终选中索引 " + std::to_string(final)));
+        // Price and prize are on disk together, in one commit, before the highlight has moved.
+        EXPECT_EQ(log.Count(kSaved) - savesBefore, 1);
+        const nlohmann::json disk = StoredGameData();
+        EXPECT_EQ(disk["ticket"], (4 - draw) * 400);
+        EXPECT_EQ(disk["capybaras"].size(), static_cast<size_t>(draw));
+        EXPECT_EQ(disk["capybaras"].back(), id);
         eng::GameObject* figure = collection->GetCapybaraItem(id)->displayObject.get();
         ASSERT_FALSE(figure->activeSelf());
 
         const double start = world().time().time;
         while (d->isAnimating) {
-            ASSERT_FALSE(data->HasCapybara(id)) << "not before the highlight stops";
+            ASSERT_FALSE(figure->activeSelf()) << "the highlight reveals it, nothing before";
+            ASSERT_EQ(announced, draw - 1);
             EXPECT_LE(VisibleHighlights(*d), 1);
             Tick();
             ASSERT_LT(world().time().time - start, 10.0);
         }
         EXPECT_EQ(ends, draw);
-        EXPECT_FALSE(ownedAtEnd) << "onAnimationEnd comes before the pay-out it leads to";
-        EXPECT_TRUE(data->HasCapybara(id));
+        EXPECT_TRUE(ownedAtEnd) << "already saved when the highlight stops";
+        EXPECT_EQ(announced, draw) << "announced once, at the end";
         EXPECT_TRUE(figure->activeSelf()) << "the collection heard the unlock";
         EXPECT_EQ(d->rewardImage->sprite()->name, id);
+        EXPECT_EQ(log.Count(kSaved) - savesBefore, 1) << "the reveal writes nothing more";
         EXPECT_FALSE(d->panel->activeSelf());
         const int steps = CardDrawAnimation::RequiredSteps(15, 8, -1, final);
         EXPECT_EQ(Ticks() - ticksBefore, steps);
@@ -169,6 +189,10 @@ TEST_F(CardDrawTest, TheDrawPaysExactlyWhenTheHighlightStopsAndTheCollectionShow
         EXPECT_LE(world().time().time - start, paused + steps / 60.0 + 1e-3);
     }
     EXPECT_EQ(data->GetTickets(), 0) << "exactly the price: the last draw left nothing";
+    EXPECT_EQ(data->GetAllCapybaras().size(), 4u);
+    // A second call of the pay-out grants and announces nothing more.
+    d->OnCardAnimationComplete();
+    EXPECT_EQ(announced, 4);
     EXPECT_EQ(data->GetAllCapybaras().size(), 4u);
 }
 
@@ -228,16 +252,16 @@ TEST_F(CardDrawTest, TheLastCapybaraLeftIsAlwaysTheOneDrawn) {
     std::vector<std::string> owned;
     for (int i = 1; i <= 12; ++i)
         if (i != 7) owned.push_back(Id(i));
-    capy::DataManager* data = Data(5, 400 * 8, owned);
-    CardDrawAnimation* d = Screen(8);
-    Tick();
     for (uint32_t seed = 1; seed <= 8; ++seed) {
+        Fresh();
+        capy::DataManager* data = Data(5, 400, owned);
+        CardDrawAnimation* d = Screen(8);
+        Tick();
         eng::Random::InitState(seed);
         d->OnDrawButtonClick();
         EXPECT_EQ(d->drawnCapybaraId, "c07") << "seed " << seed;
-        d->Reset();  // not paid: the next press picks among the same candidates
+        EXPECT_TRUE(data->HasCapybara("c07"));
     }
-    EXPECT_FALSE(data->HasCapybara("c07"));
 }
 
 TEST_F(CardDrawTest, ASecondPressWhileTheHighlightRunsIsRefused) {
@@ -271,7 +295,8 @@ TEST_F(CardDrawTest, OneBoxAndARunTooShortToGoRound) {
     EXPECT_TRUE(data->HasCapybara(one->drawnCapybaraId));
 
     // A 0.6 s run has 2 steps: with 8 boxes, a final box 7 needs none, and the draw ends in the press.
-    CardDrawAnimation* d = Screen(8, 12, 0.6f);
+    // Every press pays, so the catalogue is large enough for all the seeds tried.
+    CardDrawAnimation* d = Screen(8, 60, 0.6f);
     Tick();
     ASSERT_EQ(d->CountSteps(0.6f), 2);
     bool found = false;
@@ -323,27 +348,39 @@ TEST_F(CardDrawTest, TheFinalBoxBlinksUntilTheNextDraw) {
 TEST_F(CardDrawTest, ADrawCutShortIsStillGranted) {
     struct Case {
         const char* name;
-        void (*cut)(eng::World&, CardDrawAnimation*);
+        void (*cut)(eng::World&, CardDrawAnimation*);  // nullptr: killed, nothing more runs
     };
     const Case cases[] = {
+        {"killed", nullptr},
         {"app quits", [](eng::World& w, CardDrawAnimation*) { w.SendApplicationQuit(); }},
         {"app goes to the background",
          [](eng::World& w, CardDrawAnimation*) { w.SendApplicationPause(true); }},
         {"screen goes away",
          [](eng::World& w, CardDrawAnimation* d) { w.DestroyImmediate(d->gameObject()); }},
     };
+    int announced = 0;  // outlives each case's world, whose teardown may still announce
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        Data(5, 400);
+        announced = 0;
+        capy::DataManager* data = Data(5, 400);
+        data->onCapybaraUnlocked.AddListener([&](const std::string&) { ++announced; });
         CardDrawAnimation* d = Screen(8);
         Tick();
         d->OnDrawButtonClick();
         const std::string id = d->drawnCapybaraId;
         TickFrames(30);
         ASSERT_TRUE(d->isAnimating);
+        // What a kill now would leave: the file as another process reads it.
+        const nlohmann::json disk = StoredGameData();
+        EXPECT_EQ(disk["ticket"], 0);
+        EXPECT_EQ(disk["capybaras"], nlohmann::json::array({id}));
+        if (!c.cut) continue;
         c.cut(world(), d);
-        // The save is on disk: a new run of the game has the capybara, and the tickets stay spent.
+        if (std::string(c.name) == "screen goes away") {
+            EXPECT_EQ(announced, 1) << "listeners still hear of the capybara the screen saved";
+        }
+        // A new run of the game has the capybara, and the tickets stay spent.
         Restart();
         capy::DataManager* again = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
         EXPECT_TRUE(again->HasCapybara(id));

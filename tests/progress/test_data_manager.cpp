@@ -314,6 +314,64 @@ TEST_F(DataManagerTest, RefusedChangesNeitherFireNorSave) {
     EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), saves);
 }
 
+TEST_F(DataManagerTest, ABatchMakesTheChangesOfOneActionOneCommit) {
+    OpenStore();
+    SetInitialResource(kInitial);
+    DataManager* dm = Create();
+    std::vector<std::string> events;
+    dm->onTicketChange.AddListener([&](int v) { events.push_back("ticket " + std::to_string(v)); });
+    dm->onLevelChange.AddListener([&](int v) { events.push_back("level " + std::to_string(v)); });
+    dm->onCapybaraUnlocked.AddListener([&](const std::string& id) { events.push_back("capy " + id); });
+    const std::string before = Stored("GameData");
+    const int saves = log.Count("[DataManager] 数据保存成功");
+    {
+        DataManager::Batch outer;
+        {
+            DataManager::Batch inner;  // nested: only the outermost one saves
+            dm->SetCurrentLevel(3);
+            dm->SaveData();
+        }
+        EXPECT_TRUE(dm->ConsumeTickets(30));
+        dm->AddTickets(800);
+        // Changes apply and announce themselves at once; the store has none of them yet.
+        EXPECT_EQ(dm->GetTickets(), 800);
+        EXPECT_EQ(events, (std::vector<std::string>{"level 3", "ticket 0", "ticket 800"}));
+        EXPECT_EQ(Stored("GameData"), before);
+        EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), saves);
+    }
+    EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), saves + 1);
+    Restart();
+    EXPECT_EQ(Stored("GameData"), R"({"power":7,"ticket":800,"currentLevel":3,"capybaras":["c01"]})");
+
+    // A batch with nothing to save commits nothing; one without a DataManager does nothing at all.
+    DataManager* again = Create();
+    const int quiet = log.Count("[DataManager] 数据保存成功");
+    { DataManager::Batch nothing; }
+    EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), quiet);
+    // A manager that goes while a batch is open writes what it holds rather than drop it.
+    {
+        DataManager::Batch outlived;
+        again->SetCurrentLevel(4);
+        world().DestroyImmediate(again->gameObject());
+        EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), quiet + 1);
+    }
+    { DataManager::Batch none; }
+    EXPECT_EQ(log.Count("[DataManager] 数据保存成功"), quiet + 1);
+    EXPECT_NE(Stored("GameData").find(R"("currentLevel":4)"), std::string::npos);
+
+    // An unlock saved now and announced later, as a draw reveals its card.
+    DataManager* third = Create();
+    std::vector<std::string> unlocked;
+    third->onCapybaraUnlocked.AddListener([&](const std::string& id) { unlocked.push_back(id); });
+    EXPECT_TRUE(third->UnlockCapybaraUnannounced("c09"));
+    EXPECT_FALSE(third->UnlockCapybaraUnannounced("c09"));
+    EXPECT_TRUE(unlocked.empty());
+    EXPECT_NE(Stored("GameData").find("\"c09\""), std::string::npos) << "saved before it is announced";
+    EXPECT_TRUE(third->AnnounceCapybaraUnlocked("c09"));
+    EXPECT_FALSE(third->AnnounceCapybaraUnlocked("c10")) << "not held: nothing to announce";
+    EXPECT_EQ(unlocked, std::vector<std::string>{"c09"});
+}
+
 TEST_F(DataManagerTest, InitRefillsPowerOnlyAfterTwentyFourHours) {
     struct Case {
         const char* name;

@@ -125,12 +125,46 @@ TEST_F(LobbyScreensTest, VideoButtonsGrantOnlyWhenAVideoIsWatched) {
     EXPECT_EQ(data->GetPower(), 7);
     EXPECT_EQ(data->GetTickets(), 210);
     EXPECT_EQ(tickets->text(), "210");
+}
 
-    // A video that ends after the lobby has gone grants nothing.
-    m->AddTicket(200);
-    world().DestroyImmediate(m->gameObject());
-    Tick();
-    EXPECT_EQ(data->GetTickets(), 210);
+TEST_F(LobbyScreensTest, AVideoThatEndsAfterTheLobbyHasGoneStillPaysInOneCommit) {
+    struct Case {
+        const char* name;
+        void (*start)(MainUI*);
+        int power, tickets;  // after the video, from 0 power and 10 tickets
+    };
+    const Case cases[] = {
+        {"power button", [](MainUI* m) { m->AddPower(2); }, 2, 10},
+        {"ticket button", [](MainUI* m) { m->AddTicket(200); }, 0, 210},
+        {"体力不足 video",
+         [](MainUI* m) {
+             m->UsePower();
+             Dialog("提示")->confirmBtn->onClick.Invoke();
+         },
+         4, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        capy::DataManager* data = Data(0, 10);
+        MainUI* m = Lobby();
+        NextFrameVideoSDK* videos = InstallVideos();
+        Tick();
+        c.start(m);
+        ASSERT_EQ(videos->requests, 1);
+        world().DestroyImmediate(m->gameObject());  // e.g. the puzzle opened while the video played
+        const int saves = log.Count("[DataManager] 数据保存成功");
+        Tick();
+        EXPECT_EQ(data->GetPower(), c.power);
+        EXPECT_EQ(data->GetTickets(), c.tickets);
+        EXPECT_EQ(log.Count("[DataManager] 数据保存成功") - saves, 1);
+        EXPECT_EQ(games, 0) << "no lobby, no game to start";
+        // On disk: a new run finds the reward.
+        Restart();
+        capy::DataManager* again = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
+        EXPECT_EQ(again->GetPower(), c.power);
+        EXPECT_EQ(again->GetTickets(), c.tickets);
+    }
 }
 
 TEST_F(LobbyScreensTest, TheCollectionShowsOwnedFiguresAndHearsUnlocks) {

@@ -282,6 +282,19 @@ TEST_F(StartPanelsTest, LogOffShowsOnHuaweiBuildsAndConfirmingErasesEverythingAn
     EXPECT_TRUE(eng::Prefs::Keys().empty()) << "the erasing reached the file";
 }
 
+TEST_F(StartPanelsTest, AfterALogOffTheSaveDataInMemoryNeverWritesTheErasedProgressBack) {
+    auto* data = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
+    data->AddTickets(500);
+    ASSERT_TRUE(eng::Prefs::HasKey("GameData"));
+    ORN::LogOffBtn::LogOff();
+    // A video that was playing pays as the game goes down; the host's last save follows.
+    data->AddTickets(200);
+    world().SendApplicationQuit();
+    eng::Prefs::Save();
+    Restart();
+    EXPECT_TRUE(eng::Prefs::Keys().empty()) << "the erased progress stayed erased";
+}
+
 TEST_F(StartPanelsTest, ThePrivacyButtonAndThePanelsAgainAskTheAndroidSideForThePolicy) {
     auto store = InstallStore(2);
     BuildEntry();

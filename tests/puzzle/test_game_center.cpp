@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animation.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/image.h"
@@ -478,12 +480,21 @@ TEST_F(GameCenterTest, VictoryRewardByTimeLeftAdvancesTheLevelOnce) {
         gc->currentTime = c.percentLeft * 6.0f;
         gc->GameOver();  // the victory stopped the clock here
         const int before = data->GetTickets();
+        const int saves = log.Count("[DataManager] 数据保存成功");
         gc->UpdateTicketDisplay_win();
         EXPECT_EQ(data->GetTickets() - before, c.tickets);
         EXPECT_EQ(gc->ticketBuffer, c.tickets);
         EXPECT_EQ(winTickets->text(), std::to_string(c.tickets));
         EXPECT_EQ(board->currentLevel, ++level);
         EXPECT_EQ(data->GetCurrentLevel(), level + 1) << "levels are stored counting from 1";
+        // The next level and its reward reach the file together, in one commit.
+        EXPECT_EQ(log.Count("[DataManager] 数据保存成功") - saves, 1);
+        {
+            eng::KeyValueStore disk(tempDir() / "prefs.db");
+            const auto stored = nlohmann::json::parse(disk.GetString("GameData"), nullptr, false);
+            EXPECT_EQ(stored["currentLevel"], level + 1);
+            EXPECT_EQ(stored["ticket"], before + c.tickets);
+        }
 
         gc->UpdateTicketDisplay_win();  // the panel's event fired again
         EXPECT_EQ(data->GetTickets() - before, c.tickets) << "paid once per victory";
