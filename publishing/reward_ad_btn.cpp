@@ -11,10 +11,10 @@ void RewardAdBtn::Start() {
     eng::Button* b = btn.get();
     if (!b || !ADMgr::Instance()->CanShowTreasure()) return;
     eng::Ref<RewardAdBtn> self(this);
+    // The listeners are taken when the video is asked for: a video watched to its end pays even when
+    // the button's screen has gone by then.
     b->onClick.AddListener([self] {
-        ADMgr::Instance()->ShowReward([self] {
-            if (RewardAdBtn* s = self.get()) s->rewardEvent.Invoke();
-        });
+        if (RewardAdBtn* s = self.get()) ADMgr::Instance()->ShowReward([paid = s->rewardEvent] { paid.Invoke(); });
     });
     bound_ = true;
 }

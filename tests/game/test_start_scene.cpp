@@ -294,7 +294,7 @@ TEST_F(LobbyAdsTest, TheChestOpensTheTreasureWindowWhoseFullBarAsksForAVideoAndC
     EXPECT_FLOAT_EQ(wnd->fillWidth(), 0.0f);
 }
 
-TEST_F(LobbyAdsTest, TheWelfareGiftPaysItsTicketsOnlyAfterTheVideo) {
+TEST_F(LobbyAdsTest, TheWelfareGiftPaysItsTicketsAfterTheVideoWhateverScreenIsUpThen) {
     OpenLobby(0);
     capy::DataManager* data = capy::DataManager::Instance();
     const int tickets = data->GetTickets();
@@ -302,6 +302,14 @@ TEST_F(LobbyAdsTest, TheWelfareGiftPaysItsTicketsOnlyAfterTheVideo) {
     EXPECT_EQ(data->GetTickets(), tickets) << "the desktop video takes 1.5 s";
     for (int i = 0; i < 120; ++i) Frame();
     EXPECT_EQ(data->GetTickets(), tickets + capy::LobbyAds::kWelfareTickets);
+
+    // A video watched to its end pays when the lobby has gone meanwhile (here: the music stage opened).
+    for (int i = 0; i < 60; ++i) Frame();
+    Press(ads->welfareButton->gameObject());
+    world().LoadScene(2);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(world().FindObjectOfType<capy::LobbyAds>(), nullptr);
+    EXPECT_EQ(data->GetTickets(), tickets + 2 * capy::LobbyAds::kWelfareTickets);
 }
 
 TEST_F(LobbyAdsTest, TheSettingsOfferLogOffOnHuaweiOnlyAndPrivacyOpensThePolicy) {
