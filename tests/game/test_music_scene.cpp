@@ -115,6 +115,24 @@ TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
     EXPECT_TRUE(std::equal(shared.begin(), shared.end(), take.begin()));
 }
 
+// A take in which nothing happened still exports: its replay is silence of its length.
+TEST_F(MusicSceneTest, AnEmptyTakeExportsAsSilenceOfItsLength) {
+    capy::AppOptions o = StageOptions(false, 600);
+    o.exportWav = TempPath("quiet.wav");
+    Open(o);
+    ASSERT_NE(scene, nullptr);
+    scene->recorder->StartRecordProcess();
+    world().TickSeconds(scene->recorder->prepareTime + 1.5);
+    scene->recorder->StopRecording();
+    Tick(2);
+    ASSERT_TRUE(scene->recorder->audioEvents.empty());
+    EXPECT_EQ(scene->wavPath(), o.exportWav);
+    EXPECT_FALSE(scene->exportFailed());
+    const std::vector<int16_t> quiet = WavSamples(o.exportWav);
+    EXPECT_NEAR(static_cast<double>(quiet.size()) / 2 / 44100, scene->recorder->totalRecordTime, 0.001);
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](int16_t v) { return v == 0; }));
+}
+
 TEST_F(MusicSceneTest, ABadCodeOpensTheStageAndSaysWhy) {
     capy::AppOptions o = StageOptions(false, 60);
     o.replayCode = "CAPY-notacode";
