@@ -44,8 +44,8 @@ class MusicObjectDataSO {
     static constexpr float kDefaultBpm = 120.0f;
     static constexpr int kDefaultPhraseBars = 4;
 
-    std::string name;           // the set's display name
-    float bpm = kDefaultBpm;    // beats per minute of every loop in the set
+    std::string name;                     // the set's display name
+    float bpm = kDefaultBpm;              // beats per minute of every loop in the set
     int phraseBars = kDefaultPhraseBars;  // bars of the longest loop; every loop's length divides it
 
     // Seconds of one phrase (phraseBars bars of 4 beats): 8 s at 120 a minute. Computed in double

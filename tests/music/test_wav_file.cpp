@@ -25,9 +25,11 @@ namespace fs = std::filesystem;
 class WavFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("capy-wav-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = "capy-wav-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / name;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -111,7 +113,8 @@ TEST_F(WavFileTest, APathThatCannotBeWrittenFailsWithAReason) {
         if (c.skip) continue;
         log.Clear();
         EXPECT_FALSE(capy::WriteWav16(c.path.string(), {0.5f, -0.5f}, 44100, 2));
-        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[WAV] 无法写入 " + c.path.string() + ": "));
+        const std::string path = c.path.string();
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[WAV] 无法写入 " + path + ": "));
     }
     EXPECT_TRUE(fs::is_directory(dir_ / "a folder.wav"));
     std::vector<std::string> names = Names();
