@@ -278,7 +278,7 @@ std::string HelpText() {
            "  --replay FILE      play a recorded run back headless; exit 5 when it does not end in the\n"
            "                     same state, naming the first frame that differs\n"
            "  --export-wav F.wav render each finished music-stage recording (its replay) to F.wav,\n"
-           "                     44.1 kHz 16-bit stereo\n"
+           "                     44.1 kHz 16-bit stereo; exit 1 when it cannot be written\n"
            "  --replay-code CODE open the music stage and play the recording of a share code\n"
            "  --version          print the version and exit\n"
            "  --help             this text\n";

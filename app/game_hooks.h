@@ -43,6 +43,9 @@ struct RunReport {
     int taps = 0;                    // 0: the host reports the taps its autoplay injected
     int tickets = 0;
     double timeLeft = 0;  // seconds on the level clock
+    // A file the run was asked to write (an --export-wav) could not be written. Once a frame reports
+    // it, the headless run exits with status 1, as for a screenshot that could not be written.
+    bool outputFailed = false;
     // True while the scene is still bringing up its result (a panel fading in): a headless run goes
     // on a little so its last frame shows it.
     bool settling = false;

@@ -34,6 +34,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     double startupMs = 0.0;
     int ran = 0;
     int settleFrames = 0;
+    bool outputFailed = false;  // kept over frames: the scene that reported it may be gone by the end
     if (frameHooks && frameHooks->started) frameHooks->started(host, autoplay);
     while (ran < frames && !world.quitRequested()) {
         if (options.autoplay) {
@@ -49,6 +50,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         if (ran == 0) startupMs = Ms(t1 - processStart);
         ++ran;
         report = host.hooks().Report(world);
+        outputFailed = outputFailed || report.outputFailed;
         if (frameHooks && frameHooks->runAllFrames) continue;
         // The run ends once the scene has finished showing its result, so the last frame has it.
         if (report.result != "running" && (!report.settling || ++settleFrames > kMaxSettleFrames)) break;
@@ -65,7 +67,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         }
     }
     const bool saved = host.Shutdown();
-    if (!saved) out.exitCode = 1;
+    if (!saved || outputFailed) out.exitCode = 1;
     if (report.result == "error") out.exitCode = 3;  // the scene could not be played
 
     nlohmann::ordered_json& s = out.summary;

@@ -17,7 +17,8 @@
 namespace capy {
 
 struct HeadlessResult {
-    // 0 done; 1 when a screenshot was asked for and could not be written, or the save failed;
+    // 0 done; 1 when a screenshot was asked for and could not be written, the save failed, or a frame's
+    // report said a file it was asked for (an export) could not be written;
     // 3 when the result is "error" (the scene could not be played, such as a level that cannot be dealt).
     int exitCode = 0;
     // One line of JSON for the last line of stdout: result, scene, level, taps, tickets, time_left,

@@ -1,5 +1,6 @@
 // Any byte string as a music set asset: the reader answers a set or nullptr, never crashes, and a
-// set it answers can be looked up.
+// set it answers can be looked up and keeps its numbers within the ranges the stage relies on.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto set = capy::MusicObjectDataSO::FromJson(*j, "fuzz")) {
         for (const auto& e : set->musicObjectDataList) (void)set->GetMusicObjectData(e.id);
         (void)set->GetUISprite("background");
-        (void)set->PhraseSeconds();
+        using capy::MusicObjectDataSO;
+        const double phrase = set->PhraseSeconds();
+        if (!(set->bpm >= MusicObjectDataSO::kMinBpm && set->bpm <= MusicObjectDataSO::kMaxBpm) ||
+            set->phraseBars < 1 || set->phraseBars > MusicObjectDataSO::kMaxPhraseBars ||
+            !std::isfinite(phrase))
+            __builtin_trap();
+        for (const auto& e : set->musicObjectDataList)
+            if (!std::isfinite(e.threshold) || !(e.duration >= 0.0f && e.duration <= e.kMaxDuration))
+                __builtin_trap();
     }
     return 0;
 }

@@ -219,12 +219,16 @@ RunReport MusicBot::Report(eng::World& world) {
     RunReport r;
     const MusicScene* scene = Scene(world);
     r.result = done() || (scene && scene->codeReplayDone()) ? "done" : "running";
-    if (const DataManager* data = DataManager::Instance()) r.tickets = data->GetTickets();
+    if (const DataManager* data = DataManager::Instance()) {
+        r.tickets = data->GetTickets();
+        r.level = data->GetCurrentLevel();  // the saved level, as every scene reports it
+    }
     const AudioRecordManager* rec = scene ? scene->recorder.get() : nullptr;
     const MusicGameManager* stage = scene ? scene->stage.get() : nullptr;
     auto orNull = [](const std::string& s) {
         return s.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s);
     };
+    r.outputFailed = scene && scene->exportFailed();
     r.extra["performers_playing"] = scene ? scene->performersPlaying() : 0;
     r.extra["events_recorded"] = rec ? static_cast<int>(rec->audioEvents.size()) : 0;
     r.extra["events_replayed"] = rec ? rec->eventsReplayed : 0;

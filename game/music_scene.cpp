@@ -172,13 +172,22 @@ void MusicScene::OnRecordingFinished() {
 void MusicScene::Export() {
     const AudioRecordManager* rec = recorder.get();
     const MusicGameManager* s = stage.get();
-    if (!rec || !s || !s->MusicObjectData) return;
+    // A failed export says so and forgets the one before it: "wav" names the last recording's file.
+    auto fail = [this](const std::string& why) {
+        eng::Log::Error("[MusicScene] 录音无法导出到 " + options.exportWav + ": " + why);
+        wavPath_.clear();
+        wavSeconds_ = 0.0;
+        exportFailed_ = true;
+    };
+    if (!rec || !s) return fail("没有舞台");
+    if (!s->MusicObjectData) return fail("没有音乐配置");
     RenderSettings settings;
     settings.waitTime = s->waitTime;
     settings.bpm = beat ? beat->bpm : 0.0f;
     const RenderedAudio audio = RenderRecording(rec->TakeRecording(), s->MusicObjectData, settings);
-    if (audio.samples.empty()) return;
-    if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels)) return;
+    if (audio.samples.empty()) return fail("没有可渲染的录音");
+    if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels))
+        return fail("文件无法写入");
     wavPath_ = options.exportWav;
     wavSeconds_ = audio.seconds();
     eng::Log::Info("[MusicScene] 录音已导出到 " + wavPath_);

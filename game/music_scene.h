@@ -83,9 +83,12 @@ class MusicScene : public eng::Component {
     const std::string& replayCodeState() const { return replayCodeState_; }
     // True once the --replay-code's replay has run to its end.
     bool codeReplayDone() const { return codeReplayDone_; }
-    // The last export: its file (empty before one) and its length in seconds.
+    // The last export: its file (empty before one, or when the last one failed) and its length in
+    // seconds.
     const std::string& wavPath() const { return wavPath_; }
     double wavSeconds() const { return wavSeconds_; }
+    // True once an export of this stage could not be made or written (it stays true).
+    bool exportFailed() const { return exportFailed_; }
 
   private:
     void OnRecordingFinished();
@@ -102,6 +105,7 @@ class MusicScene : public eng::Component {
     bool codeReplayDone_ = false;
     std::string wavPath_;
     double wavSeconds_ = 0.0;
+    bool exportFailed_ = false;
 };
 
 // Builds scene 2 into `world` with the run's options.

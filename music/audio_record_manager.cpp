@@ -25,8 +25,12 @@ std::string F2(double v) {
     return buf;
 }
 
-std::string Whole(double v) {
-    return std::to_string(static_cast<long long>(std::ceil(v)));
+// `label` followed by `v` rounded up and "s" ("准备中: 3s"). Appended to one string: GCC 12 at -O3
+// reports a false -Wrestrict overlap in "literal" + std::string temporaries.
+std::string WholeSeconds(std::string label, double v) {
+    label += std::to_string(static_cast<long long>(std::ceil(v)));
+    label += 's';
+    return label;
 }
 
 void Show(const eng::Ref<eng::GameObject>& obj, bool shown) {
@@ -166,7 +170,7 @@ eng::Routine AudioRecordManager::CountIn() {
     Show(countdownPanel, true);
     float countdown = prepareTime;
     while (countdown > 0.0f) {
-        SetText(countdownText, "准备中: " + Whole(countdown) + "s");
+        SetText(countdownText, WholeSeconds("准备中: ", countdown));
         countdown -= world().time().deltaTime;
         co_await eng::NextFrame();
     }
@@ -189,7 +193,7 @@ eng::Routine AudioRecordManager::RecordTimer() {
     float remaining = recordTime;
     Show(timerObject, true);
     while (remaining > 0.0f) {
-        SetText(timerText, " " + Whole(remaining) + "s");
+        SetText(timerText, WholeSeconds(" ", remaining));
         remaining -= world().time().deltaTime;
         co_await eng::NextFrame();
     }

@@ -34,7 +34,8 @@ struct MusicObjectData {
     // Level (mean of the high spectrum bins, times the performer's sensitivity) above which the
     // performer animates; -1: one automatic animation that never listens. Typically 0.0005..0.01.
     float threshold = 0.0f;
-    float duration = 0.5f;  // seconds between two sound-triggered animations
+    float duration = 0.5f;                        // seconds between two sound-triggered animations
+    static constexpr float kMaxDuration = 60.0f;  // a longer interval is read as a broken value
     // Played by name as states of animatorController.
     std::vector<std::shared_ptr<eng::AnimationClip>> animationClips;
     std::shared_ptr<eng::AnimatorController> animatorController;

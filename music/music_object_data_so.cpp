@@ -1,6 +1,9 @@
 #include "music/music_object_data_so.h"
 
 #include <cmath>
+#include <limits>
+#include <sstream>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
@@ -43,6 +46,36 @@ std::vector<std::shared_ptr<T>> LoadRefs(const Json& obj, const char* key, const
     return out;
 }
 
+// obj[key] as a number from `lo` to `hi`. Absent or of the wrong type (Read logs that), `value` keeps
+// its default; a non-finite number, one out of range or a fraction for an integer is `fallback`,
+// logged with the text as written. Read as double first: a float cannot hold every JSON number.
+template <class T>
+void ReadBounded(const Json& obj, const char* key, T& value, double lo, double hi, T fallback,
+                 const std::string& context) {
+    double v = 0.0;
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    if (!eng::json::Read(obj, key, v, context)) return;
+    if (std::isfinite(v) && v >= lo && v <= hi) {
+        if constexpr (std::is_integral_v<T>) {
+            if (v == std::trunc(v)) {
+                value = static_cast<T>(v);
+                return;
+            }
+        } else {
+            value = static_cast<T>(v);
+            return;
+        }
+    }
+    std::ostringstream range;
+    range << lo << " 到 " << hi;
+    std::ostringstream used;
+    used << fallback;
+    eng::Log::Warning(context + ": " + key + " " + it->dump() + " 无效（应为 " + range.str() + "），使用 " +
+                      used.str());
+    value = fallback;
+}
+
 MusicObjectData ReadEntry(const Json& e, const std::string& context) {
     MusicObjectData d;
     eng::json::Read(e, "id", d.id, context);
@@ -51,13 +84,10 @@ MusicObjectData ReadEntry(const Json& e, const std::string& context) {
     d.icon_normal = LoadRef<eng::Sprite>(e, "icon_normal", where);
     d.icon_selected = LoadRef<eng::Sprite>(e, "icon_selected", where);
     d.audioClips = LoadRefs<eng::AudioClip>(e, "audioClips", where);
-    eng::json::Read(e, "threshold", d.threshold, where);
-    eng::json::Read(e, "duration", d.duration, where);
-    if (!std::isfinite(d.threshold)) d.threshold = 0.0f;
-    if (!std::isfinite(d.duration) || d.duration < 0.0f) {
-        eng::Log::Warning(where + " duration 无效，按 0 处理");
-        d.duration = 0.0f;
-    }
+    // Any level a float holds may be a threshold (performers scale what they hear).
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    ReadBounded(e, "threshold", d.threshold, -kFloatMax, kFloatMax, 0.0f, where);
+    ReadBounded(e, "duration", d.duration, 0.0, MusicObjectData::kMaxDuration, 0.0f, where);
     d.animationClips = LoadRefs<eng::AnimationClip>(e, "animationClips", where);
     d.animatorController = LoadRef<eng::AnimatorController>(e, "animatorController", where);
     return d;
@@ -85,16 +115,8 @@ std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, co
     }
     auto set = std::make_shared<MusicObjectDataSO>();
     eng::json::Read(j, "name", set->name, context);
-    eng::json::Read(j, "bpm", set->bpm, context);
-    if (!std::isfinite(set->bpm) || set->bpm <= 0.0f) {
-        eng::Log::Warning(context + ": bpm 无效，使用 120");
-        set->bpm = 120.0f;
-    }
-    eng::json::Read(j, "phraseBars", set->phraseBars, context);
-    if (set->phraseBars <= 0) {
-        eng::Log::Warning(context + ": phraseBars 无效，使用 4");
-        set->phraseBars = 4;
-    }
+    ReadBounded(j, "bpm", set->bpm, kMinBpm, kMaxBpm, kDefaultBpm, context);
+    ReadBounded(j, "phraseBars", set->phraseBars, 1, kMaxPhraseBars, kDefaultPhraseBars, context);
     if (auto it = j.find("uiSprites"); it != j.end() && it->is_array()) {
         for (const Json& e : *it) {
             if (!e.is_object()) continue;

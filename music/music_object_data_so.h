@@ -16,7 +16,9 @@
 // Sprites, clips and controllers are resource paths; "" or a missing member means none. A path that
 // does not load leaves that reference empty (the loader warns); a member of the wrong type keeps its
 // default and logs. The set's own tempo ("bpm", 4 beats a bar) is what its loops were written at;
-// every loop is a whole number of bars that divides the phrase ("phraseBars").
+// every loop is a whole number of bars that divides the phrase ("phraseBars"). Numbers outside the
+// ranges below (tempo, phrase, threshold, interval) are logged and read as the field's fallback,
+// so no later arithmetic on them can overflow.
 //
 // "Music/sets" lists the stage's sets in order: {"sets": ["Music/pond", ...]}.
 #include <memory>
@@ -35,12 +37,20 @@ class MusicObjectDataSO {
     std::shared_ptr<eng::Sprite> sprite_selected;      // 选中精灵
     std::vector<MusicObjectData> musicObjectDataList;  // 音乐数据和局内精灵
 
-    std::string name;    // the set's display name
-    float bpm = 120.0f;  // beats per minute of every loop in the set
-    int phraseBars = 4;  // bars of the longest loop; every loop's length divides it
+    // What a set may say; anything else is a typo or a corrupted file.
+    static constexpr float kMinBpm = 20.0f;
+    static constexpr float kMaxBpm = 300.0f;
+    static constexpr int kMaxPhraseBars = 64;  // 3 minutes at 20 a minute
+    static constexpr float kDefaultBpm = 120.0f;
+    static constexpr int kDefaultPhraseBars = 4;
 
-    // Seconds of one phrase (phraseBars bars of 4 beats): 8 s at 120 a minute.
-    double PhraseSeconds() const { return phraseBars * 4 * 60.0 / bpm; }
+    std::string name;                     // the set's display name
+    float bpm = kDefaultBpm;              // beats per minute of every loop in the set
+    int phraseBars = kDefaultPhraseBars;  // bars of the longest loop; every loop's length divides it
+
+    // Seconds of one phrase (phraseBars bars of 4 beats): 8 s at 120 a minute. Computed in double
+    // so that any field value a caller set gives a number, never an overflow.
+    double PhraseSeconds() const { return static_cast<double>(phraseBars) * 4.0 * 60.0 / bpm; }
 
     // The first entry whose id equals `id` exactly (case-sensitive), or nullptr. Valid while the set
     // lives.

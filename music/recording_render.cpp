@@ -29,8 +29,13 @@ RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared
                               const RenderSettings& settings) {
     RenderedAudio out;
     out.sampleRate = settings.sampleRate;
-    if (!set || recording.events.empty() || !(recording.totalRecordTime > 0.0f)) {
+    if (!set || !(recording.totalRecordTime > 0.0f) || settings.sampleRate <= 0) {
         eng::Log::Warning("[RenderRecording] 没有可渲染的录音");
+        return out;
+    }
+    const size_t wanted = static_cast<size_t>(std::llround(recording.totalRecordTime * settings.sampleRate));
+    if (recording.events.empty()) {  // a take in which nothing happened: its replay is that long a silence
+        out.samples.assign(wanted * 2, 0.0f);
         return out;
     }
     RegisterMusicTemplates();
@@ -69,7 +74,6 @@ RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared
         "StartReplay", [recorder] { recorder->StartReplay(); }, 0.0f);
 
     MixTap tap(&audio);
-    const size_t wanted = static_cast<size_t>(std::llround(recording.totalRecordTime * settings.sampleRate));
     out.samples.reserve(wanted * 2);
     const size_t maxFrames = static_cast<size_t>(std::ceil(recording.totalRecordTime / dt)) + 120;
     bool started = false;

@@ -31,7 +31,8 @@ struct RenderedAudio {
     }
 };
 
-// The replay of `recording` on `set`; empty (logged) without a set or with nothing recorded.
+// The replay of `recording` on `set`; empty (logged) without a set or a length. A recording without
+// events renders as silence of its length.
 RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
                               const RenderSettings& settings = {});
 

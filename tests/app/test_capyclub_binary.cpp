@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/music_scene.h"
+#include "music/performance_code.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {
@@ -77,6 +80,50 @@ TEST_F(CapyclubBinary, WithoutAssetsTheLevelIsAnErrorAndTheExitStatusSaysSo) {
     EXPECT_EQ(j["tickets"], 10) << "nothing paid";
     EXPECT_NE(j["error"].get<std::string>().find("Levels/level_01"), std::string::npos) << j.dump();
     EXPECT_LT(j["frames"].get<int>(), 600);
+}
+
+// A share code played with --export-wav: the WAV replaces an earlier export at that path, and an
+// export that cannot be made (no folder, no music sets) fails the run with status 1 and "wav":null.
+TEST_F(CapyclubBinary, AnExportThatCannotBeWrittenFailsTheRun) {
+    capy::PerformanceRecording take;
+    take.totalRecordTime = 1.0f;
+    take.events = {{0.2f, "capy1", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    const std::string code = capy::EncodePerformanceCode(take, capy::MusicStagePerformerIds());
+    const std::string run = "--headless --no-render --frames 300 --seed 2 --replay-code " + code + " ";
+
+    const std::string file = TempPath("take.wav");
+    {
+        std::ofstream earlier(file, std::ios::binary);
+        earlier << "an earlier export, longer than a second of sound would never be";
+    }
+    const ProcessRun ok = Capyclub("", run + "--export-wav '" + file + "'");
+    EXPECT_EQ(ok.exitCode, 0);
+    ASSERT_FALSE(ok.lines.empty());
+    const auto written = nlohmann::json::parse(ok.lines.back(), nullptr, false);
+    EXPECT_EQ(written["wav"], file) << ok.lines.back();
+    EXPECT_EQ(std::filesystem::file_size(file), 44u + 44100u * 4u) << "one second, 16-bit stereo";
+
+    const std::string empty = TempPath("no-assets");
+    std::filesystem::create_directories(empty);
+    const struct {
+        const char* name;
+        std::string env;
+        std::string wav;
+    } cases[] = {
+        {"a missing folder", "", TempPath("no such folder/take.wav")},
+        {"no music sets", "env CAPY_ASSETS='" + empty + "' ", TempPath("silent.wav")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessRun r = Capyclub(c.env, run + "--export-wav '" + c.wav + "'");
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_FALSE(r.lines.empty());
+        const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.lines.back();
+        EXPECT_TRUE(j["wav"].is_null()) << r.lines.back();
+        EXPECT_EQ(j["scene"], 2);
+        EXPECT_FALSE(std::filesystem::exists(c.wav));
+    }
 }
 
 TEST_F(CapyclubBinary, BadOptionsExitTwo) {

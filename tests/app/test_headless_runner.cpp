@@ -100,6 +100,24 @@ TEST_F(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_TRUE(r.summary["screenshot"].is_null());
 }
 
+// A file the scene was asked for (an export) that could not be written fails the run with status 1,
+// even when the frame that said so is not the last one (the scene may have been left since).
+TEST_F(HeadlessRunner, AnOutputThatCouldNotBeWrittenFailsTheRun) {
+    for (const int failedFrame : {-1, 2, 9}) {
+        SCOPED_TRACE(failedFrame);
+        GameHooks hooks;
+        hooks.registrar = RegisterBoxScene;
+        hooks.report = [failedFrame](eng::World& w) {
+            capy::RunReport r;
+            r.outputFailed = static_cast<int>(w.time().frameCount) == failedFrame;
+            return r;
+        };
+        const auto r = RunHeadless(Headless(10), hooks);
+        EXPECT_EQ(r.summary["frames"], 10);
+        EXPECT_EQ(r.exitCode, failedFrame < 0 ? 0 : 1);
+    }
+}
+
 // The bot taps the box every tenth frame; the game calls it a victory after the third press.
 TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
     GameHooks hooks;

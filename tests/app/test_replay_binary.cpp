@@ -17,7 +17,10 @@ namespace {
 
 // Runs capyclub with `args`; its exit status and the last line of its output.
 int RunCapyclub(const std::string& args, nlohmann::json& last) {
-    const std::string cmd = "'" + CapyclubPath() + "' " + args + " 2>/dev/null";
+    // Appended, not "'" + a temporary: GCC 12 -O3 warns falsely (-Wrestrict) on that.
+    std::string cmd(1, '\'');
+    cmd += CapyclubPath();
+    cmd += "' " + args + " 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::string out;

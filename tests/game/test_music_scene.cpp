@@ -26,6 +26,7 @@
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
 #include "music/performance_code.h"
+#include "progress/data_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/audio_manager.h"
 
@@ -113,6 +114,39 @@ TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
     const std::vector<int16_t> shared = WavSamples(again.exportWav);
     ASSERT_LE(take.size() - shared.size(), 2u * 44u) << "the length is kept to the millisecond";
     EXPECT_TRUE(std::equal(shared.begin(), shared.end(), take.begin()));
+}
+
+// The stage's summary carries the player's saved level, as the other scenes' summaries do.
+TEST_F(MusicSceneTest, TheSummaryReportsTheSavedLevel) {
+    capy::AppOptions o = StageOptions(false, 30);
+    o.store = TempPath("prefs.db");
+    Open(o);
+    ASSERT_NE(capy::DataManager::Instance(), nullptr);
+    capy::DataManager::Instance()->SetCurrentLevel(2);
+    ASSERT_TRUE(host_->Shutdown());
+    host_.reset();
+
+    const nlohmann::ordered_json r = capy::RunHeadless(o, capy::InstalledGameHooks()).summary;
+    EXPECT_EQ(r["scene"], capy::kMusicSceneIndex);
+    EXPECT_EQ(r["level"], 2) << r.dump();
+}
+
+// A take in which nothing happened still exports: its replay is silence of its length.
+TEST_F(MusicSceneTest, AnEmptyTakeExportsAsSilenceOfItsLength) {
+    capy::AppOptions o = StageOptions(false, 600);
+    o.exportWav = TempPath("quiet.wav");
+    Open(o);
+    ASSERT_NE(scene, nullptr);
+    scene->recorder->StartRecordProcess();
+    world().TickSeconds(scene->recorder->prepareTime + 1.5);
+    scene->recorder->StopRecording();
+    Tick(2);
+    ASSERT_TRUE(scene->recorder->audioEvents.empty());
+    EXPECT_EQ(scene->wavPath(), o.exportWav);
+    EXPECT_FALSE(scene->exportFailed());
+    const std::vector<int16_t> quiet = WavSamples(o.exportWav);
+    EXPECT_NEAR(static_cast<double>(quiet.size()) / 2 / 44100, scene->recorder->totalRecordTime, 0.001);
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](int16_t v) { return v == 0; }));
 }
 
 TEST_F(MusicSceneTest, ABadCodeOpensTheStageAndSaysWhy) {

@@ -92,7 +92,11 @@ TEST_F(PlayerViewTest, TypesItMustNotSeeDoNotChangeItsViewOrItsPlan) {
     for (capy::Brick* b : board->GetAllActiveBricks()) {
         glm::vec2 at;
         if (capy::PressReaches(world(), *b, at) && b->transform().up().y > 0.5f) continue;
-        b->index = "9" + std::to_string(scrambled++ % 90);
+        // Built by appending: GCC 12 -O3 warns falsely (-Wrestrict) on "9" + a temporary, and on
+        // assigning "9" to a string that already holds text.
+        std::string index(1, '9');
+        index += std::to_string(scrambled++ % 90);
+        b->index = std::move(index);
     }
     ASSERT_GT(scrambled, 10);
     const capy::PlayerView after = capy::Observe(world(), *scene);

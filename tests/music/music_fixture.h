@@ -51,6 +51,14 @@ class TestRecorder : public eng::Component, public capy::PerformanceRecorder {
     bool IsRecordingOrReplaying() const override { return recording; }
 };
 
+// `prefix` followed by `n` ("P3"), as names of performers and objects. Appended to one string: GCC 12
+// at -O3 reports a false -Wrestrict overlap in "literal" + std::string temporaries.
+inline std::string Numbered(const char* prefix, long long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // The ids of the test set.
 inline constexpr const char* kHigh = "1";       // a loud 18 kHz tone: the high band hears it
 inline constexpr const char* kSilent = "2";     // silence

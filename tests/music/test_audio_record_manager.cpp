@@ -246,7 +246,7 @@ TEST_F(RecorderTest, EqualTimesReplayInTheOrderTheyWereRecorded) {
     rec.events.push_back(E(1.5f, "A", "last", EventType::Mute));
     for (int i = 0; i < 40; ++i)  // enough equal keys for an unstable sort to shuffle them
         rec.events.push_back(
-            E(1.0f, "A", ("m" + std::to_string(i)).c_str(), i % 2 ? EventType::UnMute : EventType::Mute));
+            E(1.0f, "A", Numbered("m", i).c_str(), i % 2 ? EventType::UnMute : EventType::Mute));
     r->LoadRecording(rec);
     r->StartReplay();
     TickSeconds(2.6);
@@ -259,7 +259,7 @@ TEST_F(RecorderTest, EqualTimesReplayInTheOrderTheyWereRecorded) {
         order.push_back(l.text.substr(from, l.text.find(',', from) - from));
     }
     ASSERT_EQ(order.size(), 41u);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], "m" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], Numbered("m", i));
     EXPECT_EQ(order.back(), "last");
 }
 

@@ -183,7 +183,7 @@ TEST_F(PerformerTest, SensitivityScalesTheLevelAgainstAStrictThreshold) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.id) + " sensitivity " + std::to_string(k.sensitivity));
-        Character* c = Performer("P" + std::to_string(&k - cases));
+        Character* c = Performer(Numbered("P", &k - cases));
         Initialise();
         Perform(c, k.id);
         const float level = c->CalculateHighFrequencyAverage();
@@ -503,7 +503,7 @@ TEST_F(PerformerTest, CharacterIdDefaultsToTheObjectsName) {
 TEST_F(PerformerTest, PlayingPerformersJoinTheStageAndTheFourthCelebrates) {
     Item(kHigh);
     std::vector<Character*> cast;
-    for (int i = 0; i < 5; ++i) cast.push_back(Performer("P" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) cast.push_back(Performer(Numbered("P", i)));
     Initialise();
     for (int i = 0; i < 3; ++i) Perform(cast[static_cast<size_t>(i)], kLow);
     EXPECT_EQ(stage->activeCharacters.size(), 3u);

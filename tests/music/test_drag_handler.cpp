@@ -155,7 +155,7 @@ TEST_P(DragChoice, TheNearestEmptyPerformerStrictlyInsideTheRadiusLightsUp) {
     std::vector<Character*> cast;
     for (size_t i = 0; i < p.performers.size(); ++i) {
         const Candidate& c = p.performers[i];
-        Character* ch = Performer("P" + std::to_string(i), c.id, glm::vec3(c.offset / 100.0f, 0.0f));
+        Character* ch = Performer(Numbered("P", i), c.id, glm::vec3(c.offset / 100.0f, 0.0f));
         ch->gameObject()->tag = c.tag;
         cast.push_back(ch);
     }

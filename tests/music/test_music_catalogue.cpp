@@ -1,6 +1,8 @@
 // The catalogue: lookups by id and sprite name, the set's JSON form and its bad inputs, the random
 // accessors, the interface re-skin and the stage's choice of set.
+#include <limits>
 #include <map>
+#include <string>
 
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/image.h"
@@ -123,6 +125,65 @@ TEST_F(CatalogueTest, BadSetsLogAndKeepDefaults) {
 
     EXPECT_EQ(MusicObjectDataSO::Load("Music/no_such_set"), nullptr);
     EXPECT_TRUE(MusicObjectDataSO::LoadAll("Music/no_such_list").empty());
+}
+
+// Every number that sizes a set is range-checked as it is read: a value the reader cannot use (one
+// that made PhraseSeconds overflow, or a tempo whose phrase lasts for ages) is logged by its member
+// name and replaced, and what is left always gives a finite phrase.
+TEST_F(CatalogueTest, OutOfRangeNumbersAreLoggedAndReplaced) {
+    const struct {
+        const char* json;  // the members of the set
+        float bpm;
+        int phraseBars;
+        float threshold;
+        float duration;
+        const char* warned;  // the member named in a warning, or nullptr for none
+    } cases[] = {
+        {R"("phraseBars": 1000000000)", 120.0f, 4, 0.0f, 0.5f, "phraseBars"},
+        {R"("phraseBars": 2147483647)", 120.0f, 4, 0.0f, 0.5f, "phraseBars"},
+        {R"("phraseBars": 65)", 120.0f, 4, 0.0f, 0.5f, "phraseBars"},
+        {R"("phraseBars": 64)", 120.0f, 64, 0.0f, 0.5f, nullptr},
+        {R"("phraseBars": 1)", 120.0f, 1, 0.0f, 0.5f, nullptr},
+        {R"("phraseBars": 0)", 120.0f, 4, 0.0f, 0.5f, "phraseBars"},
+        {R"("phraseBars": 2.5)", 120.0f, 4, 0.0f, 0.5f, "phraseBars"},
+        {R"("phraseBars": 8.0)", 120.0f, 8, 0.0f, 0.5f, nullptr},
+        {R"("bpm": 1e-30)", 120.0f, 4, 0.0f, 0.5f, "bpm"},
+        {R"("bpm": 1e300)", 120.0f, 4, 0.0f, 0.5f, "bpm"},
+        {R"("bpm": 19.5)", 120.0f, 4, 0.0f, 0.5f, "bpm"},
+        {R"("bpm": 300.5)", 120.0f, 4, 0.0f, 0.5f, "bpm"},
+        {R"("bpm": 20, "phraseBars": 64)", 20.0f, 64, 0.0f, 0.5f, nullptr},
+        {R"("bpm": 300)", 300.0f, 4, 0.0f, 0.5f, nullptr},
+        {R"("musicObjectDataList": [{"id": "1", "threshold": 1e300}])", 120.0f, 4, 0.0f, 0.5f, "threshold"},
+        {R"("musicObjectDataList": [{"id": "1", "threshold": -1}])", 120.0f, 4, -1.0f, 0.5f, nullptr},
+        {R"("musicObjectDataList": [{"id": "1", "duration": 1e300}])", 120.0f, 4, 0.0f, 0.0f, "duration"},
+        {R"("musicObjectDataList": [{"id": "1", "duration": 61}])", 120.0f, 4, 0.0f, 0.0f, "duration"},
+        {R"("musicObjectDataList": [{"id": "1", "duration": 60}])", 120.0f, 4, 0.0f, 60.0f, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        log.Clear();
+        auto s = MusicObjectDataSO::FromJson(Parse(("{" + std::string(c.json) + "}").c_str()), "range");
+        ASSERT_TRUE(s);
+        EXPECT_FLOAT_EQ(s->bpm, c.bpm);
+        EXPECT_EQ(s->phraseBars, c.phraseBars);
+        EXPECT_DOUBLE_EQ(s->PhraseSeconds(), c.phraseBars * 240.0 / c.bpm);
+        if (!s->musicObjectDataList.empty()) {
+            EXPECT_FLOAT_EQ(s->musicObjectDataList[0].threshold, c.threshold);
+            EXPECT_FLOAT_EQ(s->musicObjectDataList[0].duration, c.duration);
+        }
+        if (c.warned)
+            EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, std::string(": ") + c.warned + " "));
+        else
+            EXPECT_FALSE(log.Contains(eng::LogLevel::Warning, "无效"));
+    }
+}
+
+// Fields a caller sets by hand are not range-checked: the phrase is still worked out without overflow.
+TEST(MusicSetPhrase, LargeFieldsGiveAFinitePhrase) {
+    MusicObjectDataSO s;
+    s.phraseBars = std::numeric_limits<int>::max();
+    s.bpm = 60.0f;
+    EXPECT_DOUBLE_EQ(s.PhraseSeconds(), 4.0 * std::numeric_limits<int>::max());
 }
 
 TEST_F(CatalogueTest, UIManagerReskinsNamedImagesAndTheFirstOneWins) {

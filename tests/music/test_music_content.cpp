@@ -196,7 +196,7 @@ TEST_F(MusicContent, EightPerformersTogetherNeverClip) {
     stage->MusicObjectData = sets[0];
     stage->waitTime = 0.35f;
     std::vector<capy::Character*> cast;
-    for (int i = 0; i < 8; ++i) cast.push_back(Performer("P" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i) cast.push_back(Performer(Numbered("P", i)));
     TickSeconds(0.3);
     for (int i = 0; i < 8; ++i) {
         cast[static_cast<size_t>(i)]->UpdateCharacter(std::to_string(i + 1));

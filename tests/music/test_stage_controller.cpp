@@ -18,7 +18,7 @@ class StageTest : public MusicWorld {
         std::vector<Character*> cast;
         for (size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] != "0") Item(ids[i]);
-            cast.push_back(Performer("P" + std::to_string(i), ids[i]));
+            cast.push_back(Performer(Numbered("P", i), ids[i]));
         }
         stage->Collect();
         TickSeconds(Character::kInitDelay + stage->waitTime + 3 * kFrame);

@@ -24,7 +24,9 @@ namespace {
 using capy::CardDrawAnimation;
 
 std::string Id(int i) {
-    return "c" + std::to_string(100 + i).substr(1);
+    std::string id = "c";  // appended, not "c" + a temporary: GCC 12 -O3 warns falsely (-Wrestrict) on that
+    id += std::to_string(100 + i).substr(1);
+    return id;
 }
 
 class CardDrawTest : public ScreenTest {

@@ -153,7 +153,8 @@ TEST_F(StoredRecordsTest, HostileTextsAreSetAsideWithOneShortLine) {
     const std::string huge(20'000, 'x');
     std::string objects;
     for (int i = 0; i < 40'000; ++i) objects += R"({"a":)";
-    objects += "1" + std::string(40'000, '}');
+    objects += '1';
+    objects.append(40'000, '}');
     struct Case {
         const char* name;
         std::string game;

@@ -164,7 +164,8 @@ namespace {
 TEST(JsonUtilBounds, HostileTextsAreRefusedByEveryReader) {
     std::string members;
     for (int i = 0; i < 40'000; ++i) members += R"({"a":)";
-    members += "1" + std::string(40'000, '}');
+    members += '1';
+    members.append(40'000, '}');
     struct Case {
         const char* name;
         std::string text;
