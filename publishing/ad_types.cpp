@@ -95,8 +95,8 @@ std::string AgeName(Age a) {
 bool ReadValue(const eng::json::Json& j, Platform& out) {
     if (ReadEnum(j, kPlatformNames, false, out)) return true;
     if (!j.is_string() && !j.is_number()) return false;
-    const std::string value = j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump();
-    eng::Log::Warning("[广告参数SO] platform " + eng::LogExcerpt(value, 60) +
+    // Dump quotes a string and never throws on bytes that are not UTF-8.
+    eng::Log::Warning("[广告参数SO] platform " + eng::LogExcerpt(eng::json::Dump(j), 60) +
                       " 不是已知平台，按 Android（无广告适配器）处理");
     out = Platform::Android;
     return true;

@@ -35,7 +35,8 @@ int RunCapyclub(const std::string& args, nlohmann::json& last) {
 // Runs capyclub with `args`; its exit status (128 + the signal when it died of one), and what it
 // wrote on stderr in `err`.
 int RunCapyclubErr(const std::string& args, std::string& err) {
-    const std::string cmd = "'" + CapyclubPath() + "' " + args + " 2>&1 >/dev/null";
+    std::string cmd = "'";
+    cmd.append(CapyclubPath()).append("' ").append(args).append(" 2>&1 >/dev/null");
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[4096];
