@@ -12,6 +12,7 @@
 #include "engine/ui/toggle.h"
 #include "game/lobby_pages.h"
 #include "game/lobby_scene.h"
+#include "game/sound_switches.h"
 #include "game/ui_builder.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
@@ -98,13 +99,16 @@ UIBaseSample* BuildTreasureWindow(eng::World& w, eng::GameObject* canvas, LobbyA
 }
 
 UIBaseSample* BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, LobbyAds& ads) {
-    UIBaseSample* panel = ui::MakePanel(w, canvas, "SettingsPanel", "设置", {560.0f, 600.0f});
+    UIBaseSample* panel = ui::MakePanel(w, canvas, "SettingsPanel", "设置", {560.0f, 700.0f});
     eng::GameObject* card = ui::Card(panel);
 
+    MakeSoundSwitch(w, card, SoundSwitch::Music, {0.0f, 190.0f}, 400.0f);
+    MakeSoundSwitch(w, card, SoundSwitch::Sound, {0.0f, 100.0f}, 400.0f);
+
     // The recommendations switch: switched on, it asks for a native advert.
-    ui::Label(w, card, "RecommendLabel", "精选推荐", {240.0f, 60.0f}, {-90.0f, 130.0f}, 36);
+    ui::Label(w, card, "RecommendLabel", "精选推荐", {240.0f, 60.0f}, {-90.0f, 10.0f}, 36);
     eng::Image* off = ui::Picture(w, card, "RecommendToggle", "Lobby/icon_recommend_off", {88.0f, 88.0f},
-                                  {140.0f, 130.0f}, kWhite, true);
+                                  {140.0f, 10.0f}, kWhite, true);
     eng::Image* on =
         ui::Picture(w, off->gameObject(), "On", "Lobby/icon_recommend_on", {88.0f, 88.0f}, {0.0f, 0.0f});
     auto* toggle = off->gameObject()->AddComponent<eng::Toggle>();
@@ -113,16 +117,16 @@ UIBaseSample* BuildSettingsPanel(eng::World& w, eng::GameObject* canvas, LobbyAd
         ORN::ADFrame::NativeType::Other;
 
     eng::Button* privacy = ui::MakeButton(w, card, "PrivacyBtn", "UI/button_orange", "隐私政策",
-                                          {360.0f, 90.0f}, {0.0f, 10.0f}, 36);
+                                          {360.0f, 90.0f}, {0.0f, -100.0f}, 36);
     lobby::ClickSound(privacy);
     privacy->gameObject()->AddComponent<ORN::PrivacyBtn>();
     eng::Button* logOff = ui::MakeButton(w, card, "LogOffBtn", "UI/button_gray", "注销账号", {360.0f, 90.0f},
-                                         {0.0f, -110.0f}, 36);
+                                         {0.0f, -215.0f}, 36);
     lobby::ClickSound(logOff);
     logOff->gameObject()->AddComponent<ORN::LogOffBtn>();
 
     eng::Button* close =
-        IconButton(w, card, "CloseBtn", "Lobby/icon_close", {72.0f, 72.0f}, {246.0f, 266.0f});
+        IconButton(w, card, "CloseBtn", "Lobby/icon_close", {72.0f, 72.0f}, {246.0f, 316.0f});
     ads.settingsClose = close;
     ads.privacyButton = privacy->gameObject();
     ads.logOffButton = logOff->gameObject();

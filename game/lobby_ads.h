@@ -5,7 +5,8 @@
 //                             video for kWelfareTickets tickets, RewardAdBtn); both only while the
 //                             treasure may be shown
 //   tab row corners           "more games" (MoreBtn: OPPO builds) and the settings
-//   settings panel            the recommendations switch (NativeAdToggle), the privacy policy
+//   settings panel            the "音乐" and "音效" switches (sound_switches.h), the recommendations
+//                             switch (NativeAdToggle), the privacy policy
 //                             (PrivacyBtn, message -2) and the account log-off (LogOffBtn: Huawei builds)
 //   start button              starts the banner loop (LoopBannerBtn) with the run's first game
 //   collection tab            a banner (BannerAdBtn) while the collection is browsed

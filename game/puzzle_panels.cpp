@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/puzzle_scene.h"
+#include "game/sound_switches.h"
 #include "game/ui_builder.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/game_center.h"
@@ -60,13 +61,15 @@ void BuildPuzzlePanels(eng::World& w, eng::GameObject* panelRoot, PuzzleScene* s
     board->tipUI = tip;
 
     // ---- pause ----
-    UIBaseSample* pausePanel = ui::MakePanel(w, panelRoot, "PausePanel", "暂停", {520.0f, 540.0f});
+    UIBaseSample* pausePanel = ui::MakePanel(w, panelRoot, "PausePanel", "暂停", {520.0f, 720.0f});
+    MakeSoundSwitch(w, ui::Card(pausePanel), SoundSwitch::Music, {0.0f, 200.0f}, 360.0f);
+    MakeSoundSwitch(w, ui::Card(pausePanel), SoundSwitch::Sound, {0.0f, 115.0f}, 360.0f);
     scene->resumeButton =
-        PanelButton(w, pausePanel, "ResumeBtn", "UI/button_green", "继续游戏", {0.0f, 80.0f});
+        PanelButton(w, pausePanel, "ResumeBtn", "UI/button_green", "继续游戏", {0.0f, 10.0f});
     scene->pauseRestartButton =
-        PanelButton(w, pausePanel, "RestartBtn", "UI/button_orange", "重新开始", {0.0f, -35.0f});
-    ui::Label(w, ui::Card(pausePanel), "Cost", "重新开始消耗1点体力", {460.0f, 40.0f}, {0.0f, -95.0f}, 24);
-    scene->pauseLobbyButton = LobbyButton(w, pausePanel, {0.0f, -175.0f});
+        PanelButton(w, pausePanel, "RestartBtn", "UI/button_orange", "重新开始", {0.0f, -100.0f});
+    ui::Label(w, ui::Card(pausePanel), "Cost", "重新开始消耗1点体力", {460.0f, 40.0f}, {0.0f, -160.0f}, 24);
+    scene->pauseLobbyButton = LobbyButton(w, pausePanel, {0.0f, -250.0f});
     scene->pausePanel = pausePanel;
 
     // ---- victory ----

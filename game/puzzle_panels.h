@@ -1,7 +1,8 @@
 #pragma once
 // The puzzle scene's panels, built in code: the tip line, pause, victory, defeat, the slot-unlock
 // tip, the tool offer and the level error, each a full-screen UIBaseSample whose dim backdrop takes
-// every press while it shows. The pause, result and error panels carry a "返回大厅" button.
+// every press while it shows. The pause, result and error panels carry a "返回大厅" button; the pause
+// panel also the "音乐" and "音效" switches.
 namespace eng {
 class Button;
 class GameObject;

@@ -3,6 +3,11 @@
 // Instance(). Clips are resources "Audio/" + name. Music plays on bgmSource, a player owned by the
 // service; every effect gets a throw-away "AudioSource" object that is destroyed 2 s later.
 // The first service survives scene changes; a later copy destroys its own object at creation.
+//
+// Two switches the player sets, kept in the store as ints (1 on, 0 off; absent: on): "MusicOn"
+// mutes bgmSource, which keeps playing and its place, so switching back on is heard at once;
+// "SoundOn" refuses new effects and click sounds and stops the ones still sounding. Players other
+// scenes own (the music stage's performers) are not the service's and are never touched.
 #include <string>
 #include <vector>
 
@@ -17,9 +22,12 @@ class AudioManager : public eng::Component {
     struct EffectRequest {
         std::string name;
         float volume;
+        bool played = true;  // false: asked for while the sound was switched off
     };
     static constexpr float kEffectLifetime = 2.0f;  // seconds an effect's object lives
     static constexpr size_t kEffectHistory = 256;   // effects remembered in effectRequests()
+    static constexpr const char* kMusicKey = "MusicOn";  // store key of the music switch
+    static constexpr const char* kSoundKey = "SoundOn";  // store key of the effects switch
 
     eng::Ref<eng::AudioSource> bgmSource;  // the music player
 
@@ -31,6 +39,14 @@ class AudioManager : public eng::Component {
 
     // Makes sure bgmSource exists: the first player on this object, else a new one.
     void Init();
+    // The player's switches as loaded from the store at creation and set since.
+    bool IsMusicOn() const { return musicOn_; }
+    bool IsSoundOn() const { return soundOn_; }
+    // Switches the background music on or off at once and commits "MusicOn"; the clip and its
+    // place are kept, so the music goes on where it is.
+    void SetMusicOn(bool on);
+    // Switches the effects on or off at once (an effect still sounding stops) and commits "SoundOn".
+    void SetSoundOn(bool on);
     // Plays the clip "Audio/" + name on bgmSource from its start (volume 0.5 lobby, 0.8 level).
     void PlayBGM(const std::string& name, bool isLoop, float volume);
     // Plays the clip "Audio/" + name once on its own player at `volume` (callers use 0.5 to 2).
@@ -46,7 +62,16 @@ class AudioManager : public eng::Component {
     const std::vector<EffectRequest>& effectRequests() const { return effectRequests_; }
 
   private:
+    // A switch from the store: 1 on, 0 off; absent (or no store) on; anything else on, logged.
+    bool LoadSwitch(const char* key) const;
+    void SaveSwitch(const char* key, bool on);
+    // bgmSource is muted exactly while the music is switched off.
+    void ApplyMusicSwitch();
+
     std::vector<EffectRequest> effectRequests_;
+    std::vector<eng::Ref<eng::AudioSource>> liveEffects_;  // effect players not yet destroyed
+    bool musicOn_ = true;
+    bool soundOn_ = true;
 };
 
 }  // namespace capy
