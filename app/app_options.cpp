@@ -99,7 +99,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--headless") {
             flag(o.headless);
         } else if (name == "--autoplay") {
-            // Bare: the game's bot; "=free" or "=videos": the solver in that mode.
+            // Bare: the solver in videos mode; "=free" or "=videos": the solver in that mode.
             o.autoplay = true;
             o.solverMode.clear();
             if (inlineValue) {
@@ -248,7 +248,9 @@ std::string HelpText() {
            "Starts the game in a window; without a display it runs headless instead.\n"
            "  --headless         run without a window: fixed 1/60 s frames as fast as possible, a JSON\n"
            "                     summary as the last line of output\n"
-           "  --autoplay         let the game's bot tap through the level\n"
+           "  --autoplay         let the bots play through the pointer path: the level lab's solver in\n"
+           "                     the puzzle (every video offer taken), and the start screens', the\n"
+           "                     lobby's and the stage's own bots\n"
            "  --level N          the puzzle level to play, also stored as the saved level (default:\n"
            "                     the saved level; past the last level the last one is played)\n"
            "  --seed S           seed of the random source (default: the time in a window, 1 headless)\n"
@@ -264,8 +266,8 @@ std::string HelpText() {
            "  --channel N        the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
            "                     3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)\n"
            "  --store-script F   a JSON file saying how the simulated store answers each message\n"
-           "  --autoplay=MODE    let the solver play instead: free (the tools the level gives, no\n"
-           "                     videos) or videos (every video offer taken)\n"
+           "  --autoplay=MODE    as --autoplay, the solver in MODE: free (the tools the level gives,\n"
+           "                     every video declined) or videos (as plain --autoplay)\n"
            "  --lab[=MODE]       the level lab: play levels headless with the solver in both modes (or\n"
            "                     MODE only), write capyclub-lab.csv and capyclub-lab.png, print a\n"
            "                     table; exit 4 when a level is won with videos in fewer than 95 %\n"

@@ -13,7 +13,7 @@ namespace capy {
 
 struct AppOptions {
     bool headless = false;         // --headless: no window, the fixed 1/60 s clock, a JSON summary
-    bool autoplay = false;         // --autoplay: the game's bot taps through the level
+    bool autoplay = false;         // --autoplay: the bots play (the solver in the puzzle)
     int level = 1;                 // --level N: the puzzle level to play (1-based)
     bool levelGiven = false;       // --level was on the command line (else the saved level is played)
     std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
@@ -35,8 +35,8 @@ struct AppOptions {
     bool help = false;       // --help
     bool version = false;    // --version
 
-    // --autoplay=free|videos: the solver plays instead of the game's bot, with the tools the level
-    // gives (free) or taking every video offer (videos). Empty: plain --autoplay, the game's bot.
+    // --autoplay=free|videos: the puzzle's solver plays with the tools the level gives (free) or
+    // taking every video offer (videos). Empty: plain --autoplay, which is videos.
     std::string solverMode;
     // --lab[=free|videos]: the level lab plays levels with the solver, headless, and writes a CSV and
     // a chart; both modes unless one is named (labMode empty).

@@ -87,7 +87,8 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         ParseSolverMode(options.solverMode, mode);
         auto solver = std::make_shared<SolverBot>(mode);
         hooks->SetSceneHooks(
-            kPuzzleSceneIndex, [solver](eng::World& w) { return SolverRunReport(w, *solver); },
+            kPuzzleSceneIndex,
+            [solver, played = options.autoplay](eng::World& w) { return SolverRunReport(w, *solver, played); },
             [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
         auto lobbyBot = std::make_shared<LobbyBot>();
         hooks->SetSceneHooks(

@@ -131,20 +131,21 @@ void SolverBot::Do(const SolverAction& action, const PlayerView& view, PuzzleSce
     }
 }
 
-void SolverBot::AddStats(eng::World& world, nlohmann::ordered_json& extra) const {
+void SolverBot::AddStats(nlohmann::ordered_json& extra) const {
     extra["mode"] = SolverModeName(mode_);
     extra["tile_taps"] = tileTaps_;
     extra["tools_used"] = toolsUsed_;
     const auto* video = dynamic_cast<const DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
     extra["videos"] = video ? video->videosWatched() : 0;
-    const PuzzleScene* scene = world.FindObjectOfType<PuzzleScene>();
-    const GameCenter* center = scene ? scene->gameCenter.get() : nullptr;
-    extra["time_used"] = center ? center->GetGameDuration() - center->GetCurrentTime() : 0.0f;
 }
 
-RunReport SolverRunReport(eng::World& world, const SolverBot& bot) {
+RunReport SolverRunReport(eng::World& world, const SolverBot& bot, bool solverPlayed) {
     RunReport r = PuzzleRunReport(world);
-    bot.AddStats(world, r.extra);
+    // A person's run names no solver mode and no solver counts: they would read as the player's.
+    if (solverPlayed) bot.AddStats(r.extra);
+    const PuzzleScene* scene = world.FindObjectOfType<PuzzleScene>();
+    const GameCenter* center = scene ? scene->gameCenter.get() : nullptr;
+    r.extra["time_used"] = center ? center->GetGameDuration() - center->GetCurrentTime() : 0.0f;
     return r;
 }
 

@@ -43,9 +43,9 @@ class SolverBot {
     SolverMode mode() const { return mode_; }
     int tileTaps() const { return tileTaps_; }
     int toolsUsed() const { return toolsUsed_; }
-    // Adds "mode", "tile_taps", "tools_used", "videos" (rewarded videos watched to the end) and
-    // "time_used" (seconds off the level clock) to a run report's members.
-    void AddStats(eng::World& world, nlohmann::ordered_json& extra) const;
+    // Adds "mode", "tile_taps", "tools_used" and "videos" (rewarded videos watched to the end) to a
+    // run report's members.
+    void AddStats(nlohmann::ordered_json& extra) const;
 
   private:
     void Do(const SolverAction& action, const PlayerView& view, PuzzleScene& scene, AutoplayContext& ctx,
@@ -62,7 +62,8 @@ class SolverBot {
     int toolsUsed_ = 0;
 };
 
-// The puzzle's run report with the solver's members added.
-RunReport SolverRunReport(eng::World& world, const SolverBot& bot);
+// The puzzle's run report with "time_used" (seconds off the level clock) added, and the solver's
+// members too when the solver played (`solverPlayed`: --autoplay).
+RunReport SolverRunReport(eng::World& world, const SolverBot& bot, bool solverPlayed);
 
 }  // namespace capy

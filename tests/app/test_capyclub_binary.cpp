@@ -53,6 +53,24 @@ TEST_F(CapyclubBinary, HeadlessRunEndsWithAJsonLine) {
     EXPECT_EQ(j["result"], "running");
 }
 
+TEST_F(CapyclubBinary, ThePuzzleNamesTheSolversCountsOnlyWhenTheSolverPlays) {
+    for (const bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay);
+        const ProcessRun r = Capyclub(
+            "", std::string("--headless --scene 3 --frames 120 --no-render") + (autoplay ? " --autoplay" : ""));
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_FALSE(r.lines.empty());
+        const auto j = nlohmann::json::parse(r.lines.back(), nullptr, false);
+        ASSERT_TRUE(j.is_object()) << r.lines.back();
+        EXPECT_GT(j.value("time_used", 0.0), 1.9) << "the level clock ran 2 s";
+        for (const char* member : {"mode", "tile_taps", "tools_used", "videos"})
+            EXPECT_EQ(j.contains(member), autoplay) << member;
+        if (autoplay) {
+            EXPECT_EQ(j["mode"], "videos");
+        }
+    }
+}
+
 TEST_F(CapyclubBinary, WithoutADisplayItSaysSoAndRunsHeadless) {
     const std::string shot = TempPath("fallback.png");
     const ProcessRun r =
