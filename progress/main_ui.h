@@ -1,8 +1,8 @@
 #pragma once
-// MainUI: the lobby's counters and its paid actions. Shows power and tickets (compact from 10 000:
-// "1.2万", see compact_count.h) and follows their changes, starts the lobby music, spends one power to start a game (raising usePowerBtn, which the
-// scene wires to the puzzle) and offers rewarded videos for power and tickets. Without the save-data
-// service it stays as authored.
+// MainUI: the lobby's counters and its paid actions. Shows power and tickets (compact from
+// 10 000: "1.2万", see compact_count.h) and follows their changes, starts the lobby music, spends
+// one power to start a game (raising usePowerBtn, which the scene wires to the puzzle) and offers
+// rewarded videos for power and tickets. Without the save-data service it stays as authored.
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/ref.h"

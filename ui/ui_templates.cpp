@@ -99,8 +99,8 @@ eng::GameObject* BuildHudWnd(eng::World& w) {
     eng::GameObject* panel =
         ui::Picture(w, root, "Panel", ui::kPanelArt, card, {0.0f, 0.0f}, ui::kWhite, true)->gameObject();
 
-    wnd->titleText = Label(w, panel, "Title", {card.x - 40.0f, 64.0f}, {0.0f, card.y * 0.5f - 62.0f}, 44, kInk,
-                           "提示");
+    wnd->titleText =
+        Label(w, panel, "Title", {card.x - 40.0f, 64.0f}, {0.0f, card.y * 0.5f - 62.0f}, 44, kInk, "提示");
     wnd->contentText = Label(w, panel, "Content", {480.0f, 150.0f}, {0.0f, 24.0f}, 32, kInk, "提示内容");
     wnd->closeBtn = ui::MakeButton(w, panel, "CloseBtn", ui::kCloseArt, "", {72.0f, 72.0f},
                                    {card.x * 0.5f - 46.0f, card.y * 0.5f - 46.0f});

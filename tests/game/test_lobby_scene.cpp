@@ -273,13 +273,16 @@ TEST_F(LobbySceneTest, TheTopBarsCountersFitTheirLabelsHoweverLargeTheyGrow) {
     capy::MainUI* main = world().FindObjectOfType<capy::MainUI>();
     ASSERT_NE(main, nullptr);
     const int authored = main->ticketText->fontSize();
-    const auto width = [](eng::Text* t) { return t->gameObject()->GetComponent<eng::RectTransform>()->sizeDelta().x; };
+    const auto width = [](eng::Text* t) {
+        return t->gameObject()->GetComponent<eng::RectTransform>()->sizeDelta().x;
+    };
     struct Case {
         int count;
         const char* shown;
     };
-    const Case cases[] = {{9'999, "9999"},       {12'345, "1.2万"},  {123'456, "12.3万"}, {999'999, "99.9万"},
-                          {1'000'000, "100万"}, {99'999'999, "9999万"}, {123'456'789, "1.2亿"}, {INT_MAX, "21.4亿"}};
+    const Case cases[] = {{9'999, "9999"},        {12'345, "1.2万"},    {123'456, "12.3万"},
+                          {999'999, "99.9万"},    {1'000'000, "100万"}, {99'999'999, "9999万"},
+                          {123'456'789, "1.2亿"}, {INT_MAX, "21.4亿"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         main->OnTicketChanged(c.count);
@@ -290,7 +293,8 @@ TEST_F(LobbySceneTest, TheTopBarsCountersFitTheirLabelsHoweverLargeTheyGrow) {
         }
     }
     // Nor do the labels themselves reach under the icons and buttons beside them.
-    const char* row[] = {"PowerIcon", "PowerText", "PowerVideoBtn", "TicketIcon", "TicketText", "TicketVideoBtn"};
+    const char* row[] = {"PowerIcon",  "PowerText",  "PowerVideoBtn",
+                         "TicketIcon", "TicketText", "TicketVideoBtn"};
     for (size_t i = 0; i + 1 < std::size(row); ++i) {
         SCOPED_TRACE(row[i]);
         const auto rectOf = [&](const char* name) {

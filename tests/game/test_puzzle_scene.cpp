@@ -205,7 +205,7 @@ TEST_F(PuzzleSceneTest, AScreenshotOfADealtLevelShowsTilesSlotBarAndClock) {
 
 TEST_F(PuzzleSceneTest, TilesStillToBeDealtAreNotCountedAsClearedNorPaidForADefeat) {
     Open(Options(30, 3, 3600, false));  // 240 tiles: the deal outlasts the count's 4 s delay
-    Tick(300);                           // 5 s, no taps
+    Tick(300);                          // 5 s, no taps
     const int total = board->GetTotalBricksCount();
     ASSERT_GT(total, 100);
     ASSERT_TRUE(board->IsDealing()) << "the case needs a deal still running";
