@@ -59,13 +59,15 @@ void BuildTopBar(eng::World& w, eng::GameObject* canvas, LobbyScene& scene, Main
     const float y = LobbyLayout::kTopBarY;
     ui::Picture(w, canvas, "TopBar", "", {720.0f, 116.0f}, FromCentre(360.0f, y), kTopBar);
     ui::Picture(w, canvas, "PowerIcon", "Icons/power", {64.0f, 64.0f}, FromCentre(52.0f, y));
+    // The counters' labels span the gaps between their icons and buttons, so that a long count
+    // (drawn smaller to fit, see MainUI) never runs into them.
     main.powerText =
-        ui::Label(w, canvas, "PowerText", "0", {90.0f, 60.0f}, FromCentre(122.0f, y), 40, kWhite);
+        ui::Label(w, canvas, "PowerText", "0", {72.0f, 60.0f}, FromCentre(121.0f, y), 40, kWhite);
     scene.powerVideoButton =
         Button(w, canvas, "PowerVideoBtn", "Lobby/button_plus", "", {64.0f, 64.0f}, FromCentre(190.0f, y));
     ui::Picture(w, canvas, "TicketIcon", "Icons/ticket", {64.0f, 64.0f}, FromCentre(272.0f, y));
     main.ticketText =
-        ui::Label(w, canvas, "TicketText", "0", {120.0f, 60.0f}, FromCentre(360.0f, y), 40, kWhite);
+        ui::Label(w, canvas, "TicketText", "0", {108.0f, 60.0f}, FromCentre(359.0f, y), 40, kWhite);
     scene.ticketVideoButton =
         Button(w, canvas, "TicketVideoBtn", "Lobby/button_plus", "", {64.0f, 64.0f}, FromCentre(446.0f, y));
     level.levelText =

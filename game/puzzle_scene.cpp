@@ -531,7 +531,8 @@ void BuildPuzzleScene(eng::World& w) {
                 FromCentre(262.0f, PuzzleLayout::kTopBarY));
     center->timerText = ui::Label(w, hudRoot, "TimerText", "10:00", {160.0f, 70.0f},
                                   FromCentre(370.0f, PuzzleLayout::kTopBarY), 54, kWhite);
-    ui::Picture(w, hudRoot, "TicketIcon", "Icons/ticket", {56.0f, 56.0f},
+    // The number beside it is the tiles cleared so far (what a defeat would pay, a ticket each).
+    ui::Picture(w, hudRoot, "ClearedIcon", "Icons/tiles", {56.0f, 56.0f},
                 FromCentre(500.0f, PuzzleLayout::kTopBarY));
     center->ticketText = ui::Label(w, hudRoot, "TicketText", "0", {90.0f, 60.0f},
                                    FromCentre(565.0f, PuzzleLayout::kTopBarY), 40, kWhite);

@@ -1,7 +1,8 @@
 #pragma once
 // The texts of the start-up pages. Lines are broken by hand: interface text breaks at '\n' only.
 // The protocol texts carry "@Pararm1" (the company) and "@Pararm2" (the contact), which the start
-// screen fills in from the platform information.
+// screen fills in from the platform information; a build without a contact loses the contact's line,
+// so it stands on a line of its own.
 namespace capy::start_texts {
 
 // The health advice every online game in China shows before play.

@@ -14,30 +14,6 @@
 
 namespace capy::ui {
 
-std::shared_ptr<eng::Sprite> Art(std::string_view path) {
-    if (path.empty()) return nullptr;
-    return eng::Resources::Load<eng::Sprite>(path);
-}
-
-eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
-                    glm::vec2 size, glm::vec2 at, glm::vec4 color, bool blocks) {
-    eng::GameObject* o = Element(w, parent, std::move(name), size, at);
-    auto* image = o->AddComponent<eng::Image>();
-    image->SetSprite(Art(art));
-    image->SetColor(color);
-    image->SetRaycastTarget(blocks);
-    return image;
-}
-
-eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
-                        std::string_view caption, glm::vec2 size, glm::vec2 at, int fontSize) {
-    eng::Image* image = Picture(w, parent, std::move(name), art, size, at, kWhite, true);
-    auto* button = image->gameObject()->AddComponent<eng::Button>();
-    if (!caption.empty())
-        Label(w, image->gameObject(), "Text", caption, size, {0.0f, 4.0f}, fontSize, kWhite);
-    return button;
-}
-
 UIBaseSample* MakePanel(eng::World& w, eng::GameObject* parent, std::string name, std::string_view title,
                         glm::vec2 cardSize, glm::vec2 cardAt, bool dim) {
     eng::GameObject* root = Element(w, parent, std::move(name), {720.0f, 1280.0f});
@@ -47,8 +23,8 @@ UIBaseSample* MakePanel(eng::World& w, eng::GameObject* parent, std::string name
     anim->AddClip(eng::AnimationClip::UIFadeIn(0.25f));
     anim->AddClip(eng::AnimationClip::UIFadeOut(0.25f));
     // The backdrop takes every press while the panel shows, so the board behind cannot be tapped.
-    if (dim) Picture(w, root, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}, true);
-    eng::Image* card = Picture(w, root, "Card", "UI/panel", cardSize, cardAt, kWhite, true);
+    if (dim) Picture(w, root, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, kDim, true);
+    eng::Image* card = Picture(w, root, "Card", kPanelArt, cardSize, cardAt, kWhite, true);
     if (!title.empty())
         Label(w, card->gameObject(), "Title", title, {cardSize.x - 40.0f, 64.0f},
               {0.0f, cardSize.y * 0.5f - 62.0f}, 44);

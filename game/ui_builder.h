@@ -10,7 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/sprite.h"
-#include "ui/ui_layout.h"  // Element, Label, kInk, kWhite
+#include "ui/ui_layout.h"  // Element, Label, Picture, MakeButton, Art, kInk, kWhite, kDim
 
 namespace eng {
 class Button;
@@ -26,14 +26,6 @@ class UIBaseSample;
 
 namespace ui {
 
-// A sprite from the generated art ("UI/panel", "Icons/clock"); nullptr (logged by Resources) if missing.
-std::shared_ptr<eng::Sprite> Art(std::string_view path);
-// A picture (flat `color` without art); pictures take no presses unless `blocks`.
-eng::Image* Picture(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
-                    glm::vec2 size, glm::vec2 at, glm::vec4 color = kWhite, bool blocks = false);
-// A button on `art` with a centred white caption "Text" (none when `caption` is empty).
-eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, std::string name, std::string_view art,
-                        std::string_view caption, glm::vec2 size, glm::vec2 at, int fontSize = 34);
 // A hidden full-screen panel: a dim backdrop that swallows presses, a framed card of `cardSize` at
 // `cardAt`, a title on the card, the standard fades. Children go under the answered panel's "Card".
 UIBaseSample* MakePanel(eng::World& w, eng::GameObject* parent, std::string name, std::string_view title,

@@ -1,13 +1,42 @@
 #include "progress/main_ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/ui/rect_transform.h"
+
+#include "progress/compact_count.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "ui/audio_manager.h"
 #include "ui/hud_mgr.h"
 
 namespace capy {
+namespace {
+
+constexpr int kMinCountFontSize = 20;
+
+// The count at the label's authored size, or smaller where even the compact form is wider than the
+// label (four digits of 万 in the ticket label, a compact power): a counter never runs into its
+// neighbours.
+void ShowCount(eng::Text& label, int count, int& authoredSize) {
+    if (authoredSize <= 0) authoredSize = label.fontSize();
+    label.SetFontSize(authoredSize);
+    label.SetText(CompactCount(count));
+    const eng::RectTransform* rt = label.GetComponent<eng::RectTransform>();
+    const float room = rt ? rt->rect().width : 0.0f;
+    if (!(room > 0.0f)) return;
+    // Width follows the size nearly in proportion; glyph rounding may ask for one more step.
+    for (int step = 0; step < 4; ++step) {
+        const float wide = label.preferredSize().x;
+        if (wide <= room || label.fontSize() <= kMinCountFontSize) return;
+        const int scaled = static_cast<int>(std::floor(static_cast<float>(label.fontSize()) * room / wide));
+        label.SetFontSize(std::max(kMinCountFontSize, std::min(scaled, label.fontSize() - 1)));
+    }
+}
+
+}  // namespace
 
 void MainUI::Start() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGM(kMusic, true, kMusicVolume);
@@ -42,12 +71,13 @@ void MainUI::RefreshUI() {
     OnTicketChanged(data->GetTickets());
 }
 
+// Compact from 10 000 on: five digits no longer fit the top bar's labels.
 void MainUI::OnPowerChanged(int newPower) {
-    if (eng::Text* t = powerText.get()) t->SetText(std::to_string(newPower));
+    if (eng::Text* t = powerText.get()) ShowCount(*t, newPower, powerFontSize_);
 }
 
 void MainUI::OnTicketChanged(int newTickets) {
-    if (eng::Text* t = ticketText.get()) t->SetText(std::to_string(newTickets));
+    if (eng::Text* t = ticketText.get()) ShowCount(*t, newTickets, ticketFontSize_);
 }
 
 void MainUI::UsePower() {

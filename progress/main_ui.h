@@ -1,8 +1,8 @@
 #pragma once
-// MainUI: the lobby's counters and its paid actions. Shows power and tickets and follows their
-// changes, starts the lobby music, spends one power to start a game (raising usePowerBtn, which the
-// scene wires to the puzzle) and offers rewarded videos for power and tickets. Without the save-data
-// service it stays as authored.
+// MainUI: the lobby's counters and its paid actions. Shows power and tickets (compact from
+// 10 000: "1.2万", see compact_count.h) and follows their changes, starts the lobby music, spends
+// one power to start a game (raising usePowerBtn, which the scene wires to the puzzle) and offers
+// rewarded videos for power and tickets. Without the save-data service it stays as authored.
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/ref.h"
@@ -41,6 +41,10 @@ class MainUI : public eng::Component {
 
   private:
     eng::Ref<DataManager> data_;  // the service subscribed to
+    // The labels' authored font sizes (0 until first shown): a count too wide for its label is
+    // drawn smaller, and the next one that fits at full size again.
+    int powerFontSize_ = 0;
+    int ticketFontSize_ = 0;
 };
 
 }  // namespace capy

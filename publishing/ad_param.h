@@ -43,7 +43,9 @@ struct FieldLabel {
 struct StartAllData {
     std::string YSCompany = "Capy Club Studio";          // the company named in the privacy text
     std::string company = "著作权人：Capy Club Studio";  // the rights-holder line
-    std::string accession = "登记号：（登记号待填）";    // the registration-number line
+    // The registration-number line; empty until a number has been granted, and an empty line is
+    // not shown.
+    std::string accession;
     ADFrame::Age age = ADFrame::Age::Age_12;
 
     static constexpr auto Fields() {

@@ -36,8 +36,10 @@ void Advise::Start() {
     const auto put = [this](const char* name, const std::string& value) {
         eng::GameObject* o = gameObject()->FindDeep(name);
         if (eng::Text* t = o ? o->GetComponent<eng::Text>() : nullptr) t->SetText(value);
+        return o;
     };
-    put("accession", accession);
+    // No registration number yet: no line rather than an empty label.
+    if (eng::GameObject* line = put("accession", accession)) line->SetActive(!accession.empty());
     put("company", company);
 }
 

@@ -90,7 +90,10 @@ void StartAll::SetUpPanel() {
     eng::GameObject* content = view ? view->GetChild(0) : nullptr;
     if (eng::Text* t = TextAt(content ? content->Find("Text") : nullptr))
         t->SetText(ORN::ReplaceAll(t->text(), "COMPANY", YSCompany));
-    if (eng::Text* t = TextAt(advise ? advise->Find("accession") : nullptr)) t->SetText(accession);
+    if (eng::Text* t = TextAt(advise ? advise->Find("accession") : nullptr)) {
+        t->SetText(accession);
+        t->gameObject()->SetActive(!accession.empty());
+    }
     if (eng::Text* t = TextAt(advise ? advise->Find("company") : nullptr)) t->SetText(company);
 }
 

@@ -34,7 +34,7 @@ class StartAll : public eng::Component {
     // Copied from the asset at creation; these defaults stand when it is missing.
     std::string YSCompany = "Capy Club Studio";
     std::string company = "著作权人：Capy Club Studio";
-    std::string accession = "登记号：（登记号待填）";
+    std::string accession;  // empty: the "accession" text is hidden
     ADFrame::Age age = ADFrame::Age::Age_12;
     std::string StorageKey = "quil";
 

@@ -95,9 +95,11 @@ void UIComponent::OnShow() {
         } else {
             company->gameObject()->SetActive(true);
             company->SetText(comp);
-            eng::GameObject* first = company->gameObject()->GetChild(0);
-            if (eng::Text* line = first ? first->GetComponent<eng::Text>() : nullptr)
-                line->SetText(versionNum);
+            // No registration number yet: no line rather than a placeholder.
+            if (eng::GameObject* first = company->gameObject()->GetChild(0)) {
+                first->SetActive(!versionNum.empty());
+                if (eng::Text* line = first->GetComponent<eng::Text>()) line->SetText(versionNum);
+            }
         }
     }
     if (eng::GameObject* ages = age.get()) {
@@ -133,8 +135,8 @@ void UIComponent::OnShow() {
     }
 
     if (eng::Text* t = text_protocol.get()) {
-        t->SetText(ReplaceAll(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany), kContactMark,
-                              PlatformMessage::mQQ));
+        t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany),
+                                   kContactMark, PlatformMessage::mQQ));
     }
 
     eng::Ref<UIComponent> self(this);
@@ -202,8 +204,8 @@ void UIComponent::initoffcial() {
         o->SetActive(true);
         // The store's own protocol names the build's company and contact as the common one does.
         if (eng::Text* t = o->GetComponent<eng::Text>())
-            t->SetText(ReplaceAll(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany),
-                                  kContactMark, PlatformMessage::mQQ));
+            t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany),
+                                       kContactMark, PlatformMessage::mQQ));
     } else {
         eng::Log::Warning(std::string(kTag) + "协议页没有 " + pro);
     }

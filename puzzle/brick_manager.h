@@ -218,6 +218,9 @@ class BrickManager : public eng::Component {
     void LoadNextLevel();
     // totalBricks of the level being played, 0 without one.
     int GetTotalBricksCount() const;
+    // Tiles of the level the last deal has not placed (yet): all of them when it starts, 0 once it
+    // has dealt every one or the board has been cleared. They are neither live nor cleared.
+    int UndealtBricksCount() const { return undealt_; }
     // Why the current level cannot be dealt, naming its file: no level assets, a file that could not
     // be read, a tile type without its template, or no tiles at all. Empty when it can be dealt.
     // Runs the board's start-up first if it has not run yet (it picks the level), as StartGame does.
@@ -362,6 +365,7 @@ class BrickManager : public eng::Component {
     eng::RoutineHandle runner_;
     eng::RoutineHandle deal_;
     eng::RoutineHandle dealLayers_;
+    int undealt_ = 0;          // see UndealtBricksCount
     double runnerZero_ = 0.0;  // game time the runner started
 };
 

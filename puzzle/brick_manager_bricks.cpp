@@ -44,6 +44,7 @@ std::vector<Brick*> BrickManager::GetAllActiveBricks() const {
 
 void BrickManager::ClearAllBricks() {
     allBricks.clear();
+    undealt_ = 0;
     eng::GameObject* parent = bricksParent.get();
     if (!parent) return;
     StopAllCoroutines();

@@ -27,10 +27,12 @@ bool BrickManager::IsDealing() const {
 
 eng::Routine BrickManager::SpawnBricksRoutine() {
     const std::shared_ptr<const BrickConfig> config = brickConfig;
+    undealt_ = 0;
     if (!config) {
         eng::Log::Error("未设置砖块配置！");
         co_return;
     }
+    undealt_ = std::max(config->totalBricks(), 0);
     std::vector<const BrickType*> bricks;
     bricks.reserve(static_cast<size_t>(std::max(config->totalBricks(), 0)));
     for (const auto& type : config->brickTypes) {
@@ -131,6 +133,7 @@ eng::Routine BrickManager::SpawnBricksInLayers(std::shared_ptr<const BrickConfig
             }
             currentLayerPositions.push_back(position);
             ++bricksSpawned;
+            undealt_ = std::max(undealt_ - 1, 0);
             co_await eng::WaitSeconds(totalSpawnDuration / static_cast<float>(actualCount) / speed);
         }
         if (layer < layerCount - 1) co_await eng::WaitSeconds(layerDelay);

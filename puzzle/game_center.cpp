@@ -244,7 +244,8 @@ void GameCenter::UpdateBrickCountAndCheckVictory() {
     if (!brickManager) return;
     const int live = LiveBrickCount();
     const int total = brickManager->GetTotalBricksCount();
-    const int cleared = std::max(0, total - live);
+    // Tiles still to come in a long deal are not on the board, but nobody has cleared them either.
+    const int cleared = std::max(0, total - live - brickManager->UndealtBricksCount());
 
     // A missing label skips only its own text: the count and the victory check still run, so a
     // level cannot become unwinnable through a forgotten reference.

@@ -26,12 +26,8 @@ namespace {
 constexpr int kHudSortingOrder = 100;
 constexpr int kToastSortingOrder = 200;
 
-const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const glm::vec4 kPanel{1.0f, 0.96f, 0.88f, 1.0f};
-const glm::vec4 kInk{0.36f, 0.25f, 0.16f, 1.0f};
-const glm::vec4 kConfirm{0.98f, 0.62f, 0.24f, 1.0f};
-const glm::vec4 kCancel{0.72f, 0.72f, 0.72f, 1.0f};
-const glm::vec4 kWhite{1.0f};
+using ui::kInk;
+using ui::kWhite;
 
 eng::RectTransform* Rect(eng::GameObject* o, glm::vec2 size, glm::vec2 pos = {0.0f, 0.0f}) {
     auto* rt = o->AddComponent<eng::RectTransform>();
@@ -43,18 +39,6 @@ eng::RectTransform* Rect(eng::GameObject* o, glm::vec2 size, glm::vec2 pos = {0.
 eng::Text* Label(eng::World& w, eng::GameObject* parent, const char* name, glm::vec2 size, glm::vec2 pos,
                  int fontSize, const glm::vec4& color, const char* text) {
     return ui::Label(w, parent, name, text, size, pos, fontSize, color);
-}
-
-// A button with a label child "Text"; `label` answers the label.
-eng::Button* MakeButton(eng::World& w, eng::GameObject* parent, const char* name, glm::vec2 size,
-                        glm::vec2 pos, const glm::vec4& color, const char* text, eng::Text** label) {
-    eng::GameObject* o = w.CreateObject(name, parent);
-    Rect(o, size, pos);
-    o->AddComponent<eng::Image>()->SetColor(color);
-    auto* b = o->AddComponent<eng::Button>();
-    eng::Text* t = Label(w, o, "Text", size, {0.0f, 0.0f}, 32, kWhite, text);
-    if (label) *label = t;
-    return b;
 }
 
 eng::GameObject* BuildToast(eng::World& w) {
@@ -100,32 +84,32 @@ eng::GameObject* BuildHudParent(eng::World& w) {
 }
 
 // Laid out for Scale::Middle (local scale 1); Small and Big scale the whole window by 0.5 and 1.5.
+// The card, buttons and backdrop are those of the screens' panels, so a notice looks like them.
 eng::GameObject* BuildHudWnd(eng::World& w) {
     eng::GameObject* root = w.CreateObject("HUDWnd");
     Rect(root, {720.0f, 1280.0f});
     root->AddComponent<eng::CanvasGroup>();
     auto* wnd = root->AddComponent<HUDWnd>();
 
-    // Twice the screen, so the backdrop still covers it at the small window's half scale.
-    eng::GameObject* mask = w.CreateObject("Mask", root);
-    Rect(mask, {1440.0f, 2560.0f});
-    mask->AddComponent<eng::Image>()->SetColor(kDim);  // takes presses: the game behind is blocked
+    // Twice the screen, so the backdrop still covers it at the small window's half scale; it takes
+    // presses, so the game behind is blocked.
+    ui::Picture(w, root, "Mask", "", {1440.0f, 2560.0f}, {0.0f, 0.0f}, ui::kDim, true);
 
-    eng::GameObject* panel = w.CreateObject("Panel", root);
-    Rect(panel, {560.0f, 380.0f});
-    panel->AddComponent<eng::Image>()->SetColor(kPanel);
+    const glm::vec2 card{580.0f, 440.0f};
+    eng::GameObject* panel =
+        ui::Picture(w, root, "Panel", ui::kPanelArt, card, {0.0f, 0.0f}, ui::kWhite, true)->gameObject();
 
-    wnd->titleText = Label(w, panel, "Title", {500.0f, 60.0f}, {0.0f, 140.0f}, 40, kInk, "提示");
-    wnd->contentText = Label(w, panel, "Content", {500.0f, 170.0f}, {0.0f, 20.0f}, 30, kInk, "提示内容");
-    wnd->closeBtn = MakeButton(w, panel, "CloseBtn", {64.0f, 64.0f}, {248.0f, 158.0f}, kCancel, "X", nullptr);
-    eng::Text* confirmLabel = nullptr;
-    eng::Text* cancelLabel = nullptr;
-    wnd->confirmBtn = MakeButton(w, panel, "ConfirmBtn", {200.0f, 72.0f}, {120.0f, -130.0f}, kConfirm, "确认",
-                                 &confirmLabel);
-    wnd->cancleBtn =
-        MakeButton(w, panel, "CancelBtn", {200.0f, 72.0f}, {-120.0f, -130.0f}, kCancel, "取消", &cancelLabel);
-    wnd->confirmText = confirmLabel;
-    wnd->cancelText = cancelLabel;
+    wnd->titleText =
+        Label(w, panel, "Title", {card.x - 40.0f, 64.0f}, {0.0f, card.y * 0.5f - 62.0f}, 44, kInk, "提示");
+    wnd->contentText = Label(w, panel, "Content", {480.0f, 150.0f}, {0.0f, 24.0f}, 32, kInk, "提示内容");
+    wnd->closeBtn = ui::MakeButton(w, panel, "CloseBtn", ui::kCloseArt, "", {72.0f, 72.0f},
+                                   {card.x * 0.5f - 46.0f, card.y * 0.5f - 46.0f});
+    wnd->confirmBtn = ui::MakeButton(w, panel, "ConfirmBtn", ui::kConfirmArt, "确认", {210.0f, 86.0f},
+                                     {122.0f, -112.0f}, 34);
+    wnd->cancleBtn = ui::MakeButton(w, panel, "CancelBtn", ui::kCancelArt, "取消", {210.0f, 86.0f},
+                                    {-122.0f, -112.0f}, 34);
+    wnd->confirmText = wnd->confirmBtn->gameObject()->Find("Text")->GetComponent<eng::Text>();
+    wnd->cancelText = wnd->cancleBtn->gameObject()->Find("Text")->GetComponent<eng::Text>();
     return root;
 }
 

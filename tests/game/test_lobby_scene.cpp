@@ -2,6 +2,7 @@
 // the bot's draw and the run report, the start button and its loading view, the power video, the
 // music-set buttons, and what the collection shows on screen.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
 #include "game/lobby_bot.h"
@@ -264,6 +266,52 @@ TEST_F(LobbySceneTest, WithoutPowerAWatchedVideoStartsTheGameOnFourPower) {
     SecondsUntilScene(capy::kPuzzleSceneIndex);
     EXPECT_EQ(world().activeSceneIndex(), capy::kPuzzleSceneIndex);
     EXPECT_EQ(data->GetPower(), 4);
+}
+
+TEST_F(LobbySceneTest, TheTopBarsCountersFitTheirLabelsHoweverLargeTheyGrow) {
+    Open(LobbyOptions());
+    capy::MainUI* main = world().FindObjectOfType<capy::MainUI>();
+    ASSERT_NE(main, nullptr);
+    const int authored = main->ticketText->fontSize();
+    const auto width = [](eng::Text* t) {
+        return t->gameObject()->GetComponent<eng::RectTransform>()->sizeDelta().x;
+    };
+    struct Case {
+        int count;
+        const char* shown;
+    };
+    const Case cases[] = {{9'999, "9999"},        {12'345, "1.2万"},    {123'456, "12.3万"},
+                          {999'999, "99.9万"},    {1'000'000, "100万"}, {99'999'999, "9999万"},
+                          {123'456'789, "1.2亿"}, {INT_MAX, "21.4亿"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        main->OnTicketChanged(c.count);
+        main->OnPowerChanged(c.count);
+        for (eng::Text* label : {main->ticketText.get(), main->powerText.get()}) {
+            EXPECT_EQ(label->text(), c.shown);
+            EXPECT_LE(label->preferredSize().x, width(label)) << label->gameObject()->name;
+        }
+    }
+    // Nor do the labels themselves reach under the icons and buttons beside them.
+    const char* row[] = {"PowerIcon",  "PowerText",  "PowerVideoBtn",
+                         "TicketIcon", "TicketText", "TicketVideoBtn"};
+    for (size_t i = 0; i + 1 < std::size(row); ++i) {
+        SCOPED_TRACE(row[i]);
+        const auto rectOf = [&](const char* name) {
+            eng::GameObject* o = world().FindObject(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? o->GetComponent<eng::RectTransform>()->screenRect() : eng::UiRect{};
+        };
+        EXPECT_LE(rectOf(row[i]).max().x, rectOf(row[i + 1]).min().x) << row[i + 1];
+    }
+    // A count that fits again is drawn at the label's own size.
+    main->OnTicketChanged(120);
+    main->OnPowerChanged(3);
+    EXPECT_EQ(main->ticketText->fontSize(), authored);
+    EXPECT_EQ(main->powerText->fontSize(), authored);
+    // Through the save data, as a reward reaches the lobby.
+    data->AddTickets(20'000 - data->GetTickets());
+    EXPECT_EQ(main->ticketText->text(), "2万");
 }
 
 TEST_F(LobbySceneTest, AMusicSetButtonStoresTheChosenSet) {

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -30,6 +31,7 @@
 #include "puzzle/item_brick.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_base_sample.h"
+#include "ui/ui_layout.h"
 
 namespace gametest {
 namespace {
@@ -199,6 +201,31 @@ TEST_F(PuzzleSceneTest, AScreenshotOfADealtLevelShowsTilesSlotBarAndClock) {
     const eng::UiRect empty{165.0f, clock.y, 55.0f, clock.height};
     EXPECT_GT(bright(clock), 300);
     EXPECT_LT(bright(empty), 10);
+}
+
+TEST_F(PuzzleSceneTest, TilesStillToBeDealtAreNotCountedAsClearedNorPaidForADefeat) {
+    Open(Options(30, 3, 3600, false));  // 240 tiles: the deal outlasts the count's 4 s delay
+    Tick(300);                          // 5 s, no taps
+    const int total = board->GetTotalBricksCount();
+    ASSERT_GT(total, 100);
+    ASSERT_TRUE(board->IsDealing()) << "the case needs a deal still running";
+    ASSERT_GT(board->UndealtBricksCount(), 0);
+    EXPECT_EQ(center->brickCountText->text(), "0/" + std::to_string(total));
+    EXPECT_EQ(center->ticketText->text(), "0");
+    EXPECT_EQ(center->ticketBuffer, 0);
+
+    // Beside the count, a tile that has been ticked off: the number is of tiles, not of tickets won.
+    eng::GameObject* icon = world().FindObject("ClearedIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetComponent<eng::Image>()->sprite(), capy::ui::Art("Icons/tiles"));
+    EXPECT_NE(capy::ui::Art("Icons/tiles"), nullptr);
+
+    // Time out in the middle of the deal: the defeat pays for nothing cleared.
+    const int before = Tickets();
+    center->currentTime = 0.5f;
+    Tick(60);
+    ASSERT_EQ(scene->result(), "defeat");
+    EXPECT_EQ(Tickets(), before);
 }
 
 // ---- panels and buttons ----

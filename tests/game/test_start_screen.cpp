@@ -93,15 +93,31 @@ class StartScreenTest : public adtest::AdTest {
 
 TEST_F(StartScreenTest, TheNoticesShowTheConfiguredLinesAndExactlyTheBadgeOfTheAge) {
     Open(0);
-    // Taken from the shipped configuration at creation.
+    // Taken from the shipped configuration at creation; it names no registration number yet.
     EXPECT_EQ(screen->comp, "著作权人：Capy Club Studio");
-    EXPECT_EQ(screen->versionNum, "登记号：（登记号待填）");
+    EXPECT_EQ(screen->versionNum, "");
     EXPECT_EQ(screen->ageIndex, 1);
-    Tick();
-    ASSERT_TRUE(screen->shown());
-    EXPECT_EQ(screen->adviseComp->text(), "著作权人：Capy Club Studio");
-    EXPECT_EQ(screen->adviseComp->gameObject()->GetChild(0)->GetComponent<eng::Text>()->text(),
-              "登记号：（登记号待填）");
+
+    struct Case {
+        const char* accession;
+        bool shown;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"登记号：2024SR000000", true}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.accession ? c.accession : "shipped");
+        Restart("accession" + std::to_string(i) + ".db");
+        Open(0);
+        if (c.accession) screen->versionNum = c.accession;
+        Tick();
+        ASSERT_TRUE(screen->shown());
+        EXPECT_EQ(screen->adviseComp->text(), "著作权人：Capy Club Studio");
+        eng::GameObject* line = screen->adviseComp->gameObject()->GetChild(0);
+        EXPECT_EQ(line->activeSelf(), c.shown) << "a placeholder is never shown for a missing number";
+        if (c.shown) {
+            EXPECT_EQ(line->GetComponent<eng::Text>()->text(), c.accession);
+        }
+    }
 
     for (int ageIndex : {0, 1, 2}) {
         SCOPED_TRACE(ageIndex);
@@ -202,6 +218,36 @@ TEST_F(StartScreenTest, WithoutAStoreTheGameOpensAfterTheNoticesWhateverTheServe
         EXPECT_TRUE(log.Contains(c.line));
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "按无商店的版本进入游戏"));
         EXPECT_TRUE(Sent().empty());
+    }
+}
+
+TEST_F(StartScreenTest, TheProtocolNamesTheContactOnlyWhenTheBuildHasOne) {
+    struct Case {
+        int channel;
+        const char* qq;
+        const char* protocol;  // the text shown: the common one, or the store's own
+    };
+    const Case cases[] = {{0, "", "Text"}, {0, "10086", "Text"}, {1, "", "oppopro"}, {1, "10086", "oppopro"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " qq=" + c.qq);
+        Restart("contact" + std::to_string(c.channel) + c.qq + ".db");
+        eng::StoreScript script;
+        script.qq = c.qq;
+        Open(c.channel, script);
+        Tick();
+        eng::GameObject* shown = screen->rt_content->gameObject()->Find(c.protocol);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->activeSelf());
+        const std::string text = shown->GetComponent<eng::Text>()->text();
+        EXPECT_EQ(text.find("@Pararm"), std::string::npos);
+        EXPECT_NE(text.find("本游戏由 Capy Club Studio 提供服务。\n"), std::string::npos);
+        if (*c.qq) {
+            EXPECT_NE(text.find("如有疑问，请联系客服 QQ：10086\n"), std::string::npos) << text;
+        } else {
+            // No contact: the sentence goes whole, the text around it stays as it was.
+            EXPECT_EQ(text.find("QQ"), std::string::npos) << text;
+            EXPECT_NE(text.find("提供服务。\n\n点击“同意”"), std::string::npos) << text;
+        }
     }
 }
 

@@ -43,16 +43,17 @@ class StartPanelsTest : public AdTest {
         OpenStore();
     }
 
+    static constexpr const char* kAccession = "登记号：2024SR000000";
+
     // The start texts of a configuration whose age is `age`.
-    static std::shared_ptr<AdParamScriptObject> Texts(Age age) {
-        return Config(Platform::OppoApk, ADLimitType::正常屏蔽, [age](AdParamScriptObject& s) {
-            s.adParams[0].startAllData = {"小水豚工作室", "著作权人：小水豚工作室", "登记号：2024SR000000",
-                                          age};
+    static std::shared_ptr<AdParamScriptObject> Texts(Age age, std::string accession = kAccession) {
+        return Config(Platform::OppoApk, ADLimitType::正常屏蔽, [age, accession](AdParamScriptObject& s) {
+            s.adParams[0].startAllData = {"小水豚工作室", "著作权人：小水豚工作室", accession, age};
         });
     }
 
     // StartAll with the panel a designer would lay out.
-    StartAll* BuildStartAll(bool inAdvise, Age age = Age::Age_16) {
+    StartAll* BuildStartAll(bool inAdvise, Age age = Age::Age_16, std::string accession = kAccession) {
         eng::BuildScope scope(world());
         panel = world().CreateObject("Panel");
         eng::GameObject* advise = world().CreateObject("advise", panel.get());
@@ -69,7 +70,7 @@ class StartPanelsTest : public AdTest {
         auto* s = world().CreateObject("StartAll")->AddComponent<StartAll>();
         s->InAdvise = inAdvise;
         s->StartAllPanel = panel;
-        s->startAllData = Texts(age);
+        s->startAllData = Texts(age, std::move(accession));
         return s;
     }
     eng::GameObject* At(const char* path) const {
@@ -172,15 +173,27 @@ TEST_F(StartPanelsTest, IKnowStoresConsentAndAPanelNotForAdviceOnlyHides) {
     EXPECT_EQ(world().activeSceneIndex(), 0);
 }
 
+TEST_F(StartPanelsTest, ARegistrationNumberIsShownOnlyWhenTheConfigurationNamesOne) {
+    for (const char* accession : {kAccession, ""}) {
+        SCOPED_TRACE(accession);
+        Restart();
+        world().LoadScene(0);
+        BuildStartAll(true, Age::Age_16, accession);
+        Tick();
+        EXPECT_EQ(At("advise/accession")->activeSelf(), *accession != 0);
+        EXPECT_TRUE(At("advise/company")->activeSelf());
+    }
+}
+
 class AdviseTest : public StartPanelsTest {
   protected:
     AdviseTest() { capy::RegisterStartTemplates(); }
 
-    Advise* BuildAdvise(Age age) {
+    Advise* BuildAdvise(Age age, std::string accession = kAccession) {
         eng::BuildScope scope(world());
         eng::GameObject* page = world().CreateObject("Advise");
         auto* a = page->AddComponent<Advise>();
-        a->startAllData = Texts(age);
+        a->startAllData = Texts(age, std::move(accession));
         a->age8 = world().CreateObject("8", page);
         a->age12 = world().CreateObject("12", page);
         a->age16 = world().CreateObject("16", page);
@@ -229,6 +242,18 @@ TEST_F(AdviseTest, WithConsentNoWindowIsMadeAndNothingCleared) {
     Tick();
     EXPECT_EQ(world().FindObjectOfType<PrivacyWnd>(true), nullptr);
     EXPECT_EQ(eng::Prefs::GetInt("SelectedVersion"), 2);
+}
+
+TEST_F(AdviseTest, ARegistrationNumberIsShownOnlyWhenTheConfigurationNamesOne) {
+    eng::Prefs::SetInt(PrivacyWnd::kConsentKey, 1);
+    for (const char* accession : {kAccession, ""}) {
+        SCOPED_TRACE(accession);
+        Advise* advise = BuildAdvise(Age::Age_8, accession);
+        Tick();
+        EXPECT_EQ(advise->gameObject()->Find("accession")->activeSelf(), *accession != 0);
+        EXPECT_TRUE(advise->gameObject()->Find("company")->activeSelf());
+        world().DestroyImmediate(advise->gameObject());
+    }
 }
 
 TEST_F(AdviseTest, AMissingTemplateIsLoggedByItsPath) {

@@ -127,7 +127,10 @@ class GameCenterTest : public capytest::BoardTest {
     // Frames of 1/60 s until `seconds` of game time have passed.
     void Play(double seconds) { AdvanceTo(world().time().time + seconds); }
     // Runs the clock past the victory delay with `live` tiles standing, of a level of `total`.
+    // A board of `total` tiles, all dealt, `live` of them still standing: the fixture's own deal
+    // (still running on a clock that does not move) goes first, as at a restart.
     void CountWith(int total, int live) {
+        board->ClearAllBricks();
         board->brickConfig = PlainLevel(total);
         for (int i = 0; i < live; ++i) MakeBrick('A');
         gc->currentTime = gc->gameDuration - GameCenter::kVictoryDelay;
@@ -314,6 +317,7 @@ TEST_F(GameCenterTest, CountTextsBelowAndFromOneHundred) {
 TEST_F(GameCenterTest, AnEliminatedOrDestroyedTileNoLongerCountsAsLive) {
     MakeCenter();
     std::vector<capy::Brick*> live;
+    board->ClearAllBricks();  // the fixture's deal: every tile of this board is dealt
     board->brickConfig = PlainLevel(3);
     for (int i = 0; i < 3; ++i) live.push_back(MakeBrick('A'));
     gc->currentTime = 596.0f;
@@ -452,6 +456,7 @@ TEST_F(GameCenterTest, WithoutCountOrTicketLabelsTheLevelIsStillWon) {
     MakeCenter();
     gc->brickCountText = nullptr;
     gc->ticketText = nullptr;
+    board->ClearAllBricks();  // the fixture's deal: all three dealt and cleared
     board->brickConfig = PlainLevel(3);
     gc->currentTime = 596.0f;
     Tick(0.0f);

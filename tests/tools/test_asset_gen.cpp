@@ -183,7 +183,7 @@ TEST_F(AssetGenTest, WritesEveryPictureAtItsSize) {
     for (const char* icon : {"gift", "more", "settings", "close", "recommend_on", "recommend_off"})
         pics.push_back({std::string("Lobby/icon_") + icon + ".png", 128, 128});
     for (const char* icon : {"magnet", "shuffle", "clear", "reverse", "pause", "power", "ticket", "star",
-                             "star_empty", "clock", "video", "lock", "badge"})
+                             "star_empty", "clock", "video", "lock", "badge", "tiles"})
         pics.push_back({std::string("Icons/") + icon + ".png", 128, 128});
     for (int i = 1; i <= faces; ++i) pics.push_back({"Bricks/" + FaceName(i) + ".png", 256, 256});
 

@@ -13,6 +13,7 @@
 #include "publishing/ad_sdk.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/hud_show_btn.h"
+#include "ui/ui_layout.h"
 
 namespace capytest {
 namespace {
@@ -56,6 +57,43 @@ TEST_F(HudTest, FirstDialogMakesTheParentAndOneFilledWindow) {
     EXPECT_FALSE(w->closeBtn->interactable()) << "CloseBtnEnable defaults to false";
     EXPECT_EQ(capy::HUDMgr::promptQueue.size(), 1u);
     EXPECT_EQ(capy::HUDMgr::PromptWndDict.at("体力提示").get(), w);
+}
+
+TEST_F(HudTest, ANoticeIsDrawnWithThePanelArtOfTheScreens) {
+    capy::HUDMessage m = Question("提示", "体力不足");
+    m.CancelText = "取消";
+    m.ConfirmText = "获取体力";
+    capy::HUDWnd* w = capy::HUDMgr::ShowHUD(m);
+    ASSERT_NE(w, nullptr);
+    const auto imageAt = [&](const char* path) -> eng::Image* {
+        eng::GameObject* o = w->gameObject()->Find(path);
+        return o ? o->GetComponent<eng::Image>() : nullptr;
+    };
+    struct Part {
+        const char* path;
+        const char* art;
+    };
+    const Part parts[] = {{"Panel", capy::ui::kPanelArt},
+                          {"Panel/ConfirmBtn", capy::ui::kConfirmArt},
+                          {"Panel/CancelBtn", capy::ui::kCancelArt},
+                          {"Panel/CloseBtn", capy::ui::kCloseArt}};
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.path);
+        eng::Image* image = imageAt(p.path);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite(), nullptr) << "a flat box, not the art";
+        EXPECT_EQ(image->sprite(), capy::ui::Art(p.art));
+        EXPECT_EQ(image->color(), capy::ui::kWhite) << "the art is drawn in its own colours";
+    }
+    // The close button is the round cross of the art, with no letter drawn over it.
+    EXPECT_EQ(w->closeBtn->gameObject()->Find("Text"), nullptr);
+    EXPECT_EQ(w->confirmText->text(), "获取体力");
+    EXPECT_EQ(w->confirmText->gameObject()->parent(), w->confirmBtn->gameObject());
+    // The backdrop dims the screen as a panel's does and takes the presses meant for the game.
+    eng::Image* mask = imageAt("Mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->color(), capy::ui::kDim);
+    EXPECT_TRUE(mask->raycastTarget());
 }
 
 TEST_F(HudTest, WindowsAreReusedByQueueHeadThenByTitle) {

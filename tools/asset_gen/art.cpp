@@ -273,6 +273,14 @@ void IconTicket(Canvas& c) {
     c.Fill(Rotate(Star(52, 64, 16, 7, 5, 0, 1), -12, 64, 64), WithAlpha(kWhite, 0.95f));
 }
 
+// Two tiles of the board, the front one ticked off: the tiles cleared so far.
+void IconTiles(Canvas& c) {
+    Emblem(c, Rotate(RoundRect(48, 52, 30, 30, 9), -14, 48, 52), Hex(0x3E8E87), 4);
+    Emblem(c, RoundRect(76, 74, 34, 34, 10), Hex(0xFFF1D6), 4);
+    const Color tick = Hex(0x2FB36B);
+    c.Fill(Union(Capsule({60, 74}, {71, 86}, 5.5f), Capsule({71, 86}, {92, 60}, 5.5f)), tick);
+}
+
 void IconStar(Canvas& c) { Emblem(c, Star(64, 68, 54, 25, 5, 0, 4), Hex(0xFFC531), 5); }
 
 void IconStarEmpty(Canvas& c) {
@@ -454,6 +462,7 @@ void MakeArt(Output& out) {
         {"Icons/reverse.png", IconReverse}, {"Icons/pause.png", IconPause}, {"Icons/power.png", IconPower},
         {"Icons/ticket.png", IconTicket}, {"Icons/star.png", IconStar}, {"Icons/star_empty.png", IconStarEmpty},
         {"Icons/clock.png", IconClock}, {"Icons/video.png", IconVideo}, {"Icons/badge.png", IconBadge},
+        {"Icons/tiles.png", IconTiles},
     };
     for (const auto& ic : icons) {
         Canvas c(128, 128);
