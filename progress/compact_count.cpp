@@ -13,8 +13,9 @@ std::string Compact(int64_t n) {
     const int64_t tenth = n % unit / (unit / 10);
     std::string s = std::to_string(whole);
     // A decimal only while it fits and says something: "1.2万", but "100万" and "1万".
-    if (whole < 100 && tenth != 0) s += "." + std::to_string(tenth);
-    return s + (yi ? "亿" : "万");
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + a temporary.
+    if (whole < 100 && tenth != 0) s.append(1, '.').append(std::to_string(tenth));
+    return s.append(yi ? "亿" : "万");
 }
 
 }  // namespace
@@ -22,7 +23,9 @@ std::string Compact(int64_t n) {
 std::string CompactCount(int n) {
     // Counters are never negative; a damaged one is shown as it is, and as short.
     const int64_t wide = n;
-    return wide < 0 ? "-" + Compact(-wide) : Compact(wide);
+    if (wide >= 0) return Compact(wide);
+    std::string s(1, '-');
+    return s.append(Compact(-wide));
 }
 
 }  // namespace capy

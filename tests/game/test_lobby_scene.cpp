@@ -32,6 +32,7 @@
 #include "progress/data_manager.h"
 #include "progress/main_ui.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/file_probes.h"
 #include "ui/hud_mgr.h"
 #include "ui/scene_trigger.h"
 #include "ui/ui_base_sample.h"
@@ -52,17 +53,6 @@ capy::AppOptions LobbyOptions(bool autoplay = false) {
 }
 
 // Runs the sqlite3 client on `db` and answers its standard output.
-std::string Sqlite3(const std::string& db, const std::string& sql) {
-    const std::string cmd = "sqlite3 -batch -noheader '" + db + "' \"" + sql + "\"";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[256];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 class LobbySceneTest : public GameTest {
   protected:
@@ -174,7 +164,7 @@ TEST_F(LobbySceneTest, AHeadlessRunDrawsWithEnoughTicketsAndOnlyShowsTheNoticeWi
     ASSERT_TRUE(first["drawn"].is_string()) << first.dump();
     const std::string id = first["drawn"];
     // What the game wrote, read back with the sqlite3 client.
-    const std::string stored = Sqlite3(store, "SELECT value FROM prefs WHERE key='GameData'");
+    const std::string stored = capytest::Sqlite3Cli(store, "SELECT value FROM prefs WHERE key='GameData'");
     EXPECT_NE(stored.find(R"("ticket":0)"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"("capybaras":[")" + id + R"("])"), std::string::npos) << stored;
 
@@ -244,7 +234,7 @@ TEST_F(LobbySceneTest, ARoundFromTheLobbyThroughAWonLevelComesBackWithItsTickets
     EXPECT_EQ(mainUi->ticketText->text(), "810");
     ASSERT_TRUE(host_->Shutdown());
     host_.reset();
-    const std::string stored = Sqlite3(store, "SELECT value FROM prefs WHERE key='GameData'");
+    const std::string stored = capytest::Sqlite3Cli(store, "SELECT value FROM prefs WHERE key='GameData'");
     EXPECT_NE(stored.find(R"("ticket":810)"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"("power":4)"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"("currentLevel":2)"), std::string::npos) << stored;

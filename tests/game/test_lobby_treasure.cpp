@@ -24,6 +24,7 @@
 #include "publishing/ad_mgr.h"
 #include "publishing/treasure_wnd.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/file_probes.h"
 #include "ui/toast.h"
 #include "ui/ui_base_sample.h"
 
@@ -74,16 +75,7 @@ class LobbyTreasureTest : public GameTest {
     }
     // The save as the file holds it now, read with the sqlite3 client.
     std::string StoredGameData() {
-        const std::string cmd = "sqlite3 -batch -noheader '" + TempPath("prefs.db") +
-                                "' \"SELECT value FROM prefs WHERE key='GameData'\"";
-        std::string out;
-        if (FILE* p = ::popen(cmd.c_str(), "r")) {
-            char buf[256];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            ::pclose(p);
-        }
-        return out;
+        return capytest::Sqlite3Cli(TempPath("prefs.db"), "SELECT value FROM prefs WHERE key='GameData'");
     }
 
     std::unique_ptr<capy::GameHost> host_;

@@ -30,6 +30,7 @@
 #include "music/performance_code.h"
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/file_probes.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_base_sample.h"
 
@@ -38,15 +39,7 @@ namespace {
 
 // The stored value of `key` as the sqlite3 client reads it from the file ("" when absent).
 std::string StoredValue(const std::string& db, const char* key) {
-    const std::string cmd =
-        "sqlite3 -batch -noheader '" + db + "' \"SELECT value FROM prefs WHERE key='" + key + "'\"";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[64];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
+    std::string out = capytest::Sqlite3Cli(db, std::string("SELECT value FROM prefs WHERE key='") + key + "'");
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "tests/support/test_world.h"
+#include "tests/support/file_probes.h"
 
 namespace {
 
@@ -20,26 +21,6 @@ class KeyValueStoreTest : public capytest::TestWorld {
 protected:
     fs::path file() { return tempDir() / "prefs.db"; }
 };
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs the sqlite3 client on `db` and answers its standard output.
-std::string Sqlite3(const fs::path& db, const std::string& sql) {
-    const std::string cmd = "sqlite3 -batch -noheader '" + db.string() + "' \"" + sql + "\"";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[256];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 TEST_F(KeyValueStoreTest, TypedSlotsAnswerTheirFallbackForOtherTypes) {
     KeyValueStore s(file());
@@ -139,9 +120,9 @@ TEST_F(KeyValueStoreTest, TheFileHoldsExactlyTheTextThatWasSet) {
         s.Save();
         s.SetString("PlayerData", "changed but never saved");
     }
-    EXPECT_EQ(Sqlite3(file(), "SELECT value FROM prefs WHERE key = 'PlayerData';"), record + "\n");
-    EXPECT_EQ(Sqlite3(file(), "SELECT typeof(value) FROM prefs WHERE key = 'PlayerData';"), "text\n");
-    EXPECT_EQ(Sqlite3(file(), "PRAGMA journal_mode;"), "wal\n");
+    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT value FROM prefs WHERE key = 'PlayerData';"), record + "\n");
+    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT typeof(value) FROM prefs WHERE key = 'PlayerData';"), "text\n");
+    EXPECT_EQ(capytest::Sqlite3Cli(file(), "PRAGMA journal_mode;"), "wal\n");
 }
 
 TEST_F(KeyValueStoreTest, AProcessKilledWhileSavingLeavesTheLastCommitReadable) {
@@ -200,7 +181,7 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsSetAsideAndAFreshStoreStarts) {
     fs::path aside = file();
     aside += ".unreadable-1";
     ASSERT_TRUE(fs::exists(aside));
-    EXPECT_EQ(ReadBytes(aside), garbage);  // the old file is kept, byte for byte
+    EXPECT_EQ(capytest::ReadFileBytes(aside), garbage);  // the old file is kept, byte for byte
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "is unreadable"));
     EXPECT_TRUE(log.Contains(aside.string()));
     EXPECT_EQ(KeyValueStore(file()).GetInt("fresh"), 1);
@@ -214,7 +195,7 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsSetAsideAndAFreshStoreStarts) {
     fs::path aside2 = file();
     aside2 += ".unreadable-2";
     EXPECT_TRUE(fs::exists(aside2));
-    EXPECT_EQ(ReadBytes(aside), garbage);
+    EXPECT_EQ(capytest::ReadFileBytes(aside), garbage);
 }
 
 TEST_F(KeyValueStoreTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {

@@ -10,6 +10,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "tests/support/test_world.h"
+#include "tests/support/file_probes.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using eng::LogLevel;
 namespace fs = std::filesystem;
 
 constexpr const char* kGameData = R"({"power":2,"ticket":400,"currentLevel":6,"capybaras":["c03"]})";
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Runs `sql` on `file` through a connection of its own, as another SQLite client would.
 void Sql(const fs::path& file, const std::string& sql) {
@@ -186,7 +180,7 @@ TEST_F(KeyValueStoreDamage, APrefsTableOfAnotherLayoutIsSetAside) {
         fs::remove_all(tempDir());
         fs::create_directories(tempDir());
         Sql(file(), c.schema);
-        const std::string before = ReadBytes(file());
+        const std::string before = capytest::ReadFileBytes(file());
         log.Clear();
         {
             KeyValueStore s(file());
@@ -195,7 +189,7 @@ TEST_F(KeyValueStoreDamage, APrefsTableOfAnotherLayoutIsSetAside) {
             s.SetString("GameData", kGameData);
             EXPECT_TRUE(s.Save());
         }
-        EXPECT_EQ(ReadBytes(aside(1)), before);
+        EXPECT_EQ(capytest::ReadFileBytes(aside(1)), before);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "is unreadable ("));
         EXPECT_EQ(KeyValueStore(file()).GetString("GameData"), kGameData);
     }

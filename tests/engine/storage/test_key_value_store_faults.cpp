@@ -19,6 +19,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "tests/support/test_world.h"
+#include "tests/support/file_probes.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ using eng::KeyValueStore;
 using eng::LogLevel;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every file in `dir` whose name starts with `prefix`.
 int CountStartingWith(const fs::path& dir, const std::string& prefix) {
@@ -165,7 +159,7 @@ TEST_F(KeyValueStoreFaults, ALockReleasedDuringTheWaitOpensNormally) {
 // kept and the run goes on from memory. Run in a child process, whose limits are its own.
 TEST_F(KeyValueStoreFaults, NoRoomToWriteKeepsTheFile) {
     WriteSavedGame();
-    const std::string before = ReadBytes(file());
+    const std::string before = capytest::ReadFileBytes(file());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -180,7 +174,7 @@ TEST_F(KeyValueStoreFaults, NoRoomToWriteKeepsTheFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the store thought it could write";
-    EXPECT_EQ(ReadBytes(file()), before);
+    EXPECT_EQ(capytest::ReadFileBytes(file()), before);
     EXPECT_EQ(CountStartingWith(tempDir(), "prefs.db.unreadable"), 0);
     ExpectSavedGame(KeyValueStore(file()));
 }
@@ -203,7 +197,7 @@ TEST_F(KeyValueStoreFaults, AReadOnlyFileIsReadAndLeftUntouched) {
             ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        const std::string before = ReadBytes(file());
+        const std::string before = capytest::ReadFileBytes(file());
         log.Clear();
         {
             ReadOnlyFile guard(file());
@@ -218,7 +212,7 @@ TEST_F(KeyValueStoreFaults, AReadOnlyFileIsReadAndLeftUntouched) {
             EXPECT_EQ(log.Count("cannot be written"), 1);
             EXPECT_TRUE(log.Contains(LogLevel::Error, "(the 2 values it holds were read)"));
         }
-        EXPECT_EQ(ReadBytes(file()), before);
+        EXPECT_EQ(capytest::ReadFileBytes(file()), before);
         EXPECT_EQ(CountStartingWith(tempDir(), "prefs.db.unreadable"), 0);
         ExpectSavedGame(KeyValueStore(file()));
         ExpectOneLineEach();
@@ -245,7 +239,7 @@ TEST_F(KeyValueStoreFaults, APathThatIsNoRegularFileIsNeverOpenedOrMoved) {
         EXPECT_FALSE(s.Save());
         EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
     }
-    EXPECT_EQ(ReadBytes(dir / "inside" / "keep.txt"), "the folder's own file");
+    EXPECT_EQ(capytest::ReadFileBytes(dir / "inside" / "keep.txt"), "the folder's own file");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(CountStartingWith(tempDir(), "folder.db.unreadable") +
@@ -267,7 +261,7 @@ TEST_F(KeyValueStoreFaults, ADamagedDatabaseIsSetAsideWithAOneLineReport) {
         const std::string junk(2 * 4096, '\x5a');
         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
-    const std::string damaged = ReadBytes(file());
+    const std::string damaged = capytest::ReadFileBytes(file());
     {
         KeyValueStore s(file());
         EXPECT_TRUE(s.persistent());
@@ -275,7 +269,7 @@ TEST_F(KeyValueStoreFaults, ADamagedDatabaseIsSetAsideWithAOneLineReport) {
     }
     fs::path aside = file();
     aside += ".unreadable-1";
-    EXPECT_EQ(ReadBytes(aside), damaged);
+    EXPECT_EQ(capytest::ReadFileBytes(aside), damaged);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is unreadable ("));
     ExpectOneLineEach();
 }
@@ -291,8 +285,8 @@ TEST_F(KeyValueStoreFaults, ASetAsideTakesTheNextFreeNumberAndOverwritesNoEarlie
     fs::path last = file(), next = file();
     last += ".unreadable-999";
     next += ".unreadable-1000";
-    EXPECT_EQ(ReadBytes(last), "copy 999");
-    EXPECT_EQ(ReadBytes(next).substr(0, 21), "not a database at all");
+    EXPECT_EQ(capytest::ReadFileBytes(last), "copy 999");
+    EXPECT_EQ(capytest::ReadFileBytes(next).substr(0, 21), "not a database at all");
 }
 
 }  // namespace

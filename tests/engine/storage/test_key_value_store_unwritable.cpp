@@ -14,6 +14,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "tests/support/test_world.h"
+#include "tests/support/file_probes.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ using eng::LogLevel;
 namespace fs = std::filesystem;
 
 constexpr const char* kGameData = R"({"power":2,"ticket":400,"currentLevel":6,"capybaras":["c03"]})";
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Sets or clears the immutable flag of `path`; false where the file system or the user cannot.
 bool SetImmutable(const fs::path& path, bool on) {
@@ -115,7 +109,7 @@ TEST_F(KeyValueStoreUnwritable, AStoreWhoseWalCannotBeMadeIsReadAndPlayedFromMem
         fs::remove_all(tempDir());
         WriteSavedGame();
         c.setUp(wal());
-        const std::string before = ReadBytes(file());
+        const std::string before = capytest::ReadFileBytes(file());
         const std::string listing = Listing();
         log.Clear();
         {
@@ -131,7 +125,7 @@ TEST_F(KeyValueStoreUnwritable, AStoreWhoseWalCannotBeMadeIsReadAndPlayedFromMem
             EXPECT_EQ(log.Count("cannot be written"), 1);
             EXPECT_TRUE(log.Contains(LogLevel::Error, "(the 2 values it holds were read)"));
         }
-        EXPECT_EQ(ReadBytes(file()), before);
+        EXPECT_EQ(capytest::ReadFileBytes(file()), before);
         EXPECT_EQ(Listing(), listing) << "nothing made, moved or removed beside the file";
         if (fs::exists(elsewhere)) {
             EXPECT_TRUE(fs::is_empty(elsewhere));
@@ -141,7 +135,7 @@ TEST_F(KeyValueStoreUnwritable, AStoreWhoseWalCannotBeMadeIsReadAndPlayedFromMem
 
 TEST_F(KeyValueStoreUnwritable, AStoreInAReadOnlyFolderIsReadAndPlayedFromMemory) {
     WriteSavedGame();
-    const std::string before = ReadBytes(file());
+    const std::string before = capytest::ReadFileBytes(file());
     {
         ReadOnlyFolder guard(dir());
         if (!guard.works())
@@ -156,7 +150,7 @@ TEST_F(KeyValueStoreUnwritable, AStoreInAReadOnlyFolderIsReadAndPlayedFromMemory
         EXPECT_FALSE(s.Save());
         EXPECT_TRUE(log.Contains(LogLevel::Error, "(the 2 values it holds were read)"));
     }
-    EXPECT_EQ(ReadBytes(file()), before);
+    EXPECT_EQ(capytest::ReadFileBytes(file()), before);
     EXPECT_EQ(Listing(), "prefs.db ");
     KeyValueStore again(file());  // once the folder takes writes again, the store is whole
     EXPECT_TRUE(again.persistent());
