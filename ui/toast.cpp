@@ -118,6 +118,8 @@ eng::Routine Toast::FadeOutAndDestroy(float duration, eng::RectTransform* bgNode
     }
     group->SetAlpha(0.0f);
     bgNode->SetAnchoredPosition(end);
+    if (const eng::GameObject* b = blocker.get(); b && b->activeSelf())
+        co_await eng::WaitSeconds(kModalAfterSeconds);
     world().Destroy(gameObject());
 }
 

@@ -3,7 +3,8 @@
 // places, drifts upwards for `duration` seconds, fades out over 0.3 s while rising further, then
 // destroys itself. Toasts do not know of one another. A toast lets presses through, except a modal
 // one (it stands for something the player waits on, such as a video), which takes every press
-// until it is gone, fade included.
+// until it is gone, fade included, and for kModalAfterSeconds more: a burst of taps that began
+// while the player waited ends on nothing, not on the button that lies under the finger.
 //
 //   capy::Toast::MakeToast({.text = "票券 +400", .pos = capy::ToastPos::CENTER});
 #include <cstdint>
@@ -54,6 +55,7 @@ class Toast : public eng::Component {
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr float kBgHeight = 80.0f;
     static constexpr float kRise = 100.0f;  // canvas units risen by the drift, and again by the fade
+    static constexpr float kModalAfterSeconds = 0.5f;  // a modal toast's hold on presses after its fade
 
     eng::Ref<eng::Image> toastBg;       // background; its rectangle is resized and moved
     eng::Ref<eng::Text> toastText;      // the message
@@ -61,14 +63,15 @@ class Toast : public eng::Component {
 
     // Creates one toast at the top level and shows it; a missing template is logged, nothing shown.
     static void MakeToast(const ToastObj& toastObj);
-    // True while a modal toast of `world` shows (it takes every press until it is gone).
+    // True while a modal toast of `world` shows or holds on after its fade (it takes every press).
     static bool ModalShowing(const eng::World& world);
     // The offset of a toast of size w x h at `pos` from the centre, canvas units (y up).
     static glm::vec2 OffsetFor(ToastPos pos, float w, float h);
 
     // Lays out this toast for `toastObj` and starts its drift and fade.
     void Show(const ToastObj& toastObj);
-    // Drifts `bgNode` up for `duration` seconds, fades it over 0.3 s, then destroys the toast.
+    // Drifts `bgNode` up for `duration` seconds, fades it over 0.3 s, then destroys the toast (a modal
+    // one kModalAfterSeconds later).
     eng::Routine FadeOutAndDestroy(float duration, eng::RectTransform* bgNode);
 };
 

@@ -99,6 +99,7 @@ TEST_F(LobbyTreasureTest, QuickTapsOnTheChestNeverReachTheDrawButtonUnderIt) {
     // The open button sits over the draw button: what the window leaves behind is what a tap hits.
     ASSERT_EQ(host_->ui().RaycastUi(open), wnd->open->gameObject());
 
+    // Fifteen taps a second, all over before the video's toast has gone.
     for (int i = 0; i < 20; ++i) Tap(open, 3);
     EXPECT_FALSE(wnd->gameObject()->activeSelf()) << "the bar filled and the video began";
     EXPECT_EQ(data->GetTickets(), 1610);
@@ -119,6 +120,30 @@ TEST_F(LobbyTreasureTest, QuickTapsOnTheChestNeverReachTheDrawButtonUnderIt) {
     // With the window and the video gone, the same spot is the draw button again.
     Tap(open, 3);
     EXPECT_TRUE(lobby->cardDraw->isAnimating) << "a tap of its own still draws";
+}
+
+TEST_F(LobbyTreasureTest, ABurstOfTapsThatOutlastsTheVideoToastEndsOnNothing) {
+    // Six taps a second: the chest fills at about the seventh, and the last taps of the twenty come
+    // just after the video's toast has faded.
+    Open();
+    ASSERT_NE(ads, nullptr);
+    data->AddTickets(1600);
+    ctx_->Tap(CentreOf(ads->treasureButton));
+    Tick(30);
+    const glm::vec2 open = CentreOf(ads->treasure->open);
+    // The video's toast shows for its 1.5 s and fades over 0.3 s from the tap that closed the window.
+    const int toastFrames = static_cast<int>((1.5f + capy::Toast::kFadeSeconds) * 60.0f);
+    int frame = 0, closedAt = -1, afterToast = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (closedAt >= 0 && frame > closedAt + toastFrames) ++afterToast;
+        Tap(open, 9);
+        frame += 10;
+        if (closedAt < 0 && !ads->treasure->gameObject()->activeSelf()) closedAt = frame;
+    }
+    EXPECT_GE(afterToast, 1) << "the burst must outlast the toast for this case to mean anything";
+    EXPECT_EQ(data->GetTickets(), 1610 + capy::LobbyAds::kTreasureTickets);
+    EXPECT_TRUE(data->GetAllCapybaras().empty());
+    EXPECT_FALSE(lobby->cardDraw->isAnimating);
 }
 
 TEST_F(LobbyTreasureTest, APressThatBeganOnTheChestDoesNotDrawWhenReleasedAfterTheWindowWent) {

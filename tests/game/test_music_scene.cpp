@@ -225,12 +225,13 @@ TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     ASSERT_NE(music, nullptr);
     EXPECT_FALSE(music->bgmSource->enabled());
 
-    // A press on a locked item offers a video; the desktop's video pays in 1.5 s and unlocks it.
+    // A press on a locked item offers a video; the desktop's video pays in 1.5 s and unlocks it, and
+    // its toast takes presses till it is gone.
     capy::DragHandler* bell = nullptr;
     for (const auto& ref : scene->items)
         if (ref->id == "9") bell = ref.get();
     Press(*bell->gameObject());
-    world().TickSeconds(2.0);
+    world().TickSeconds(2.5);
     EXPECT_FALSE(bell->isLock);
     EXPECT_FALSE(bell->lockObj->activeSelf());
 

@@ -130,7 +130,7 @@ TEST_F(ToastTest, MissingTemplateOrScriptIsLoggedAndShowsNothing) {
 
 // A press on the screen while a toast shows: a plain toast lets it through to the game, a modal one
 // (a video) takes it for as long as it lives, fade included.
-TEST_F(ToastTest, OnlyAModalToastTakesPressesAndOnlyUntilItIsGone) {
+TEST_F(ToastTest, OnlyAModalToastTakesPressesAndOnlyUntilJustAfterItIsGone) {
     auto& ui = world().AddSystem<eng::UiSystem>(world());
     eng::GameObject* canvas = world().CreateObject("Game");
     canvas->AddComponent<eng::RectTransform>();
@@ -160,10 +160,15 @@ TEST_F(ToastTest, OnlyAModalToastTakesPressesAndOnlyUntilItIsGone) {
         ASSERT_TRUE(toast);
         tap();
         EXPECT_EQ(clicks, c.clicksWhileShown);
-        TickSeconds(0.2);
-        ASSERT_FALSE(toast);
+        TickSeconds(0.2);  // faded out: a plain toast is gone, a modal one holds on a little
+        EXPECT_EQ(static_cast<bool>(toast), c.modal);
         tap();
-        EXPECT_EQ(clicks, c.clicksWhileShown + 1) << "gone, it takes nothing";
+        EXPECT_EQ(clicks, c.clicksWhileShown + (c.modal ? 0 : 1)) << "a burst of taps ends on nothing";
+        TickSeconds(capy::Toast::kModalAfterSeconds);
+        ASSERT_FALSE(toast);
+        clicks = 0;
+        tap();
+        EXPECT_EQ(clicks, 1) << "gone, it takes nothing";
     }
 }
 
