@@ -128,6 +128,9 @@ void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
         case EventType::PlaceMusicBox: {
             eng::Log::Info("[放置音乐盒] Character=" + name + ", MusicBoxID=" + e.musicBoxId);
             eng::Log::Info("[开始放置] Character=" + name + ", MusicBoxID=" + e.musicBoxId);
+            // The object the player gave this performer during the replay goes back to its item.
+            if (c->id != MusicObjectData::kEmptyId && c->id != e.musicBoxId)
+                UpdateDragHandlerSelection(c->id, false);
             c->UpdateCharacter(e.musicBoxId);
             UpdateDragHandlerSelection(e.musicBoxId, true);
             // Started after the performer's own start-up routine, so after the same wait it runs
@@ -137,6 +140,8 @@ void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
         }
         case EventType::RemoveMusicBox:
             eng::Log::Info("[移除音乐盒] Character=" + name);
+            if (c->id != MusicObjectData::kEmptyId && c->id != e.musicBoxId)
+                UpdateDragHandlerSelection(c->id, false);
             c->UpdateCharacter(MusicObjectData::kEmptyId);
             UpdateDragHandlerSelection(e.musicBoxId, false);
             break;
