@@ -70,9 +70,10 @@ std::function<void()> Call(eng::Ref<T> target, void (T::*fn)()) {
 }
 
 // The set the stage will choose (the same rule as the stage controller), for the beat clock's tempo.
-int ChosenSet(eng::World& w, size_t sets) {
-    const int v =
-        w.GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0) : 0;
+int ChosenSet(eng::World& w, size_t sets, int codeSet) {
+    const int v = codeSet >= 0 ? codeSet
+                  : w.GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0)
+                                                      : 0;
     return v >= 0 && static_cast<size_t>(v) < sets ? v : 0;
 }
 
@@ -214,11 +215,11 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     SpectrumView::debugView =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets = MusicObjectDataSO::LoadAll();
-    // A share code plays on its own set, as the lobby's set buttons choose one.
-    if (!options.replayCode.empty() && w.GetSystem<eng::KeyValueStore>()) {
+    // A share code plays on its own set, without touching the player's stored choice.
+    int codeSet = -1;
+    if (!options.replayCode.empty()) {
         const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
-        if (code.recording)
-            eng::Prefs::SetInt(MusicGameManager::kSelectedVersionKey, code.recording->setIndex);
+        if (code.recording) codeSet = code.recording->setIndex;
     }
 
     eng::GameObject* cam = w.CreateObject("Main Camera");
@@ -261,7 +262,7 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     if (!sets.empty()) {
         auto* beat = w.CreateObject("BeatManager")->AddComponent<BeatManager>();
         beat->bpm =
-            static_cast<float>(60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size()))]->PhraseSeconds());
+            static_cast<float>(60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size(), codeSet))]->PhraseSeconds());
         scene->beat = beat;
     }
     w.CreateObject("AudioRecorder")->AddComponent<AudioRecorder>();
@@ -293,6 +294,7 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     // Last, so it finds every performer and item at its creation.
     auto* stage = w.CreateObject("MusicGameManager")->AddComponent<MusicGameManager>();
     stage->MusicObjectDatas = std::move(sets);
+    stage->setOverride = codeSet;
     stage->rotateTf = disc;
     stage->background = bg;
     stage->darkBg = eng::Resources::Load<eng::Sprite>("Music/UI/dark_background");

@@ -208,6 +208,7 @@ void AudioRecordManager::StopRecording() {
     eng::Log::Info("[录制结束] 总时长: " + F2(totalRecordTime) + "s");
     isRecording = false;
     ++recordingsMade;
+    lastRecordingEvents = static_cast<int>(audioEvents.size());
     Show(stopRecordBtn, false);
     Show(timerObject, false);
     SetText(timerText, "");

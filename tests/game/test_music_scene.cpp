@@ -13,6 +13,7 @@
 #include "app/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/autoplay_bot.h"
@@ -110,6 +111,7 @@ TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
     EXPECT_EQ(s["scene"], capy::kMusicSceneIndex);
     EXPECT_EQ(s["replay_code"], "ok");
     EXPECT_EQ(s["events_replayed"], r["events_recorded"]);
+    EXPECT_EQ(s["events_recorded"], 0) << "this run recorded nothing";
     EXPECT_EQ(s["share_code"], r["share_code"]);
     const std::vector<int16_t> shared = WavSamples(again.exportWav);
     ASSERT_LE(take.size() - shared.size(), 2u * 44u) << "the length is kept to the millisecond";
@@ -179,6 +181,7 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
               scene->stage->MusicObjectData->GetMusicObjectData("1")->audioClips[0]);
     world().TickSeconds(1.5);
     EXPECT_TRUE(scene->codeReplayDone());
+    EXPECT_FALSE(host_->store().HasKey("SelectedVersion")) << "the player's own choice is left alone";
 
     Press(*scene->backButton->gameObject());
     for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
