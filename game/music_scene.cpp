@@ -1,5 +1,6 @@
 #include "game/music_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -165,8 +166,12 @@ void MusicScene::OnDestroy() {
 void MusicScene::OnRecordingFinished() {
     const AudioRecordManager* rec = recorder.get();
     if (!rec) return;
-    shareCode_ = EncodePerformanceCode(rec->TakeRecording(), MusicStagePerformerIds());
-    eng::Log::Info("[MusicScene] 分享码: " + shareCode_);
+    std::string why;
+    shareCode_ = EncodePerformanceCode(rec->TakeRecording(), MusicStagePerformerIds(), &why);
+    if (shareCode_.empty())
+        eng::Log::Error("[MusicScene] 这段录音没有分享码: " + why);
+    else
+        eng::Log::Info("[MusicScene] 分享码: " + shareCode_);
     if (!options.exportWav.empty()) Export();
 }
 
@@ -185,7 +190,14 @@ void MusicScene::Export() {
     RenderSettings settings;
     settings.waitTime = s->waitTime;
     settings.bpm = beat ? beat->bpm : 0.0f;
-    const RenderedAudio audio = RenderRecording(rec->TakeRecording(), s->MusicObjectData, settings);
+    // The live replay skips events of performers this stage lacks: the render must not hear them.
+    PerformanceRecording take = rec->TakeRecording();
+    const std::vector<std::string>& onStage = MusicStagePerformerIds();
+    std::erase_if(take.events, [&onStage](const AudioRecordManager::AudioEvent& e) {
+        return e.eventType != AudioRecordManager::EventType::MuteAll &&
+               std::find(onStage.begin(), onStage.end(), e.characterId) == onStage.end();
+    });
+    const RenderedAudio audio = RenderRecording(take, s->MusicObjectData, settings);
     if (audio.samples.empty()) return fail("没有可渲染的录音");
     if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels))
         return fail("文件无法写入");

@@ -198,6 +198,34 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
     EXPECT_EQ(scene->stage->selectedVersion, 0);
 }
 
+// The WAV of a code is what its replay on this stage plays: a performer the stage lacks is skipped
+// by both, and the stage's own performer is heard in both.
+TEST_F(MusicSceneTest, TheWavOfACodeSkipsPerformersTheStageLacks) {
+    capy::PerformanceRecording rec;
+    rec.totalRecordTime = 3.0f;
+    rec.events = {{0.6f, "guest", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    capy::AppOptions o = StageOptions(false, 300);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    o.exportWav = TempPath("guest.wav");
+    Open(o);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    ASSERT_EQ(scene->wavPath(), o.exportWav);
+    const std::vector<int16_t> guest = WavSamples(o.exportWav);
+    ASSERT_FALSE(guest.empty());
+    EXPECT_TRUE(std::all_of(guest.begin(), guest.end(), [](int16_t v) { return v == 0; }))
+        << "the live replay finds no \"guest\" and plays nothing";
+
+    host_.reset();
+    rec.events.push_back({0.6f, "capy2", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0});
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    o.exportWav = TempPath("host.wav");
+    Open(o);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    const std::vector<int16_t> host = WavSamples(o.exportWav);
+    EXPECT_GT(*std::max_element(host.begin(), host.end()), 1000);
+}
+
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     capy::AppOptions o = StageOptions(false);
     o.scene = capy::kLobbySceneIndex;
