@@ -73,8 +73,9 @@ std::function<void()> Call(eng::Ref<T> target, void (T::*fn)()) {
 // The set the stage will choose (the same rule as the stage controller), for the beat clock's tempo.
 int ChosenSet(eng::World& w, size_t sets, int codeSet) {
     const int v = codeSet >= 0 ? codeSet
-                  : w.GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0)
-                                                      : 0;
+                  : w.GetSystem<eng::KeyValueStore>()
+                      ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0)
+                      : 0;
     return v >= 0 && static_cast<size_t>(v) < sets ? v : 0;
 }
 
@@ -273,8 +274,8 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
 
     if (!sets.empty()) {
         auto* beat = w.CreateObject("BeatManager")->AddComponent<BeatManager>();
-        beat->bpm =
-            static_cast<float>(60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size(), codeSet))]->PhraseSeconds());
+        beat->bpm = static_cast<float>(
+            60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size(), codeSet))]->PhraseSeconds());
         scene->beat = beat;
     }
     w.CreateObject("AudioRecorder")->AddComponent<AudioRecorder>();
