@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -24,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.events.size() > capy::kMaxCodeEvents || r.totalRecordTime > capy::kMaxCodeSeconds) std::abort();
     for (const auto& e : r.events)
         if (e.characterId.size() > capy::kMaxCodeIdLength || e.playTime > capy::kMaxCodeSeconds) std::abort();
-    const capy::DecodedPerformance again =
-        capy::DecodePerformanceCode(capy::EncodePerformanceCode(r, stage), stage);
+    // What a code held is within the limits, so it always makes a code again.
+    const std::string code = capy::EncodePerformanceCode(r, stage);
+    if (code.empty() || code.size() > capy::kMaxCodeLength) std::abort();
+    const capy::DecodedPerformance again = capy::DecodePerformanceCode(code, stage);
     if (!again.recording || !(*again.recording == r)) std::abort();
     return 0;
 }

@@ -230,7 +230,10 @@ RunReport MusicBot::Report(eng::World& world) {
     };
     r.outputFailed = scene && scene->exportFailed();
     r.extra["performers_playing"] = scene ? scene->performersPlaying() : 0;
-    r.extra["events_recorded"] = rec ? static_cast<int>(rec->audioEvents.size()) : 0;
+    // What this run recorded: the events of a --replay-code are replayed, not recorded.
+    r.extra["events_recorded"] = !rec               ? 0
+                                 : rec->isRecording ? static_cast<int>(rec->audioEvents.size())
+                                                    : rec->lastRecordingEvents;
     r.extra["events_replayed"] = rec ? rec->eventsReplayed : 0;
     r.extra["mix_peak"] = scene ? std::round(static_cast<double>(scene->mixPeak()) * 1e4) / 1e4 : 0.0;
     r.extra["record_seconds"] =

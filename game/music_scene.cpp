@@ -1,5 +1,6 @@
 #include "game/music_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -70,9 +71,11 @@ std::function<void()> Call(eng::Ref<T> target, void (T::*fn)()) {
 }
 
 // The set the stage will choose (the same rule as the stage controller), for the beat clock's tempo.
-int ChosenSet(eng::World& w, size_t sets) {
-    const int v =
-        w.GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0) : 0;
+int ChosenSet(eng::World& w, size_t sets, int codeSet) {
+    const int v = codeSet >= 0 ? codeSet
+                  : w.GetSystem<eng::KeyValueStore>()
+                      ? eng::Prefs::GetInt(MusicGameManager::kSelectedVersionKey, 0)
+                      : 0;
     return v >= 0 && static_cast<size_t>(v) < sets ? v : 0;
 }
 
@@ -164,8 +167,12 @@ void MusicScene::OnDestroy() {
 void MusicScene::OnRecordingFinished() {
     const AudioRecordManager* rec = recorder.get();
     if (!rec) return;
-    shareCode_ = EncodePerformanceCode(rec->TakeRecording(), MusicStagePerformerIds());
-    eng::Log::Info("[MusicScene] 分享码: " + shareCode_);
+    std::string why;
+    shareCode_ = EncodePerformanceCode(rec->TakeRecording(), MusicStagePerformerIds(), &why);
+    if (shareCode_.empty())
+        eng::Log::Error("[MusicScene] 这段录音没有分享码: " + why);
+    else
+        eng::Log::Info("[MusicScene] 分享码: " + shareCode_);
     if (!options.exportWav.empty()) Export();
 }
 
@@ -184,7 +191,14 @@ void MusicScene::Export() {
     RenderSettings settings;
     settings.waitTime = s->waitTime;
     settings.bpm = beat ? beat->bpm : 0.0f;
-    const RenderedAudio audio = RenderRecording(rec->TakeRecording(), s->MusicObjectData, settings);
+    // The live replay skips events of performers this stage lacks: the render must not hear them.
+    PerformanceRecording take = rec->TakeRecording();
+    const std::vector<std::string>& onStage = MusicStagePerformerIds();
+    std::erase_if(take.events, [&onStage](const AudioRecordManager::AudioEvent& e) {
+        return e.eventType != AudioRecordManager::EventType::MuteAll &&
+               std::find(onStage.begin(), onStage.end(), e.characterId) == onStage.end();
+    });
+    const RenderedAudio audio = RenderRecording(take, s->MusicObjectData, settings);
     if (audio.samples.empty()) return fail("没有可渲染的录音");
     if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels))
         return fail("文件无法写入");
@@ -214,11 +228,11 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     SpectrumView::debugView =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets = MusicObjectDataSO::LoadAll();
-    // A share code plays on its own set, as the lobby's set buttons choose one.
-    if (!options.replayCode.empty() && w.GetSystem<eng::KeyValueStore>()) {
+    // A share code plays on its own set, without touching the player's stored choice.
+    int codeSet = -1;
+    if (!options.replayCode.empty()) {
         const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
-        if (code.recording)
-            eng::Prefs::SetInt(MusicGameManager::kSelectedVersionKey, code.recording->setIndex);
+        if (code.recording) codeSet = code.recording->setIndex;
     }
 
     eng::GameObject* cam = w.CreateObject("Main Camera");
@@ -260,8 +274,8 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
 
     if (!sets.empty()) {
         auto* beat = w.CreateObject("BeatManager")->AddComponent<BeatManager>();
-        beat->bpm =
-            static_cast<float>(60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size()))]->PhraseSeconds());
+        beat->bpm = static_cast<float>(
+            60.0 / sets[static_cast<size_t>(ChosenSet(w, sets.size(), codeSet))]->PhraseSeconds());
         scene->beat = beat;
     }
     w.CreateObject("AudioRecorder")->AddComponent<AudioRecorder>();
@@ -293,6 +307,7 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     // Last, so it finds every performer and item at its creation.
     auto* stage = w.CreateObject("MusicGameManager")->AddComponent<MusicGameManager>();
     stage->MusicObjectDatas = std::move(sets);
+    stage->setOverride = codeSet;
     stage->rotateTf = disc;
     stage->background = bg;
     stage->darkBg = eng::Resources::Load<eng::Sprite>("Music/UI/dark_background");

@@ -117,7 +117,8 @@ void AudioRecordManager::RecordEvent(const std::string& characterId, const std::
             return;
     }
     int clipIndex = -1;
-    if (const Character* c = FindCharacterById(characterId)) {
+    const Character* c = eventType == EventType::MuteAll ? nullptr : FindCharacterById(characterId);
+    if (c) {
         const eng::AudioSource* src = c->audioSource.get();
         const MusicGameManager* stage = MusicGameManager::Instance();
         const MusicObjectDataSO* set = stage ? stage->MusicObjectData.get() : nullptr;
@@ -182,6 +183,16 @@ void AudioRecordManager::StartRecording() {
     audioEvents.clear();
     recordStartTime = now();
     isRecording = true;
+    // The count-in emptied the stage, but the player may have dropped objects or muted since: the
+    // recording starts from what the stage holds now, or its replay would miss them.
+    for (const eng::Ref<Character>& ref : characters) {
+        const Character* c = ref.get();
+        if (!c || c->id == MusicObjectData::kEmptyId) continue;
+        RecordEvent(c->characterId, c->id, EventType::PlaceMusicBox);
+        if (!c->isAudible()) RecordEvent(c->characterId, c->id, EventType::Mute);
+    }
+    if (const MusicGameManager* stage = MusicGameManager::Instance(); stage && stage->isMute)
+        RecordEvent("", "1", EventType::MuteAll);
     const BeatManager* beat = world().FindObjectOfType<BeatManager>();
     beatPhase = beat ? beat->nextBeatTime - beat->dspTime() : -1.0;
     Show(stopRecordBtn, true);
@@ -208,6 +219,7 @@ void AudioRecordManager::StopRecording() {
     eng::Log::Info("[录制结束] 总时长: " + F2(totalRecordTime) + "s");
     isRecording = false;
     ++recordingsMade;
+    lastRecordingEvents = static_cast<int>(audioEvents.size());
     Show(stopRecordBtn, false);
     Show(timerObject, false);
     SetText(timerText, "");

@@ -85,6 +85,8 @@ class AudioRecordManager : public eng::Component, public PerformanceRecorder {
     // replay restarts the loops on the same beats; -1 without a beat clock.
     double beatPhase = -1.0;
     int recordingsMade = 0;  // recordings finished in this stage
+    // Events the last recording finished on this stage kept (a loaded recording is not counted).
+    int lastRecordingEvents = 0;
     int eventsReplayed = 0;  // events executed by replays in this stage
 
     void Awake() override;

@@ -115,6 +115,16 @@ eng::Routine AudioRecordManager::Replay() {
 }
 
 void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
+    if (e.eventType == EventType::MuteAll) {
+        // The stage lands where the press left it; the performers' own reports of the press, replayed
+        // beside it, then change nothing more.
+        ++eventsReplayed;
+        const bool on = e.musicBoxId == "1";
+        eng::Log::Info(std::string("[全部静音] ") + (on ? "开" : "关"));
+        if (MusicGameManager* stage = MusicGameManager::Instance(); stage && stage->isMute != on)
+            stage->MuteAll();
+        return;
+    }
     Character* c = FindCharacterById(e.characterId);
     if (!c) {
         eng::Log::Error("[错误] 未找到Character: " + e.characterId);
@@ -126,8 +136,20 @@ void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
                    "目标事件类型=" + std::string(EventTypeName(e.eventType)));
     switch (e.eventType) {
         case EventType::PlaceMusicBox: {
+            // An object the set lacks has no item to give it back to: the performer would hold it
+            // for good.
+            const MusicGameManager* stage = MusicGameManager::Instance();
+            const MusicObjectDataSO* set = stage ? stage->MusicObjectData.get() : nullptr;
+            if (set && e.musicBoxId != MusicObjectData::kEmptyId && !set->GetMusicObjectData(e.musicBoxId)) {
+                eng::Log::Warning("[警告] 音乐配置中没有音乐盒 " + e.musicBoxId +
+                                  "，跳过放置 Character=" + name);
+                break;
+            }
             eng::Log::Info("[放置音乐盒] Character=" + name + ", MusicBoxID=" + e.musicBoxId);
             eng::Log::Info("[开始放置] Character=" + name + ", MusicBoxID=" + e.musicBoxId);
+            // The object the player gave this performer during the replay goes back to its item.
+            if (c->id != MusicObjectData::kEmptyId && c->id != e.musicBoxId)
+                UpdateDragHandlerSelection(c->id, false);
             c->UpdateCharacter(e.musicBoxId);
             UpdateDragHandlerSelection(e.musicBoxId, true);
             // Started after the performer's own start-up routine, so after the same wait it runs
@@ -137,6 +159,8 @@ void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
         }
         case EventType::RemoveMusicBox:
             eng::Log::Info("[移除音乐盒] Character=" + name);
+            if (c->id != MusicObjectData::kEmptyId && c->id != e.musicBoxId)
+                UpdateDragHandlerSelection(c->id, false);
             c->UpdateCharacter(MusicObjectData::kEmptyId);
             UpdateDragHandlerSelection(e.musicBoxId, false);
             break;
@@ -152,6 +176,8 @@ void AudioRecordManager::ExecuteEvent(const AudioEvent& e) {
             eng::Log::Info("[静音其他] 触发Character=" + name);
             c->MuteOtherToggle();
             break;
+        case EventType::MuteAll:
+            break;  // handled above
     }
 }
 

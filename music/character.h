@@ -96,6 +96,8 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     void MuteOtherToggle();
     bool isAudible() const;
     bool isSoloing() const { return soloing_; }
+    // The sink-and-rise of a give-back is under way (presses wait for it to end).
+    bool isGivingBack() const;
     // Counts UpdateCharacter calls, so a caller can tell whether the assignment it made still holds.
     int assignments() const { return assignments_; }
 
@@ -130,6 +132,7 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     std::shared_ptr<MusicObjectDataSO> entrySet_;  // the set musicObjectData points into
     bool playWhenAudible_ = false;
     bool soloing_ = false;
+    eng::RoutineHandle giveBack_;
     int assignments_ = 0;
     std::vector<eng::Ref<Character>> soloMuted_;
 };

@@ -12,12 +12,20 @@
 namespace capy {
 
 void Character::PushThis() {
-    if (id == MusicObjectData::kEmptyId) return;
+    // One give-back at a time: a second one would empty the performer again after the player had
+    // handed it the freed item anew, leaving that item in use on nobody.
+    if (id == MusicObjectData::kEmptyId || isGivingBack()) return;
+    bool freed = false;
     for (DragHandler* item : world().FindObjectsOfType<DragHandler>(true)) {
         if (item->id != id) continue;
         item->isSelected = false;
-        StartCoroutine(SinkAndRise());
+        freed = true;
     }
+    if (freed) giveBack_ = StartCoroutine(SinkAndRise());
+}
+
+bool Character::isGivingBack() const {
+    return giveBack_ && !world().RoutineFinished(giveBack_.id);
 }
 
 void Character::OnPointerDown(const eng::PointerEventData&) {

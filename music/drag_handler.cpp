@@ -143,7 +143,9 @@ void DragHandler::SetTarget(Character* c) {
         if (!c) targetCharacter.reset();
         return;
     }
-    if (Character* old = targetCharacter.get()) old->UpdateSprite(false);
+    // A target filled meanwhile (a replay placed an object on it) has dropped the highlight itself;
+    // un-highlighting it now would take its object's animations away.
+    if (Character* old = targetCharacter.get(); old && old->isSelecting) old->UpdateSprite(false);
     targetCharacter = c;
     if (c) c->UpdateSprite(true);
 }
@@ -157,6 +159,11 @@ void DragHandler::OnEndDrag(const eng::PointerEventData&) {
     LetHitsThrough(false);
     GoHome();
     Character* target = targetCharacter.get();
+    if (target && target->id != MusicObjectData::kEmptyId) {
+        // Filled while the item hovered over it: taking its object would leave that one's item in use.
+        SetTarget(nullptr);
+        target = nullptr;
+    }
     if (target && id != MusicObjectData::kDarkModeId) {
         eng::Log::Info("放置音乐盒子 " + id + " 到 Character " + target->characterId);
         target->UpdateCharacter(id);

@@ -40,8 +40,10 @@ void MusicGameManager::Collect() {
 
 void MusicGameManager::Start() {
     // Without a store (a bare test world) there is nothing to read: the first set plays.
-    const int selected =
-        world().GetSystem<eng::KeyValueStore>() ? eng::Prefs::GetInt(kSelectedVersionKey, 0) : 0;
+    const int selected = setOverride >= 0 ? setOverride
+                         : world().GetSystem<eng::KeyValueStore>()
+                             ? eng::Prefs::GetInt(kSelectedVersionKey, 0)
+                             : 0;
     MusicObjectData = GetMusicObjectData(selected);
     selectedVersion = selected;
     if (!MusicObjectData && selected != 0 && !MusicObjectDatas.empty()) {

@@ -54,6 +54,9 @@ class MusicGameManager : public eng::Component {
     bool isPaused = false;
     eng::Ref<StageCelebration> celebration;  // the combo's light and jingle; optional
     int selectedVersion = 0;                 // index of the active set in MusicObjectDatas
+    // A set chosen by whoever opens the stage (a share code plays on its own) in place of the
+    // player's stored choice, which it leaves alone; -1: the stored choice.
+    int setOverride = -1;
 
     void Awake() override;
     // Chooses the active set, re-skins the interface and starts every item (before any performer

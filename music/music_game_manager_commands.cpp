@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "music/character.h"
 #include "music/music_game_manager.h"
+#include "music/performance_recorder.h"
 
 namespace capy {
 
@@ -67,6 +68,9 @@ void MusicGameManager::MuteAll() {
             c->Mute();
     }
     isMute = !isMute;
+    // After the performers' own reports, so a replay of the press finds them done.
+    if (PerformanceRecorder* r = PerformanceRecorder::Instance())
+        r->RecordEvent("", isMute ? "1" : "0", PerformanceRecorder::EventType::MuteAll);
 }
 
 void MusicGameManager::PushAll() {

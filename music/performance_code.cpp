@@ -1,5 +1,6 @@
 #include "music/performance_code.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "CAPY-";
 constexpr uint8_t kVersion = 1;
+constexpr uint8_t kVersionMuteAll = 2;  // also holds the stage-wide mute all events
 constexpr uint8_t kPerformerByName = 31;
 constexpr uint8_t kObjectByName = 255;
 constexpr int kMaxPlainObject = 253;  // ids "0".."253" travel as one byte
@@ -32,10 +34,10 @@ void PutVarint(std::vector<uint8_t>& out, uint64_t v) {
     out.push_back(static_cast<uint8_t>(v));
 }
 
+// `s` is at most kMaxCodeIdLength bytes (the encoder refuses longer ones).
 void PutText(std::vector<uint8_t>& out, const std::string& s) {
-    const size_t n = std::min(s.size(), kMaxCodeIdLength);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    out.push_back(static_cast<uint8_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
 }
 
 uint64_t Millis(double seconds) {
@@ -68,8 +70,8 @@ std::string Base64(const std::vector<uint8_t>& in) {
     return out;
 }
 
+// False on a letter outside the alphabet; the caller rules out lengths of 1 mod 4 first.
 bool Unbase64(std::string_view in, std::vector<uint8_t>& out) {
-    if (in.size() % 4 == 1) return false;
     uint32_t acc = 0;
     int bits = 0;
     for (char c : in) {
@@ -145,22 +147,64 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// Why `recording` cannot travel as a code, or empty.
+std::string CodeLimitBroken(const PerformanceRecording& r) {
+    const uint64_t maxMillis = static_cast<uint64_t>(kMaxCodeSeconds * 1000.0f);
+    std::string limit = std::to_string(static_cast<int>(kMaxCodeSeconds));
+    limit += " s";
+    if (r.setIndex < 0 || r.setIndex > 255)
+        return "its set index " + std::to_string(r.setIndex) + " is not 0..255";
+    if (!(r.totalRecordTime <= kMaxCodeSeconds) || Millis(r.totalRecordTime) > maxMillis)
+        return "it lasts longer than " + limit;
+    if (r.events.size() > kMaxCodeEvents)
+        return "it holds " + std::to_string(r.events.size()) + " events, more than " +
+               std::to_string(kMaxCodeEvents);
+    if (!(r.beatPhase < 0.0 || r.beatPhase <= kMaxCodeSeconds)) return "its beat phase is out of range";
+    for (size_t i = 0; i < r.events.size(); ++i) {
+        const AudioRecordManager::AudioEvent& e = r.events[i];
+        std::string which = "event ";
+        which += std::to_string(i + 1);
+        if (!(e.playTime <= kMaxCodeSeconds) || Millis(e.playTime) > maxMillis)
+            return which + " comes later than " + limit;
+        if (e.characterId.size() > kMaxCodeIdLength || e.musicBoxId.size() > kMaxCodeIdLength)
+            return which + " names an id longer than " + std::to_string(kMaxCodeIdLength) + " bytes";
+        if (e.clipIndex > kMaxCodeClipIndex) return which + " has clip index " + std::to_string(e.clipIndex);
+        if (static_cast<int>(e.eventType) < 0 ||
+            static_cast<int>(e.eventType) > static_cast<int>(PerformanceRecorder::EventType::MuteAll))
+            return which + " has an unknown type";
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string EncodePerformanceCode(const PerformanceRecording& recording,
-                                  const std::vector<std::string>& performers) {
+                                  const std::vector<std::string>& performers, std::string* error) {
+    if (std::string why = CodeLimitBroken(recording); !why.empty()) {
+        if (error) *error = "the recording cannot be shared: " + why;
+        return {};
+    }
+    if (error) error->clear();
+    const bool muteAll = std::any_of(recording.events.begin(), recording.events.end(),
+                                     [](const AudioRecordManager::AudioEvent& e) {
+                                         return e.eventType == PerformanceRecorder::EventType::MuteAll;
+                                     });
     std::vector<uint8_t> b;
-    b.push_back(kVersion);
-    b.push_back(static_cast<uint8_t>(std::clamp(recording.setIndex, 0, 255)));
-    PutVarint(b, Millis(std::min(recording.totalRecordTime, kMaxCodeSeconds)));
+    b.push_back(muteAll ? kVersionMuteAll : kVersion);
+    b.push_back(static_cast<uint8_t>(recording.setIndex));
+    PutVarint(b, Millis(recording.totalRecordTime));
     PutVarint(b, recording.beatPhase >= 0.0
                      ? static_cast<uint64_t>(std::llround(recording.beatPhase * 1e6)) + 1
                      : 0);
-    const size_t count = std::min(recording.events.size(), kMaxCodeEvents);
+    const size_t count = recording.events.size();
     PutVarint(b, count);
     uint64_t previous = 0;
     for (size_t i = 0; i < count; ++i) {
         const AudioRecordManager::AudioEvent& e = recording.events[i];
         // Times never go back (the replay sorts them anyway); a clamp keeps deltas unsigned.
-        const uint64_t t = std::max(previous, Millis(std::min(e.playTime, kMaxCodeSeconds)));
+        const uint64_t t = std::max(previous, Millis(e.playTime));
         PutVarint(b, t - previous);
         previous = t;
         uint8_t performer = kPerformerByName;
@@ -193,7 +237,10 @@ DecodedPerformance DecodePerformanceCode(std::string_view code, const std::vecto
     if (code.size() > kMaxCodeLength) return Refuse("the code is too long");
     if (!code.starts_with(kPrefix)) return Refuse("the code does not start with " + std::string(kPrefix));
     std::vector<uint8_t> b;
-    if (!Unbase64(code.substr(kPrefix.size()), b)) return Refuse("the code has letters a code never holds");
+    const std::string_view letters = code.substr(kPrefix.size());
+    // Three bytes make four letters, a last one or two bytes two or three: one letter alone is none.
+    if (letters.size() % 4 == 1) return Refuse("the code is cut short or has a letter too many");
+    if (!Unbase64(letters, b)) return Refuse("the code has letters a code never holds");
     if (b.size() < 3) return Refuse("the code is too short");
     const uint16_t stored = static_cast<uint16_t>((b[b.size() - 2] << 8) | b.back());
     b.resize(b.size() - 2);
@@ -205,7 +252,8 @@ DecodedPerformance DecodePerformanceCode(std::string_view code, const std::vecto
     uint64_t total = 0, phase = 0, count = 0;
     const uint64_t maxMillis = static_cast<uint64_t>(kMaxCodeSeconds * 1000.0f);
     if (!r.Byte(version)) return Refuse("the code is too short");
-    if (version != kVersion) return Refuse("the code is of version " + std::to_string(version) + ", not 1");
+    if (version != kVersion && version != kVersionMuteAll)
+        return Refuse("the code is of version " + std::to_string(version) + ", not 1 or 2");
     if (!r.Byte(set) || !r.Varint(total, maxMillis) || !r.Varint(phase, maxMillis * 1000 + 1) ||
         !r.Varint(count, kMaxCodeEvents))
         return Refuse("the code's header is cut short or out of range");
@@ -221,7 +269,9 @@ DecodedPerformance DecodePerformanceCode(std::string_view code, const std::vecto
         AudioRecordManager::AudioEvent e;
         e.playTime = static_cast<float>(t) / 1000.0f;
         const uint8_t type = head & 7;
-        if (type > static_cast<uint8_t>(PerformanceRecorder::EventType::MuteOthers))
+        const auto newest = version == kVersion ? PerformanceRecorder::EventType::MuteOthers
+                                                : PerformanceRecorder::EventType::MuteAll;
+        if (type > static_cast<uint8_t>(newest))
             return Refuse("event " + std::to_string(i + 1) + " has an unknown type");
         e.eventType = static_cast<PerformanceRecorder::EventType>(type);
         const uint8_t performer = head >> 3;
@@ -240,7 +290,9 @@ DecodedPerformance DecodePerformanceCode(std::string_view code, const std::vecto
         } else if (object > 0) {
             e.musicBoxId = std::to_string(object - 1);
         }
-        if (!r.Byte(clip) || clip == 255) return Refuse("event " + std::to_string(i + 1) + " is cut short");
+        if (!r.Byte(clip)) return Refuse("event " + std::to_string(i + 1) + " is cut short");
+        if (clip > kMaxCodeClipIndex + 1)
+            return Refuse("event " + std::to_string(i + 1) + " has a clip index a code never holds");
         e.clipIndex = static_cast<int>(clip) - 1;
         rec.events.push_back(std::move(e));
     }

@@ -3,7 +3,8 @@
 // played on), and the share code: a short text that carries one to another player, who plays it
 // back with --replay-code.
 //
-// The code is "CAPY-" and the URL-safe base64 (no padding) of: a version byte (1), the set index,
+// The code is "CAPY-" and the URL-safe base64 (no padding) of: a version byte (1; 2 when the
+// recording holds a stage-wide mute all, which older readers do not know), the set index,
 // the length in milliseconds, the beat phase in microseconds + 1 (0: none), the event count, then
 // per event the milliseconds since the previous one, one byte of event type (low 3 bits) and
 // performer (the rest: its index in the stage's performer list, 31 = its id as text follows), the
@@ -28,16 +29,19 @@ struct PerformanceRecording {
     friend bool operator==(const PerformanceRecording&, const PerformanceRecording&) = default;
 };
 
-// Limits a code must keep (a code outside them is refused).
-inline constexpr size_t kMaxCodeEvents = 4096;
-inline constexpr size_t kMaxCodeIdLength = 64;
-inline constexpr float kMaxCodeSeconds = 600.0f;
-inline constexpr size_t kMaxCodeLength = 64 * 1024;
+// Limits a code must keep; a recording or code outside them is refused. They bound what a code can
+// make the stage and the WAV export do: the stage records 30 s, a code holds twice that.
+inline constexpr size_t kMaxCodeEvents = 1024;
+inline constexpr size_t kMaxCodeIdLength = 64;   // bytes of a performer or object id
+inline constexpr float kMaxCodeSeconds = 60.0f;  // the recording's length and its events' times
+inline constexpr size_t kMaxCodeLength = 8192;   // letters; 1024 events of the stage's own fit
+inline constexpr int kMaxCodeClipIndex = 253;
 
 // The code of `recording`; `performers` are the stage's characterIds in order (performers not in
-// it travel by name).
+// it travel by name). A recording outside the limits above gets no code: the answer is empty and
+// `error` (when given) says why; nothing is cut short.
 std::string EncodePerformanceCode(const PerformanceRecording& recording,
-                                  const std::vector<std::string>& performers);
+                                  const std::vector<std::string>& performers, std::string* error = nullptr);
 
 struct DecodedPerformance {
     std::optional<PerformanceRecording> recording;

@@ -33,6 +33,8 @@ std::string_view EventTypeName(PerformanceRecorder::EventType type) {
             return "UnMute";
         case PerformanceRecorder::EventType::MuteOthers:
             return "MuteOthers";
+        case PerformanceRecorder::EventType::MuteAll:
+            return "MuteAll";
     }
     return "Unknown";
 }

@@ -25,6 +25,9 @@ class PerformanceRecorder {
         Mute = 2,            // an audible performer was muted
         UnMute = 3,          // a muted performer was unmuted
         MuteOthers = 4,      // the mute-the-others control was pressed
+        // The stage's mute all was pressed (after the performers' own reports of that press);
+        // characterId is empty, musicBoxId "1" when it turned mute all on, "0" when off.
+        MuteAll = 5,
     };
 
     virtual ~PerformanceRecorder() = default;

@@ -49,7 +49,9 @@ RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared
         eng::BuildScope scope(world);
         std::vector<std::string> ids;
         for (const AudioRecordManager::AudioEvent& e : recording.events)
-            if (std::find(ids.begin(), ids.end(), e.characterId) == ids.end()) ids.push_back(e.characterId);
+            if (e.eventType != AudioRecordManager::EventType::MuteAll &&  // the stage's, no performer's
+                std::find(ids.begin(), ids.end(), e.characterId) == ids.end())
+                ids.push_back(e.characterId);
         for (size_t i = 0; i < ids.size(); ++i) {
             eng::GameObject* p = eng::Instantiate(kCharacterTemplate, {static_cast<float>(i), 0.0f, 0.0f},
                                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -13,6 +13,7 @@
 #include "app/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/autoplay_bot.h"
@@ -110,6 +111,7 @@ TEST_F(MusicSceneTest, TheBotRecordsReplaysAndExportsThroughThePointerPath) {
     EXPECT_EQ(s["scene"], capy::kMusicSceneIndex);
     EXPECT_EQ(s["replay_code"], "ok");
     EXPECT_EQ(s["events_replayed"], r["events_recorded"]);
+    EXPECT_EQ(s["events_recorded"], 0) << "this run recorded nothing";
     EXPECT_EQ(s["share_code"], r["share_code"]);
     const std::vector<int16_t> shared = WavSamples(again.exportWav);
     ASSERT_LE(take.size() - shared.size(), 2u * 44u) << "the length is kept to the millisecond";
@@ -179,6 +181,7 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
               scene->stage->MusicObjectData->GetMusicObjectData("1")->audioClips[0]);
     world().TickSeconds(1.5);
     EXPECT_TRUE(scene->codeReplayDone());
+    EXPECT_FALSE(host_->store().HasKey("SelectedVersion")) << "the player's own choice is left alone";
 
     Press(*scene->backButton->gameObject());
     for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
@@ -193,6 +196,34 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
     EXPECT_EQ(scene->replayCodeState(), "");
     EXPECT_FALSE(scene->recorder->isReplaying);
     EXPECT_EQ(scene->stage->selectedVersion, 0);
+}
+
+// The WAV of a code is what its replay on this stage plays: a performer the stage lacks is skipped
+// by both, and the stage's own performer is heard in both.
+TEST_F(MusicSceneTest, TheWavOfACodeSkipsPerformersTheStageLacks) {
+    capy::PerformanceRecording rec;
+    rec.totalRecordTime = 3.0f;
+    rec.events = {{0.6f, "guest", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    capy::AppOptions o = StageOptions(false, 300);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    o.exportWav = TempPath("guest.wav");
+    Open(o);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    ASSERT_EQ(scene->wavPath(), o.exportWav);
+    const std::vector<int16_t> guest = WavSamples(o.exportWav);
+    ASSERT_FALSE(guest.empty());
+    EXPECT_TRUE(std::all_of(guest.begin(), guest.end(), [](int16_t v) { return v == 0; }))
+        << "the live replay finds no \"guest\" and plays nothing";
+
+    host_.reset();
+    rec.events.push_back({0.6f, "capy2", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0});
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    o.exportWav = TempPath("host.wav");
+    Open(o);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    const std::vector<int16_t> host = WavSamples(o.exportWav);
+    EXPECT_GT(*std::max_element(host.begin(), host.end()), 1000);
 }
 
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {

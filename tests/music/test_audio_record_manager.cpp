@@ -149,6 +149,91 @@ TEST_F(RecorderTest, TheRecordingClearsTheStageAndKeepsWhatHappensWithTheClipHea
     EXPECT_EQ(r->audioEvents.size(), 2u);
 }
 
+// What the player did during the count-in is part of the take: it starts from the stage as it is
+// when the recording begins, with the clip each performer plays.
+TEST_F(RecorderTest, ADropDuringTheCountInIsRecordedAtTheStart) {
+    Item(kHigh);
+    Item(kLow);
+    Character* a = Performer("A");
+    Character* b = Performer("B");
+    Performer("C");
+    AudioRecordManager* r = MakeRecorder();
+    TickSeconds(0.3);
+    r->StartRecordProcess();
+    TickSeconds(0.5);
+    a->UpdateCharacter(kHigh);  // dropped during the count-in
+    TickSeconds(stage->waitTime + 0.1);
+    a->Mute();
+    b->UpdateCharacter(kLow);  // too late for its start-up to end before the count-in does
+    while (!r->isRecording) Tick();
+    TickSeconds(stage->waitTime + 1.0);
+    r->StopRecording();
+    ASSERT_EQ(r->audioEvents.size(), 3u);
+    EXPECT_EQ(r->audioEvents[0], (Event{0.0f, "A", kHigh, EventType::PlaceMusicBox, 0}));
+    EXPECT_EQ(r->audioEvents[1], (Event{0.0f, "A", kHigh, EventType::Mute, 0}));
+    EXPECT_EQ(r->audioEvents[2], (Event{0.0f, "B", kLow, EventType::PlaceMusicBox, 0}))
+        << "the clip it started";
+
+    TickSeconds(0.6);
+    r->StartReplay();
+    TickSeconds(AudioRecordManager::kReplayLead + stage->waitTime + 0.1);
+    EXPECT_EQ(a->id, kHigh);
+    EXPECT_FALSE(a->isAudible());
+    EXPECT_EQ(b->id, kLow);
+    EXPECT_TRUE(b->audioSource->isPlaying());
+}
+
+// Mute all is part of the take: the replay puts the stage's mute all where the press left it, so
+// the control and the spinning record show it too.
+TEST_F(RecorderTest, MuteAllIsRecordedAndReplayed) {
+    Item(kHigh);
+    Character* a = Performer("A");
+    AudioRecordManager* r = MakeRecorder();
+    stage->Collect();
+    TickSeconds(0.3);
+    CountIn(r);
+    a->UpdateCharacter(kHigh);
+    TickSeconds(1.0);
+    stage->MuteAll();
+    TickSeconds(1.0);
+    r->StopRecording();
+    ASSERT_FALSE(r->audioEvents.empty());
+    EXPECT_EQ(r->audioEvents.back(), (Event{r->audioEvents.back().playTime, "", "1", EventType::MuteAll}));
+    EXPECT_FALSE(log.Contains(eng::LogLevel::Warning, "[警告] 未找到Character: "));
+    stage->MuteAll();  // after the take: mute all off again
+    ASSERT_FALSE(stage->isMute);
+
+    TickSeconds(0.6);
+    r->StartReplay();
+    TickSeconds(AudioRecordManager::kReplayLead + 0.2);
+    EXPECT_FALSE(stage->isMute);
+    TickSeconds(0.6);
+    EXPECT_TRUE(stage->isMute);
+    EXPECT_FALSE(a->isAudible());
+    EXPECT_TRUE(log.Contains("[全部静音] 开"));
+}
+
+// A code may name an object the set lacks: no item could ever take it back, so the replay does
+// not place it, and the performer is free when the replay ends.
+TEST_F(RecorderTest, AReplayedObjectTheSetLacksIsNotPlaced) {
+    Item(kHigh);
+    Character* a = Performer("A");
+    AudioRecordManager* r = MakeRecorder();
+    TickSeconds(0.3);
+    capy::PerformanceRecording take;
+    take.totalRecordTime = 2.0f;
+    take.events = {E(0.6f, "A", "99", EventType::PlaceMusicBox, 0)};
+    ASSERT_TRUE(r->LoadRecording(take));
+    r->StartReplay();
+    TickSeconds(1.0);
+    EXPECT_EQ(a->id, "0");
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "音乐配置中没有音乐盒 99"));
+    TickSeconds(2.0);
+    EXPECT_FALSE(r->isReplaying);
+    EXPECT_EQ(a->id, "0");
+    EXPECT_FALSE(a->tipMenu->activeSelf());
+}
+
 struct DuplicateCase {
     const char* name;
     std::vector<std::pair<float, Report>> reports;  // seconds after the previous, the report

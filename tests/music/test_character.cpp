@@ -283,6 +283,31 @@ TEST_F(PerformerTest, GiveBackNeedsAHeldObjectAndAnItemCarryingIt) {
     EXPECT_FALSE(item->isSelected);
 }
 
+// A double tap gives back once: the object the player hands over again just after the first
+// give-back emptied the performer stays, and so does its item's "in use".
+TEST_F(PerformerTest, ASecondPressDuringAGiveBackDoesNothing) {
+    capy::DragHandler* item = Item(kHigh);
+    Character* c = Performer("Drummer", "0", {0.0f, 1.0f, 0.0f});
+    Initialise();
+    Perform(c, kHigh);
+    c->OnPointerDown({});
+    TickFrames(6);
+    c->OnPointerDown({});
+    TickFrames(14);  // past 0.3 s: the first give-back has emptied it
+    ASSERT_EQ(c->id, "0");
+    c->UpdateCharacter(kHigh);  // the freed item dropped on it again
+    item->isSelected = true;
+    TickFrames(30);
+    EXPECT_EQ(c->id, kHigh);
+    EXPECT_TRUE(item->isSelected);
+    EXPECT_GE(c->transform().position().y, 0.5f) << "one sink, one rise";
+    EXPECT_FALSE(c->isGivingBack());
+    c->PushThis();  // and the next give-back works
+    TickFrames(40);
+    EXPECT_EQ(c->id, "0");
+    EXPECT_FALSE(item->isSelected);
+}
+
 TEST_F(PerformerTest, GivingBackDuringTheWaitLeavesTheEmptyLookAndNoSound) {
     Item(kHigh);
     Character* c = Performer("Drummer");

@@ -9,6 +9,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "music/audio_record_manager.h"
+#include "music/performance_code.h"
 #include "tests/music/music_fixture.h"
 
 namespace musictest {
@@ -181,6 +183,41 @@ INSTANTIATE_TEST_SUITE_P(
                           "OtherTagsAreIgnored", {{{20.0f, 0.0f}, "0", "Untagged"}, {{150.0f, 0.0f}}}, 1},
                       ChoiceCase{"ATieKeepsTheEarlier", {{{-100.0f, 0.0f}}, {{100.0f, 0.0f}}}, 0}),
     [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
+
+// A replay that fills performers the player is using: the one under a held item keeps the replay's
+// object and its animations when the item is let go, and the object the player had dropped on the
+// other goes back to its item. No item is left "in use" on nobody.
+TEST_F(DragTest, AReplayFillingTheStageLeavesNoItemInUseOnNobody) {
+    Character* seat = Performer("Seat", "0", {1.0f, 2.0f, 0.0f});
+    Character* other = Performer("Other", "0", {-2.0f, -2.0f, 0.0f});
+    DragHandler* held = TrayItem(kTwoClips, {100.0f, 100.0f});
+    DragHandler* dropped = TrayItem(kHigh, {250.0f, 100.0f});
+    TrayItem(kLow, {400.0f, 100.0f});
+    auto* recorder = world().CreateObject("Recorder")->AddComponent<capy::AudioRecordManager>();
+    Open();
+    capy::PerformanceRecording take;
+    take.totalRecordTime = 4.0f;
+    take.events = {{0.6f, "Seat", kLow, EventType::PlaceMusicBox, 0},
+                   {1.0f, "Other", kSilent, EventType::PlaceMusicBox, 0}};
+    ASSERT_TRUE(recorder->LoadRecording(take));
+    recorder->StartReplay();
+    const double start = world().time().time;
+
+    DragTo({250.0f, 100.0f}, ScreenOf(other));
+    Release(ScreenOf(other));
+    ASSERT_EQ(other->id, kHigh);
+    DragTo({100.0f, 100.0f}, ScreenOf(seat));
+    ASSERT_TRUE(seat->isSelecting);
+    RunUntil(start + 3.2);  // the replay fills both, and Seat's sound has started
+    ASSERT_EQ(seat->id, kLow);
+    EXPECT_EQ(other->id, kSilent);
+    EXPECT_FALSE(dropped->isSelected);
+    Release(ScreenOf(seat));
+    EXPECT_EQ(seat->id, kLow);
+    EXPECT_FALSE(held->isSelected);
+    EXPECT_EQ(seat->animator->runtimeAnimatorController(), Entry(kLow).animatorController);
+    EXPECT_EQ(seat->spriteRenderer->sprite, Entry(kLow).sprite_normal);
+}
 
 TEST_F(DragTest, TheRadiusIsStrict) {
     Character* seat = Performer("Seat", "0", {1.5f, 0.5f, 0.0f});

@@ -63,8 +63,6 @@ TEST(PerformanceCode, BadCodesAreRefusedWithAReason) {
     const std::string good = EncodePerformanceCode(Sample(), kStage);
     std::string flipped = good;
     flipped[12] = flipped[12] == 'A' ? 'B' : 'A';
-    PerformanceRecording crowded;
-    crowded.events.resize(capy::kMaxCodeEvents + 1, Event{1.0f, "capy1", "1", Type::Mute, -1});
     const struct {
         std::string code;
         std::vector<std::string> stage;
@@ -76,6 +74,8 @@ TEST(PerformanceCode, BadCodesAreRefusedWithAReason) {
         {flipped, kStage, "damaged"},
         {good + "!", kStage, "letters"},
         {"CAPY-AAA", kStage, "too short"},
+        {good.substr(0, good.size() - (good.size() - 5) % 4 - 3), kStage,
+         "cut short or has a letter too many"},
         {good, {"capy1"}, "names performer 3 of a stage with 1"},
         {std::string(capy::kMaxCodeLength + 1, 'A'), kStage, "too long"},
     };
@@ -85,10 +85,77 @@ TEST(PerformanceCode, BadCodesAreRefusedWithAReason) {
         EXPECT_FALSE(d.recording);
         EXPECT_NE(d.error.find(c.reason), std::string::npos) << d.error;
     }
-    // A code never holds more events than a code may: the encoder keeps the first ones.
-    const auto capped = DecodePerformanceCode(EncodePerformanceCode(crowded, kStage), kStage);
-    ASSERT_TRUE(capped.recording);
-    EXPECT_EQ(capped.recording->events.size(), capy::kMaxCodeEvents);
+}
+
+// A recording beyond a code's limits gets no code and a reason, never a code of part of it; one at
+// the limits travels whole.
+TEST(PerformanceCode, ARecordingBeyondTheLimitsIsRefusedNotCut) {
+    const Event plain{1.0f, "capy1", "1", Type::Mute, -1};
+    auto with = [&](auto change) {
+        PerformanceRecording r;
+        r.totalRecordTime = 10.0f;
+        r.events = {plain};
+        change(r);
+        return r;
+    };
+    const std::string longId(capy::kMaxCodeIdLength + 1, 'x');
+    const struct {
+        const char* name;
+        PerformanceRecording recording;
+        const char* reason;
+    } refused[] = {
+        {"events", with([&](auto& r) { r.events.assign(capy::kMaxCodeEvents + 1, plain); }), "1025 events"},
+        {"length", with([](auto& r) { r.totalRecordTime = capy::kMaxCodeSeconds + 0.01f; }), "lasts longer"},
+        {"time", with([](auto& r) { r.events[0].playTime = capy::kMaxCodeSeconds + 1.0f; }),
+         "event 1 comes later"},
+        {"performer", with([&](auto& r) { r.events[0].characterId = longId; }), "event 1 names an id longer"},
+        {"object", with([&](auto& r) { r.events[0].musicBoxId = longId; }), "event 1 names an id longer"},
+        {"clip", with([](auto& r) { r.events[0].clipIndex = 300; }), "clip index 300"},
+        {"set", with([](auto& r) { r.setIndex = 256; }), "set index 256"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(EncodePerformanceCode(c.recording, kStage, &why), "");
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+
+    PerformanceRecording full;
+    full.totalRecordTime = capy::kMaxCodeSeconds;
+    for (size_t i = 0; i < capy::kMaxCodeEvents; ++i)
+        full.events.push_back({capy::kMaxCodeSeconds * static_cast<float>(i) / capy::kMaxCodeEvents,
+                               kStage[i % 3], std::to_string(i % 12), static_cast<Type>(i % 6), 3});
+    full.events.back().characterId = std::string(capy::kMaxCodeIdLength, 'g');
+    std::string why = "stale";
+    const std::string code = EncodePerformanceCode(full, kStage, &why);
+    EXPECT_EQ(why, "");
+    EXPECT_LE(code.size(), capy::kMaxCodeLength);
+    const auto back = DecodePerformanceCode(code, kStage);
+    ASSERT_TRUE(back.recording) << back.error;
+    EXPECT_EQ(back.recording->events.size(), capy::kMaxCodeEvents);
+    EXPECT_EQ(back.recording->events.back().characterId, full.events.back().characterId);
+}
+
+// Mute all travels in codes of version 2; codes without it keep version 1, as codes given out
+// before it existed, and read the same.
+TEST(PerformanceCode, MuteAllTravelsInVersionTwoAndOlderCodesStillRead) {
+    PerformanceRecording r = Sample();
+    const std::string old = EncodePerformanceCode(r, kStage);
+    EXPECT_EQ(old.substr(5, 2), "AQ") << "version byte 1";
+    r.events.insert(r.events.begin() + 4, {5.0f, "", "1", Type::MuteAll, -1});
+    const std::string code = EncodePerformanceCode(r, kStage);
+    EXPECT_EQ(code.substr(5, 2), "Ag") << "version byte 2";
+    const auto back = DecodePerformanceCode(code, kStage);
+    ASSERT_TRUE(back.recording) << back.error;
+    EXPECT_EQ(*back.recording, r);
+    // The bot's take as an earlier build shared it, before mute all was recorded.
+    const std::vector<std::string> stage = {"capy1", "capy2", "capy3", "capy4", "capy5", "capy6", "capy7"};
+    const std::string given =
+        "CAPY-AQDdUKGsTwzzBiACAYQHKAUBhAcwCAGEBwgJAZITKgUB6AckAgEACgkBADIIAdwLJAIBAAsJAQAzCAHMCDEIAXFr";
+    const auto earlier = DecodePerformanceCode(given, stage);
+    ASSERT_TRUE(earlier.recording) << earlier.error;
+    EXPECT_EQ(earlier.recording->events.size(), 12u);
+    EXPECT_EQ(EncodePerformanceCode(*earlier.recording, stage), given);
 }
 
 }  // namespace

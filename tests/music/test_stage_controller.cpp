@@ -93,7 +93,8 @@ TEST_F(StageTest, MuteAllMutesEveryoneThenUnmutesEveryone) {
     const std::vector<Report> first = {{"P0", kHigh, EventType::Mute},
                                        {"P1", kLow, EventType::UnMute},
                                        {"P1", kLow, EventType::Mute},
-                                       {"P2", "0", EventType::Mute}};
+                                       {"P2", "0", EventType::Mute},
+                                       {"", "1", EventType::MuteAll}};
     EXPECT_EQ(rec->reports, first);
     TickFrames(2);
     EXPECT_EQ(MixLoudness(), 0.0);
