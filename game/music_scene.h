@@ -39,6 +39,13 @@ struct MusicLayout {
     static constexpr float kPanelY = 1110.0f;  // count-in, result and replay panels, between the buttons
     static constexpr float kDiscY = 322.0f;    // the spinning record, on the floor before the front row
     static constexpr float kTrayHeight = 264.0f;
+    // Tip menus: three buttons of a row's size, their row's centre kept inside its band of heights
+    // (whatever height give-backs have left a performer at), so the rows' menus never meet and four
+    // back-row menus fit side by side.
+    static constexpr float kBackTipButton = 54.0f, kBackTipPitch = 56.0f;
+    static constexpr float kBackTipBandLow = 850.0f, kBackTipBandHigh = 942.0f;
+    static constexpr float kFrontTipButton = 64.0f, kFrontTipPitch = 70.0f;
+    static constexpr float kFrontTipBandLow = 640.0f, kFrontTipBandHigh = 784.0f;
 };
 
 struct MusicStageOptions {

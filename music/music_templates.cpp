@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "music/character.h"
 #include "music/character_tip_button.h"
+#include "music/character_tip_menu.h"
 #include "music/music_object_data_so.h"
 #include "music/stage_celebration.h"
 
@@ -23,7 +24,6 @@ eng::GameObject* TipButton(eng::World& w, eng::GameObject* menu, const char* nam
                            CharacterTipButton::Action action, float x) {
     eng::GameObject* b = w.CreateObject(name, menu);
     b->transform().SetLocalPosition({x, 0.0f, 0.0f});
-    b->transform().SetLocalScale({0.7f, 0.7f, 1.0f});
     b->AddComponent<eng::SpriteRenderer>()->sprite = eng::Resources::Load<eng::Sprite>(sprite);
     b->AddComponent<eng::BoxCollider>()->SetSize({kTipSize, kTipSize, 0.1f});
     b->AddComponent<CharacterTipButton>()->action = action;
@@ -41,10 +41,13 @@ eng::GameObject* BuildCharacter(eng::World& w) {
     root->AddComponent<Character>();
 
     eng::GameObject* menu = w.CreateObject("TipMenu", root);
-    menu->transform().SetLocalPosition({0.0f, kPerformerSize * 0.62f, -0.3f});
-    TipButton(w, menu, "Mute", "Music/UI/tip_mute", CharacterTipButton::Action::MuteToggle, -0.75f);
+    const glm::vec3 overHead{0.0f, kPerformerSize * 0.62f, -0.3f};
+    menu->transform().SetLocalPosition(overHead);
+    // The menu lays its buttons out on the screen (CharacterTipMenu); the stage gives it its band.
+    TipButton(w, menu, "Mute", "Music/UI/tip_mute", CharacterTipButton::Action::MuteToggle, -1.0f);
     TipButton(w, menu, "Solo", "Music/UI/tip_solo", CharacterTipButton::Action::MuteOtherToggle, 0.0f);
-    TipButton(w, menu, "GiveBack", "Music/UI/tip_push", CharacterTipButton::Action::PushThis, 0.75f);
+    TipButton(w, menu, "GiveBack", "Music/UI/tip_push", CharacterTipButton::Action::PushThis, 1.0f);
+    menu->AddComponent<CharacterTipMenu>()->anchor = overHead;
     menu->SetActive(false);
     return root;
 }

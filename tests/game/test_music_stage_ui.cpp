@@ -1,0 +1,151 @@
+// The music stage's controls as a player sees them: the performers' tip menus laid out on the
+// screen, wherever give-backs have left the performers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/vec4.hpp>
+
+#include "app/game_hooks.h"
+#include "app/headless_runner.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/autoplay_bot.h"
+#include "game/music_scene.h"
+#include "game/register_game_scenes.h"
+#include "music/character.h"
+#include "music/character_tip_button.h"
+#include "tests/game/game_fixture.h"
+
+namespace gametest {
+namespace {
+
+// x, y of the bottom-left corner, width, height: the screen box of every button a menu draws.
+glm::vec4 DrawnRect(const eng::GameObject& menu) {
+    const eng::Camera* cam = eng::Camera::main();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const eng::SpriteRenderer* r : menu.GetComponentsInChildren<eng::SpriteRenderer>()) {
+        const eng::Sprite& s = *r->sprite;
+        const float hw = 0.5f * s.w / s.pixelsPerUnit, hh = 0.5f * s.h / s.pixelsPerUnit;
+        for (float dx : {-hw, hw})
+            for (float dy : {-hh, hh}) {
+                const glm::vec3 p = cam->WorldToScreenPoint(r->transform().TransformPoint({dx, dy, 0.0f}));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                y1 = std::max(y1, p.y);
+            }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Inside(const glm::vec4& r) {
+    return r.x >= 0.0f && r.y >= 0.0f && r.x + r.z <= 720.0f && r.y + r.w <= 1280.0f;
+}
+
+bool Disjoint(const glm::vec4& a, const glm::vec4& b) {
+    return a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+}
+
+std::string Show(const glm::vec4& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + " x " +
+           std::to_string(r.w) + ")";
+}
+
+class MusicStageUiTest : public GameTest {
+  protected:
+    void SetUp() override {
+        capy::AppOptions o;
+        o.headless = true;
+        o.autoplay = false;
+        o.seed = 5;
+        o.frames = 3600;
+        o.noRender = true;
+        o.scene = capy::kMusicSceneIndex;
+        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        ctx_ = std::make_unique<capy::AutoplayContext>(&host_->ui(), host_->options());
+        world().TickSeconds(0.5);  // the performers initialise 0.2 s after they appear
+        scene = world().FindObjectOfType<capy::MusicScene>();
+        ASSERT_NE(scene, nullptr);
+    }
+    eng::World& world() { return host_->world(); }
+    capy::Character& Performer(size_t i) { return *scene->performers[i].get(); }
+    void SetHeight(size_t i, float h) {
+        eng::Transform& t = Performer(i).transform();
+        glm::vec3 p = t.position();
+        p.y = h;
+        t.SetPosition(p);
+    }
+
+    std::unique_ptr<capy::GameHost> host_;
+    std::unique_ptr<capy::AutoplayContext> ctx_;
+    capy::MusicScene* scene = nullptr;
+};
+
+// Heights a performer may rest at after give-backs (0 to 1.5), by row: back row (0-3), front (4-6).
+struct Heights {
+    const char* name;
+    float back, front;
+    bool alternate;  // neighbours at opposite ends of the band
+};
+const Heights kHeights[] = {
+    {"as built", -1.0f, -1.0f, false}, {"all low", 0.0f, 0.0f, false},
+    {"all high", 1.5f, 1.5f, false},   {"front up, back down", 0.0f, 1.5f, false},
+    {"zigzag", 0.0f, 1.5f, true},      {"zigzag the other way", 1.5f, 0.0f, true},
+};
+
+TEST_F(MusicStageUiTest, TipMenusStayOnTheScreenAndClearOfEachOtherWhereverThePerformersStand) {
+    const size_t n = scene->performers.size();
+    ASSERT_EQ(n, 7u);
+    for (const Heights& h : kHeights) {
+        SCOPED_TRACE(h.name);
+        for (size_t i = 0; i < n; ++i) {
+            const bool back = i < 4;
+            float y = back ? h.back : h.front;
+            if (h.alternate && i % 2 == 1) y = 1.5f - y;
+            if (y >= 0.0f) SetHeight(i, y);
+        }
+        // Each menu alone, then all of them at once (a menu shows while its performer holds an object).
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t k = 0; k < n; ++k) Performer(k).UpdateCharacter(k == i ? "1" : "0");
+            world().TickFrames(2);
+            const eng::GameObject* menu = Performer(i).tipMenu.get();
+            ASSERT_TRUE(menu && menu->activeInHierarchy());
+            const glm::vec4 r = DrawnRect(*menu);
+            EXPECT_TRUE(Inside(r)) << "performer " << i << " " << Show(r);
+        }
+        for (size_t k = 0; k < n; ++k) Performer(k).UpdateCharacter(std::to_string(k + 1));
+        world().TickFrames(2);
+        std::vector<glm::vec4> rects;
+        for (size_t k = 0; k < n; ++k) rects.push_back(DrawnRect(*Performer(k).tipMenu.get()));
+        for (size_t a = 0; a < n; ++a) {
+            EXPECT_TRUE(Inside(rects[a])) << "performer " << a << " " << Show(rects[a]);
+            for (size_t b = a + 1; b < n; ++b)
+                EXPECT_TRUE(Disjoint(rects[a], rects[b]))
+                    << "performers " << a << " and " << b << ": " << Show(rects[a]) << " " << Show(rects[b]);
+        }
+    }
+}
+
+// A press on the middle of each drawn button reaches that button of that performer.
+TEST_F(MusicStageUiTest, EveryTipButtonTakesThePressWhereItIsDrawn) {
+    const size_t n = scene->performers.size();
+    for (size_t k = 0; k < n; ++k) {
+        SetHeight(k, k % 2 ? 1.5f : 0.0f);
+        Performer(k).UpdateCharacter(std::to_string(k + 1));
+    }
+    world().TickSeconds(0.1);
+    for (size_t k = 0; k < n; ++k) {
+        const eng::GameObject* mute = Performer(k).tipMenu->Find("Mute");
+        ASSERT_NE(mute, nullptr);
+        const glm::vec4 r = DrawnRect(*mute);
+        ctx_->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+        world().TickFrames(2);
+        for (size_t j = 0; j < n; ++j)
+            EXPECT_EQ(Performer(j).isAudible(), j > k) << "after the press on performer " << k << "'s mute";
+    }
+}
+
+}  // namespace
+}  // namespace gametest
