@@ -1,10 +1,14 @@
 // The music stage's controls as a player sees them: the performers' tip menus laid out on the
 // screen, wherever give-backs have left the performers.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
 #include "app/game_hooks.h"
@@ -12,13 +16,20 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "game/autoplay_bot.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
+#include "music/audio_record_manager.h"
 #include "music/character.h"
 #include "music/character_tip_button.h"
+#include "music/drag_handler.h"
+#include "music/music_game_manager.h"
+#include "music/music_object_data.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/png_shot.h"
 
 namespace gametest {
 namespace {
@@ -53,15 +64,38 @@ std::string Show(const glm::vec4& r) {
            std::to_string(r.w) + ")";
 }
 
+float Luma(SDL_Color p) {
+    return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
+}
+
+// How much the brightest stretch of a round thing's rim (a ring just inside radius r) stands out
+// from the sky just outside it: the mean over 48 angles of |rim - outside| brightness, 0..255.
+float RingContrast(const Shot& shot, glm::vec2 centre, float r) {
+    float sum = 0.0f;
+    for (int i = 0; i < 48; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 48.0f;
+        const glm::vec2 d{std::cos(a), std::sin(a)};
+        float rim = 0.0f;
+        for (float f : {0.88f, 0.92f, 0.96f}) {
+            const glm::vec2 p = centre + d * (r * f);
+            rim = std::max(rim, Luma(shot.At(static_cast<int>(p.x), static_cast<int>(p.y))));
+        }
+        const glm::vec2 q = centre + d * (r * 1.25f);
+        sum += std::abs(rim - Luma(shot.At(static_cast<int>(q.x), static_cast<int>(q.y))));
+    }
+    return sum / 48.0f;
+}
+
 class MusicStageUiTest : public GameTest {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open(true); }
+    void Open(bool noRender) {
         capy::AppOptions o;
         o.headless = true;
         o.autoplay = false;
         o.seed = 5;
         o.frames = 3600;
-        o.noRender = true;
+        o.noRender = noRender;
         o.scene = capy::kMusicSceneIndex;
         host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
         ctx_ = std::make_unique<capy::AutoplayContext>(&host_->ui(), host_->options());
@@ -145,6 +179,94 @@ TEST_F(MusicStageUiTest, EveryTipButtonTakesThePressWhereItIsDrawn) {
         for (size_t j = 0; j < n; ++j)
             EXPECT_EQ(Performer(j).isAudible(), j > k) << "after the press on performer " << k << "'s mute";
     }
+}
+
+// The mute and solo buttons show the state the performer is in, whichever control changed it.
+TEST_F(MusicStageUiTest, MuteAndSoloButtonsShowTheirPerformersState) {
+    for (size_t k = 4; k < 7; ++k) Performer(k).UpdateCharacter(std::to_string(k));
+    world().TickFrames(2);
+    auto button = [&](size_t k, const char* name) {
+        return Performer(k).tipMenu->Find(name)->GetComponent<capy::CharacterTipButton>();
+    };
+    auto shows = [&](size_t k, const char* name) {
+        const capy::CharacterTipButton* b = button(k, name);
+        const auto& sprite = b->GetComponent<eng::SpriteRenderer>()->sprite;
+        EXPECT_TRUE(sprite == b->onSprite || sprite == b->offSprite);
+        return sprite == b->onSprite ? "on" : "off";
+    };
+    for (size_t k = 4; k < 7; ++k) {
+        ASSERT_TRUE(button(k, "Mute")->onSprite && button(k, "Solo")->onSprite);
+        EXPECT_NE(button(k, "Mute")->onSprite, button(k, "Mute")->offSprite);
+        EXPECT_STREQ(shows(k, "Mute"), "off");
+        EXPECT_STREQ(shows(k, "Solo"), "off");
+    }
+    auto tap = [&](size_t k, const char* name) {
+        const glm::vec4 r = DrawnRect(*Performer(k).tipMenu->Find(name));
+        ctx_->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+        world().TickFrames(1);
+    };
+    tap(5, "Mute");
+    EXPECT_STREQ(shows(5, "Mute"), "on");
+    EXPECT_STREQ(shows(4, "Mute"), "off");
+    tap(5, "Mute");
+    EXPECT_STREQ(shows(5, "Mute"), "off");
+
+    tap(4, "Solo");
+    EXPECT_STREQ(shows(4, "Solo"), "on");
+    EXPECT_STREQ(shows(4, "Mute"), "off");
+    EXPECT_STREQ(shows(5, "Mute"), "on") << "muted by the solo";
+    EXPECT_STREQ(shows(6, "Mute"), "on");
+    tap(4, "Solo");
+    EXPECT_STREQ(shows(4, "Solo"), "off");
+    EXPECT_STREQ(shows(5, "Mute"), "off");
+
+    scene->stage->MuteAll();
+    world().TickFrames(1);
+    for (size_t k = 4; k < 7; ++k) EXPECT_STREQ(shows(k, "Mute"), "on") << k;
+    scene->stage->MuteAll();
+    world().TickFrames(1);
+    for (size_t k = 4; k < 7; ++k) EXPECT_STREQ(shows(k, "Mute"), "off") << k;
+}
+
+// The night-sky item turns dark mode on with a tap and off with the next; the spinning record and
+// the record button stand out against the night sky.
+TEST_F(MusicStageUiTest, TheNightSkyComesAndGoesAndTheRecordShowsOnIt) {
+    host_.reset();
+    Open(false);
+    capy::MusicGameManager* stage = scene->stage.get();
+    const auto day = stage->background->sprite;
+    const eng::GameObject* moon = nullptr;
+    for (const auto& ref : scene->items)
+        if (ref->id == capy::MusicObjectData::kDarkModeId) moon = ref->gameObject();
+    ASSERT_NE(moon, nullptr);
+    for (size_t k = 4; k < 7; ++k) Performer(k).UpdateCharacter(std::to_string(k));
+    ctx_->Tap(capy::AutoplayBot::ScreenCentre(*moon));
+    world().TickSeconds(0.5);
+    EXPECT_TRUE(stage->isDark);
+    EXPECT_EQ(stage->background->sprite, stage->darkBg);
+    const std::string shot = TempPath("night.png");
+    ASSERT_TRUE(host_->render().Screenshot(shot));
+    if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); dir && *dir)
+        std::filesystem::copy_file(shot, std::filesystem::path(dir) / "music-stage-night.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    {
+        const Shot night(shot);
+        ASSERT_NE(night.s, nullptr);
+        const eng::Camera* cam = eng::Camera::main();
+        const eng::GameObject* disc = world().FindObject("Disc");
+        ASSERT_NE(disc, nullptr);
+        const glm::vec3 c = cam->WorldToScreenPoint(disc->transform().position());
+        const glm::vec3 e = cam->WorldToScreenPoint(disc->transform().TransformPoint({0.76f, 0.0f, 0.0f}));
+        const float r = glm::distance(glm::vec2(c), glm::vec2(e));
+        EXPECT_GT(RingContrast(night, {c.x, c.y}, r), 60.0f) << "the spinning record";
+        const eng::GameObject* record = scene->recorder->startRecordBtn->gameObject();
+        EXPECT_GT(RingContrast(night, capy::AutoplayBot::ScreenCentre(*record), 44.0f), 60.0f)
+            << "the record button";
+    }
+    ctx_->Tap(capy::AutoplayBot::ScreenCentre(*moon));
+    world().TickFrames(2);
+    EXPECT_FALSE(stage->isDark);
+    EXPECT_EQ(stage->background->sprite, day);
 }
 
 }  // namespace
