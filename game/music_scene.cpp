@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/music_stage_ui.h"
 #include "game/register_game_scenes.h"
+#include "game/share_code_panel.h"
 #include "game/ui_builder.h"
 #include "music/audio_record_manager.h"
 #include "music/audio_recorder.h"
@@ -294,6 +295,13 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     auto* recorder = w.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
     scene->recorder = recorder;
     scene->idleReplayButton = music_ui::BuildRecorderPanels(w, canvas, *recorder);
+    ShareCodePanel* share = BuildSharePanel(w, canvas, *scene, *recorder);
+    share->playCode = [opts = options, trigger = eng::Ref<SceneTrigger>(trigger)](const std::string& code) {
+        SceneTrigger* t = trigger.get();
+        if (!opts.replayOnNextOpen || !t || t->loading()) return;
+        opts.replayOnNextOpen(code);
+        t->GotoTargetScene(kMusicSceneIndex);
+    };
 
     auto* skins = canvas->AddComponent<UIManager>();
     skins->uiElements = {

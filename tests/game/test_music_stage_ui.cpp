@@ -1,5 +1,7 @@
 // The music stage's controls as a player sees them: the performers' tip menus laid out on the
 // screen, wherever give-backs have left the performers.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,14 +16,18 @@
 #include "app/game_hooks.h"
 #include "app/headless_runner.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/clipboard.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
+#include "game/share_code_panel.h"
 #include "music/audio_record_manager.h"
 #include "music/character.h"
 #include "music/character_tip_button.h"
@@ -30,6 +36,7 @@
 #include "music/music_object_data.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "ui/toast.h"
 
 namespace gametest {
 namespace {
@@ -110,6 +117,12 @@ class MusicStageUiTest : public GameTest {
         glm::vec3 p = t.position();
         p.y = h;
         t.SetPosition(p);
+    }
+
+    bool Toasted(const std::string& text) {
+        for (const capy::Toast* t : world().FindObjectsOfType<capy::Toast>())
+            if (t->toastText && t->toastText->text() == text) return true;
+        return false;
     }
 
     std::unique_ptr<capy::GameHost> host_;
@@ -267,6 +280,71 @@ TEST_F(MusicStageUiTest, TheNightSkyComesAndGoesAndTheRecordShowsOnIt) {
     world().TickFrames(2);
     EXPECT_FALSE(stage->isDark);
     EXPECT_EQ(stage->background->sprite, day);
+}
+
+// After a take the code shows with a copy button; a pasted code plays on a stage opened again for it,
+// and a bad one says so in a toast.
+TEST_F(MusicStageUiTest, TheShareCodeIsCopiedAndAPastedCodePlays) {
+    // The headless host opens no video subsystem; a windowed game has one, and with it a clipboard
+    // (the dummy driver keeps it in memory).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Quit {
+        ~Quit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    } quit;
+    capy::AudioRecordManager* rec = scene->recorder.get();
+    const capy::ShareCodePanel* panel = world().FindObjectOfType<capy::ShareCodePanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->strip->activeSelf()) << "no code before a take";
+    EXPECT_TRUE(panel->pasteButton->gameObject()->activeInHierarchy());
+    auto press = [&](const eng::GameObject& o) {
+        ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
+        world().TickFrames(2);
+    };
+
+    rec->StartRecordProcess();
+    world().TickSeconds(rec->prepareTime + 0.2);
+    EXPECT_FALSE(panel->pasteButton->gameObject()->activeInHierarchy()) << "not while recording";
+    Performer(4).UpdateCharacter("1");
+    world().TickSeconds(1.0);
+    rec->StopRecording();
+    world().TickFrames(2);
+    const std::string code = scene->shareCode();
+    ASSERT_EQ(code.rfind("CAPY-", 0), 0u);
+    ASSERT_TRUE(panel->strip->activeInHierarchy());
+    EXPECT_EQ(panel->codeText->text(), capy::ShareCodePanel::Shortened(code));
+    EXPECT_LT(panel->codeText->text().size(), code.size());
+    press(*panel->copyButton->gameObject());
+    EXPECT_EQ(eng::GetClipboardText(), code);
+    EXPECT_TRUE(Toasted(capy::ShareCodePanel::kCopiedToast));
+
+    press(*rec->returnBtn->gameObject());
+    ASSERT_TRUE(panel->pasteButton->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(panel->strip->activeInHierarchy()) << "the take stays, and its code";
+    {
+        eng::LogCapture log;
+        ASSERT_TRUE(eng::SetClipboardText("CAPY-notacode"));
+        press(*panel->pasteButton->gameObject());
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[MusicScene] 粘贴的分享码无法读取: "));
+        EXPECT_TRUE(Toasted(capy::ShareCodePanel::kBadCodeToast));
+        world().TickSeconds(1.0);
+        EXPECT_EQ(world().FindObjectOfType<capy::MusicScene>(), scene) << "the stage stays";
+    }
+
+    ASSERT_TRUE(eng::SetClipboardText(" " + code + " "));
+    press(*panel->pasteButton->gameObject());
+    for (int i = 0; i < 300 && world().FindObjectOfType<capy::MusicScene>() == scene; ++i)
+        world().TickFrames(1);
+    world().TickFrames(2);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->replayCodeState(), "ok");
+    EXPECT_EQ(scene->shareCode(), code);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.7);
+    EXPECT_TRUE(scene->recorder->isReplaying);
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 3.0);
+    EXPECT_TRUE(scene->codeReplayDone());
+    EXPECT_GT(scene->recorder->eventsReplayed, 0);
 }
 
 }  // namespace
