@@ -68,7 +68,9 @@ void ShareCodePanel::Paste() {
 bool ShareCodePanel::Play(std::string_view code) {
     const DecodedPerformance read = DecodePerformanceCode(code, MusicStagePerformerIds());
     if (!read.recording) {
-        eng::Log::Warning("[MusicScene] 粘贴的分享码无法读取: " + (read.error.empty() ? "空" : read.error));
+        std::string line = "[MusicScene] 粘贴的分享码无法读取: ";
+        line += read.error.empty() ? std::string("空") : read.error;
+        eng::Log::Warning(line);
         Say(kBadCodeToast);
         return false;
     }

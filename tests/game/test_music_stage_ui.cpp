@@ -67,8 +67,13 @@ bool Disjoint(const glm::vec4& a, const glm::vec4& b) {
 }
 
 std::string Show(const glm::vec4& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + " x " +
-           std::to_string(r.w) + ")";
+    std::string s = "(";
+    for (float v : {r.x, r.y, r.z, r.w}) {
+        s += std::to_string(v);
+        s += " ";
+    }
+    s += ")";
+    return s;
 }
 
 float Luma(SDL_Color p) {
@@ -259,9 +264,12 @@ TEST_F(MusicStageUiTest, TheNightSkyComesAndGoesAndTheRecordShowsOnIt) {
     EXPECT_EQ(stage->background->sprite, stage->darkBg);
     const std::string shot = TempPath("night.png");
     ASSERT_TRUE(host_->render().Screenshot(shot));
-    if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); dir && *dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
         std::filesystem::copy_file(shot, std::filesystem::path(dir) / "music-stage-night.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
     {
         const Shot night(shot);
         ASSERT_NE(night.s, nullptr);
@@ -331,7 +339,10 @@ TEST_F(MusicStageUiTest, TheShareCodeIsCopiedAndAPastedCodePlays) {
         EXPECT_EQ(world().FindObjectOfType<capy::MusicScene>(), scene) << "the stage stays";
     }
 
-    ASSERT_TRUE(eng::SetClipboardText(" " + code + " "));
+    std::string padded = " ";  // a pasted code may come with spaces round it
+    padded += code;
+    padded += " ";
+    ASSERT_TRUE(eng::SetClipboardText(padded));
     press(*panel->pasteButton->gameObject());
     for (int i = 0; i < 300 && world().FindObjectOfType<capy::MusicScene>() == scene; ++i)
         world().TickFrames(1);
