@@ -21,11 +21,13 @@
 #include "engine/ui/rect_transform.h"
 #include "game/music_stage_ui.h"
 #include "game/register_game_scenes.h"
+#include "game/share_code_panel.h"
 #include "game/ui_builder.h"
 #include "music/audio_record_manager.h"
 #include "music/audio_recorder.h"
 #include "music/beat_manager.h"
 #include "music/character.h"
+#include "music/character_tip_menu.h"
 #include "music/drag_handler.h"
 #include "music/mix_tap.h"
 #include "music/music_game_manager.h"
@@ -47,6 +49,7 @@ const glm::vec4 kNight{0.08f, 0.07f, 0.12f, 1.0f};
 
 // Back row first (farther, so higher on the screen and smaller), then the front row. Heights stay
 // inside the band a give-back may land in (0 to 1.5), each row in its own half of it.
+constexpr int kBackRow = 4;  // the first four spots
 const glm::vec3 kPerformerSpots[MusicLayout::kPerformers] = {
     {-3.3f, 1.3f, 5.0f}, {-1.1f, 1.3f, 5.0f}, {1.1f, 1.3f, 5.0f}, {3.3f, 1.3f, 5.0f},
     {-2.1f, 0.2f, 0.0f}, {0.0f, 0.2f, 0.0f},  {2.1f, 0.2f, 0.0f},
@@ -267,6 +270,13 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
         p->name = MusicStagePerformerIds()[static_cast<size_t>(i)];
         auto* c = p->GetComponent<Character>();
         c->characterId = p->name;
+        if (auto* menu = p->GetComponentInChildren<CharacterTipMenu>(true)) {
+            const bool back = i < kBackRow;
+            menu->buttonPixels = back ? MusicLayout::kBackTipButton : MusicLayout::kFrontTipButton;
+            menu->pitchPixels = back ? MusicLayout::kBackTipPitch : MusicLayout::kFrontTipPitch;
+            menu->minCentreY = back ? MusicLayout::kBackTipBandLow : MusicLayout::kFrontTipBandLow;
+            menu->maxCentreY = back ? MusicLayout::kBackTipBandHigh : MusicLayout::kFrontTipBandHigh;
+        }
         scene->performers.emplace_back(c);
     }
     eng::GameObject* party =
@@ -299,6 +309,13 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     auto* recorder = w.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
     scene->recorder = recorder;
     scene->idleReplayButton = music_ui::BuildRecorderPanels(w, canvas, *recorder);
+    ShareCodePanel* share = BuildSharePanel(w, canvas, *scene, *recorder);
+    share->playCode = [opts = options, trigger = eng::Ref<SceneTrigger>(trigger)](const std::string& code) {
+        SceneTrigger* t = trigger.get();
+        if (!opts.replayOnNextOpen || !t || t->loading()) return;
+        opts.replayOnNextOpen(code);
+        t->GotoTargetScene(kMusicSceneIndex);
+    };
 
     auto* skins = canvas->AddComponent<UIManager>();
     skins->uiElements = {

@@ -8,6 +8,7 @@
 // MusicScene is the scene's own controller: it silences the lobby music while the stage is open,
 // keeps the buttons' pictures in step with the stage, meters the mix, makes the share code of each
 // finished recording, renders it to a WAV file with --export-wav, and plays a --replay-code.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +40,23 @@ struct MusicLayout {
     static constexpr float kPanelY = 1110.0f;  // count-in, result and replay panels, between the buttons
     static constexpr float kDiscY = 322.0f;    // the spinning record, on the floor before the front row
     static constexpr float kTrayHeight = 264.0f;
+    static constexpr float kShareStripY = 1010.0f;  // the share code under the recorder's row
+    static constexpr float kPasteX = 285.0f;        // the paste button, in the second row while idle
+    // Tip menus: three buttons of a row's size, their row's centre kept inside its band of heights
+    // (whatever height give-backs have left a performer at), so the rows' menus never meet and four
+    // back-row menus fit side by side.
+    static constexpr float kBackTipButton = 54.0f, kBackTipPitch = 56.0f;
+    static constexpr float kBackTipBandLow = 850.0f, kBackTipBandHigh = 942.0f;
+    static constexpr float kFrontTipButton = 64.0f, kFrontTipPitch = 70.0f;
+    static constexpr float kFrontTipBandLow = 640.0f, kFrontTipBandHigh = 784.0f;
 };
 
 struct MusicStageOptions {
     std::string exportWav;   // --export-wav: every finished recording is rendered to this file
     std::string replayCode;  // --replay-code: replayed once the stage has settled
+    // Holds a pasted code for the next opening of the stage (which then plays it as a --replay-code);
+    // without it a pasted code plays nowhere.
+    std::function<void(const std::string& code)> replayOnNextOpen;
 };
 
 // The characterIds of the stage's performers, in order (what share codes count by).

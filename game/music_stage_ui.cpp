@@ -11,6 +11,8 @@
 #include "game/ui_builder.h"
 #include "music/audio_record_manager.h"
 #include "music/drag_handler.h"
+#include "music/music_game_manager.h"
+#include "music/music_object_data.h"
 #include "publishing/ad_mgr.h"
 
 namespace capy::music_ui {
@@ -47,6 +49,16 @@ class LockedItemOffer : public eng::Component, public eng::IPointerClickHandler 
         ORN::ADFrame::ADMgr::Instance()->ShowReward([ref] {
             if (DragHandler* d = ref.get()) d->UpdateLock(false);
         });
+    }
+};
+
+// A tap on the night-sky item does what dropping it does: dark mode on, or off again.
+class DarkModeTap : public eng::Component, public eng::IPointerClickHandler {
+  public:
+    void OnPointerClick(const eng::PointerEventData&) override {
+        const DragHandler* item = GetComponent<DragHandler>();
+        if (!item || item->isLock) return;
+        if (MusicGameManager* stage = MusicGameManager::Instance()) stage->DarkMode();
     }
 };
 
@@ -98,6 +110,7 @@ Tray BuildTray(eng::World& w, eng::GameObject* canvas, const std::string& target
         item->targetTagName = targetTag;
         item->isLock = StartsLocked(ids[i]);
         obj->AddComponent<LockedItemOffer>();
+        if (ids[i] == MusicObjectData::kDarkModeId) obj->AddComponent<DarkModeTap>();
         tray.items.push_back(item);
     }
     return tray;

@@ -71,7 +71,11 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
     // A share code plays once, the first time the stage opens.
     auto stageOptions =
-        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode});
+        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode, {}});
+    // A code pasted on the stage opens the stage again with it.
+    stageOptions->replayOnNextOpen = [held = stageOptions.get()](const std::string& code) {
+        held->replayCode = code;
+    };
     world.RegisterScene(kMusicSceneIndex, "Music", [stageOptions](eng::World& w) {
         BuildMusicScene(w, *stageOptions);
         stageOptions->replayCode.clear();

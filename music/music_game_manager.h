@@ -45,6 +45,7 @@ class MusicGameManager : public eng::Component {
     // the scene, so an interface image could not sit behind them.
     eng::Ref<eng::SpriteRenderer> background;
     std::shared_ptr<eng::Sprite> darkBg;  // the backdrop of dark mode
+    bool isDark = false;                  // dark mode is on
     float waitTime = 2.0f;                // seconds between a performer receiving an object and its sound
     std::vector<eng::Ref<eng::GameObject>> activeCharacters;  // performers whose sound has started
     bool isMute = false;                                      // stage-wide mute is on
@@ -83,7 +84,7 @@ class MusicGameManager : public eng::Component {
     void MuteAll();
     // Every performer gives its object back (empty ones ignore it).
     void PushAll();
-    // The backdrop turns to darkBg until the stage is loaded again.
+    // Dark mode on (the backdrop turns to darkBg) or, called again, off (the backdrop it had before).
     void DarkMode();
     // Starts every playing-list performer's sound that is not playing.
     void SyncAudioPlayback();
@@ -102,6 +103,7 @@ class MusicGameManager : public eng::Component {
 
   private:
     void PruneActive();
+    std::shared_ptr<eng::Sprite> lightBg_;  // the backdrop dark mode covered
     void SetTimeScale(float scale);
 };
 

@@ -79,7 +79,16 @@ void MusicGameManager::PushAll() {
 }
 
 void MusicGameManager::DarkMode() {
-    if (eng::SpriteRenderer* bg = background.get()) bg->sprite = darkBg;
+    eng::SpriteRenderer* bg = background.get();
+    if (!bg) return;
+    // A player who tried the night sky can have the day back by doing it again.
+    if (isDark) {
+        bg->sprite = lightBg_;
+    } else {
+        lightBg_ = bg->sprite;
+        bg->sprite = darkBg;
+    }
+    isDark = !isDark;
 }
 
 void MusicGameManager::SyncAudioPlayback() {

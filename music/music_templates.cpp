@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "music/character.h"
 #include "music/character_tip_button.h"
+#include "music/character_tip_menu.h"
 #include "music/music_object_data_so.h"
 #include "music/stage_celebration.h"
 
@@ -20,13 +21,14 @@ namespace {
 constexpr float kTipSize = 0.96f;  // world units of a tip button (96 pixels)
 
 eng::GameObject* TipButton(eng::World& w, eng::GameObject* menu, const char* name, const char* sprite,
-                           CharacterTipButton::Action action, float x) {
+                           CharacterTipButton::Action action, float x, const char* onSprite = nullptr) {
     eng::GameObject* b = w.CreateObject(name, menu);
     b->transform().SetLocalPosition({x, 0.0f, 0.0f});
-    b->transform().SetLocalScale({0.7f, 0.7f, 1.0f});
     b->AddComponent<eng::SpriteRenderer>()->sprite = eng::Resources::Load<eng::Sprite>(sprite);
     b->AddComponent<eng::BoxCollider>()->SetSize({kTipSize, kTipSize, 0.1f});
-    b->AddComponent<CharacterTipButton>()->action = action;
+    auto* button = b->AddComponent<CharacterTipButton>();
+    button->action = action;
+    if (onSprite) button->onSprite = eng::Resources::Load<eng::Sprite>(onSprite);
     return b;
 }
 
@@ -41,10 +43,15 @@ eng::GameObject* BuildCharacter(eng::World& w) {
     root->AddComponent<Character>();
 
     eng::GameObject* menu = w.CreateObject("TipMenu", root);
-    menu->transform().SetLocalPosition({0.0f, kPerformerSize * 0.62f, -0.3f});
-    TipButton(w, menu, "Mute", "Music/UI/tip_mute", CharacterTipButton::Action::MuteToggle, -0.75f);
-    TipButton(w, menu, "Solo", "Music/UI/tip_solo", CharacterTipButton::Action::MuteOtherToggle, 0.0f);
-    TipButton(w, menu, "GiveBack", "Music/UI/tip_push", CharacterTipButton::Action::PushThis, 0.75f);
+    const glm::vec3 overHead{0.0f, kPerformerSize * 0.62f, -0.3f};
+    menu->transform().SetLocalPosition(overHead);
+    // The menu lays its buttons out on the screen (CharacterTipMenu); the stage gives it its band.
+    TipButton(w, menu, "Mute", "Music/UI/tip_mute", CharacterTipButton::Action::MuteToggle, -1.0f,
+              "Music/UI/tip_mute_on");
+    TipButton(w, menu, "Solo", "Music/UI/tip_solo", CharacterTipButton::Action::MuteOtherToggle, 0.0f,
+              "Music/UI/tip_solo_on");
+    TipButton(w, menu, "GiveBack", "Music/UI/tip_push", CharacterTipButton::Action::PushThis, 1.0f);
+    menu->AddComponent<CharacterTipMenu>()->anchor = overHead;
     menu->SetActive(false);
     return root;
 }

@@ -296,9 +296,10 @@ TEST_F(DragTest, ADragHeldTooLongEndsWithoutEffect) {
     EXPECT_EQ(item->screenPosition(), glm::vec2(100.0f, 100.0f));
 }
 
-TEST_F(DragTest, TheDarkItemTurnsTheStageDarkWhereverItIsDropped) {
+TEST_F(DragTest, TheDarkItemTurnsTheStageDarkWhereverItIsDroppedAndBackWhenDroppedAgain) {
     auto* backdrop = world().CreateObject("Backdrop")->AddComponent<eng::SpriteRenderer>();
-    backdrop->sprite = set->GetUISprite("background");
+    const auto day = set->GetUISprite("background");
+    backdrop->sprite = day;
     stage->background = backdrop;
     stage->darkBg = std::make_shared<eng::Sprite>();
     Character* seat = Performer("Seat", "0", {0.0f, 0.0f, 0.0f});
@@ -309,7 +310,7 @@ TEST_F(DragTest, TheDarkItemTurnsTheStageDarkWhereverItIsDropped) {
         EXPECT_TRUE(item->isDragging);
         EXPECT_FALSE(seat->isSelecting);  // it looks for no performer
         Release(ScreenOf(seat));
-        EXPECT_EQ(backdrop->sprite, stage->darkBg);
+        EXPECT_EQ(backdrop->sprite, round == 0 ? stage->darkBg : day) << "drop " << round;
         EXPECT_FALSE(item->isSelected);
         EXPECT_EQ(seat->id, "0");
         TickSeconds(0.3);

@@ -131,7 +131,13 @@ TEST_F(StageTest, PushAllGivesEveryObjectBackAndTheDarkBackdropStays) {
     stage->MuteAll();
     stage->PushAll();
     TickSeconds(1.0);
-    EXPECT_EQ(backdrop->sprite, stage->darkBg);  // nothing on the stage turns it back
+    EXPECT_EQ(backdrop->sprite, stage->darkBg);  // the other commands leave it dark
+    EXPECT_TRUE(stage->isDark);
+    stage->DarkMode();  // and doing it again brings the day back
+    EXPECT_EQ(backdrop->sprite, normal);
+    EXPECT_FALSE(stage->isDark);
+    stage->DarkMode();
+    EXPECT_EQ(backdrop->sprite, stage->darkBg);
 }
 
 TEST_F(StageTest, SyncRestartsPlayingListPerformersThatStopped) {

@@ -162,18 +162,33 @@ void DrawBanner(Canvas& c, const Set& s) {
     DrawText(c, s.title, 240, 60, 46, kWhite);
 }
 
+// Tip buttons: 0 mute, 1 solo, 2 give back; the two toggles also in their "on" look: 3 muted (a red
+// badge, the speaker crossed out), 4 soloing (a lit gold badge with a white ring and a filled star).
 void DrawTipButton(Canvas& c, int kind) {
-    const Color base = kind == 0 ? Hex(0x5C7CFA) : (kind == 1 ? Hex(0xF5A623) : Hex(0xE5533D));
+    const Color base = kind == 0   ? Hex(0x5C7CFA)
+                       : kind == 1 ? Hex(0xF5A623)
+                       : kind == 3 ? Hex(0xD8343C)
+                       : kind == 4 ? Hex(0xFFC21A)
+                                   : Hex(0xE5533D);
+    if (kind == 4) c.Fill(Circle(48, 48, 47), WithAlpha(Hex(0xFFF3B0), 0.9f), 3.0f);
     c.Fill(Circle(48, 50, 44), Mix(base, kInk, 0.5f));
     c.FillGradient(Circle(48, 47, 40), Mix(base, kWhite, 0.35f), base, 8, 88);
+    const Shape speaker = Polygon({{26, 40}, {38, 40}, {52, 28}, {52, 68}, {38, 56}, {26, 56}}, 2);
     if (kind == 0) {  // mute: a speaker
-        c.Fill(Polygon({{26, 40}, {38, 40}, {52, 28}, {52, 68}, {38, 56}, {26, 56}}, 2), kWhite);
+        c.Fill(speaker, kWhite);
         c.Fill(Intersect(Outline(Circle(54, 48, 14), 3), Polygon({{60, 20}, {90, 20}, {90, 76}, {60, 76}})),
                kWhite);
         c.Fill(Intersect(Outline(Circle(54, 48, 24), 3), Polygon({{64, 10}, {90, 10}, {90, 86}, {64, 86}})),
                kWhite);
+    } else if (kind == 3) {  // muted: the speaker crossed out
+        c.Fill(Translate(speaker, -4, 0), kWhite);
+        c.Fill(Union(Capsule({56, 38}, {74, 58}, 4), Capsule({56, 58}, {74, 38}, 4)), kWhite);
     } else if (kind == 1) {  // solo: a spotlight star
         c.Fill(Star(48, 48, 26, 11, 5, 0, 2), kWhite);
+    } else if (kind == 4) {  // soloing: the star lit inside a white ring
+        c.Fill(Outline(Circle(48, 47, 36), 3.5f), kWhite);
+        c.Fill(Star(48, 48, 24, 10, 5, 0, 2), kWhite);
+        c.Fill(Star(48, 48, 13, 5.5f, 5, 0, 1), Hex(0xE5533D));
     } else {  // give back: a curved arrow
         c.Fill(Intersect(Outline(Circle(50, 52, 18), 4.5f),
                          Polygon({{0, 0}, {96, 0}, {96, 52}, {50, 52}, {0, 96}})),
@@ -255,8 +270,9 @@ void MakeMusicArt(Output& out) {
             out.Png(Path(s, "banner"), c);
         }
     }
-    const char* tips[3] = {"Music/UI/tip_mute.png", "Music/UI/tip_solo.png", "Music/UI/tip_push.png"};
-    for (int k = 0; k < 3; ++k) {
+    const char* tips[5] = {"Music/UI/tip_mute.png", "Music/UI/tip_solo.png", "Music/UI/tip_push.png",
+                           "Music/UI/tip_mute_on.png", "Music/UI/tip_solo_on.png"};
+    for (int k = 0; k < 5; ++k) {
         Canvas c(96, 96);
         DrawTipButton(c, k);
         out.Png(tips[k], c);

@@ -83,6 +83,8 @@ void DrawGlyph(Canvas& c, Glyph g) {
 void DrawDisc(Canvas& c) {
     c.Fill(Translate(Circle(80, 80, 76), 0, 3), WithAlpha(kInk, 0.35f), 5.0f);
     c.Fill(Circle(80, 80, 76), Hex(0x1B1B22));
+    // A pale rim: the record must show on the night sky as well as on the day's.
+    c.Fill(Outline(Circle(80, 80, 74.5f), 3.0f), Hex(0xE9E4F5));
     for (float r = 30; r < 74; r += 5)
         c.Fill(Outline(Circle(80, 80, r), 0.6f), WithAlpha(Hex(0x5A5A6A), 0.6f));
     c.Fill(Intersect(Circle(80, 80, 74), Polygon({{80, 80}, {160, 10}, {160, 40}})), WithAlpha(kWhite, 0.18f),
@@ -114,6 +116,8 @@ void MakeStageArt(Output& out) {
     for (const auto& b : buttons) {
         Canvas c(96, 96);
         Badge(c, Hex(b.rgb));
+        // The record button's grey badge gets a white ring so it reads on the night sky too.
+        if (b.glyph == Glyph::Record) c.Fill(Outline(Circle(48, 46, 40), 3.0f), kWhite);
         DrawGlyph(c, b.glyph);
         out.Png(b.file, c);
     }
