@@ -148,6 +148,7 @@ void AudioSource::PlayScheduled(double dspTime) {
 
 void AudioSource::PlayOnTransport(uint64_t startFrame) {
     SyncFields();
+    transportStart_ = startFrame;
     SendPlay(static_cast<int>(VoiceOp::PlayLocked), startFrame);
 }
 

@@ -41,6 +41,8 @@ public:
     void PlayOnTransport(uint64_t startFrame);
     // Playing (or waiting) on the transport, as PlayOnTransport started it.
     bool onTransport() const { return playing_ && locked_; }
+    // The transport frame the last PlayOnTransport started from.
+    uint64_t transportStart() const { return transportStart_; }
     // Halts and rewinds.
     void Stop();
     // Halts and keeps the position; UnPause continues from it.
@@ -89,6 +91,7 @@ private:
     mutable bool playing_ = false;   // playing or scheduled, as far as the main thread knows
     mutable bool paused_ = false;
     mutable bool locked_ = false;    // the last Play was PlayOnTransport
+    uint64_t transportStart_ = 0;
     mutable uint32_t gen_ = 0;       // generation of the last Play
     mutable uint64_t posSeq_ = 0;    // last command that set the position
     mutable double requestedTime_ = 0.0;  // position that command set, seconds
