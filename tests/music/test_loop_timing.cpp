@@ -174,6 +174,10 @@ TEST_F(LoopTiming, TakesRenderedOnEverySetKeepTheirNotesOnTheBeatFromTheFirstNot
             for (float v : audio.samples) peak = std::max(peak, std::fabs(v));
             EXPECT_GT(peak, 0.05f) << "the take is heard";
             const Timing t = Measure(audio, *set);
+            // The figures, for --gtest_output=xml: share of onsets on the grid, in percent.
+            RecordProperty(set->name + (k == 0 ? std::string("_bot") : "_random" + std::to_string(k)),
+                           std::to_string(std::lround(1000.0 * t.onGrid) / 10.0).substr(0, 5) + "% of " +
+                               std::to_string(t.onsets));
             EXPECT_GE(t.onsets, 16u);
             EXPECT_GE(t.onGrid, 0.95) << t.onsets << " onsets";
             EXPECT_LE(t.worstStart, 1) << "every loop starts on a bar line, to the sample";
