@@ -14,7 +14,7 @@
 namespace capy {
 
 double BeatManager::dspTime() const {
-    if (const eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>()) return audio->dspTime();
+    if (const eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>()) return audio->transportTime();
     return world().time().unscaledTime;
 }
 
@@ -70,8 +70,10 @@ eng::Routine BeatManager::PlayAudioAndAnimationAfterDelay(float delay) {
     for (eng::AudioSource* src : world().FindObjectsOfType<eng::AudioSource>()) {
         eng::GameObject* obj = src->gameObject();
         if (src != obj->GetComponent<eng::AudioSource>()) continue;  // an object's first source only
-        // A muted performer's source is disabled: it stays silent (and a disabled source cannot play).
-        if (src->enabled()) src->Play();
+        // Loops on the transport are in time already: restarting them would only cut them. Other
+        // sounds restart when they play; one that has ended (a jingle) is not brought back. A muted
+        // performer's source is disabled: it stays silent.
+        if (src->enabled() && !src->onTransport() && src->isPlaying()) src->Play();
         if (Character* performer = obj->GetComponent<Character>()) performer->PlayRandomAnimation();
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
-// BeatManager: counts beats of a fixed tempo on the audio system's sample clock (which runs on while
-// the time scale is 0) and, beat by beat, schedules a step that restarts every sound source of the
-// scene from the start of its clip and gives every performer a random animation, so all loops start
-// together. Each step waits, in game time, the time left until its beat; a paused game holds the
-// steps until it resumes. At most one beat is handled per frame, so a stall is caught up one beat a
-// frame. Set `bpm` to one beat per phrase of the set (60 / MusicObjectDataSO::PhraseSeconds()) to
-// re-align the loops once per phrase.
+// BeatManager: counts beats of a fixed tempo on the audio system's transport (which runs on while
+// the time scale is 0, and stops only while the stage's pause holds it) and, beat by beat, schedules
+// a step that gives every performer a random animation and restarts the scene's other playing sounds.
+// The performers' loops are on the transport themselves (stage_clock.h), locked to the sample, so
+// the step leaves them alone: there is nothing to pull into time. Its beats are the origin of the
+// stage's bar lines. Each step waits, in game time, the time left until its beat; a paused game
+// holds the steps until it resumes. At most one beat is handled per frame, so a stall is caught up
+// one beat a frame. The stage sets `bpm` to one beat per phrase (60 / PhraseSeconds()).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,10 +30,11 @@ class BeatManager : public eng::Component {
     // audio clock, dropping the steps already scheduled: a replay puts the beats back where they
     // were while it was recorded.
     void Rephase(double secondsToNextBeat);
-    // Waits `delay` seconds of game time, then restarts every active source and animates performers.
+    // Waits `delay` seconds of game time, then animates performers and restarts the playing sounds
+    // that are not on the transport.
     eng::Routine PlayAudioAndAnimationAfterDelay(float delay);
 
-    // Seconds on the audio clock (the world's unscaled time when it has no audio system).
+    // Seconds on the transport (the world's unscaled time when it has no audio system).
     double dspTime() const;
     // Start-everything steps scheduled and not yet run.
     int pendingSteps() const;

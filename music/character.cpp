@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "music/music_game_manager.h"
+#include "music/stage_clock.h"
 
 namespace capy {
 
@@ -48,14 +49,6 @@ void Character::Start() {
         "Init", [this] { Init(); }, kInitDelay);
 }
 
-void Character::OnEnable() {
-    eng::AudioSource* src = audioSource.get();
-    if (playWhenAudible_ && src && src->isActiveAndEnabled()) {
-        playWhenAudible_ = false;
-        src->Play();
-    }
-}
-
 void Character::OnDestroy() {
     LeaveStage();
 }
@@ -85,7 +78,6 @@ void Character::UpdateCharacter(const std::string& newId) {
     MuteCancel();
     StartCoroutine(StartUp());
 
-    playWhenAudible_ = false;
     LeaveStage();
     if (eng::AudioSource* src = audioSource.get()) {
         src->clip = nullptr;
@@ -133,12 +125,10 @@ void Character::StartLoop(std::shared_ptr<eng::AudioClip> clip) {
     if (src->isPlaying()) src->Stop();
     src->clip = std::move(clip);
     src->loop = true;
-    if (src->isActiveAndEnabled()) {
-        src->Play();
-        playWhenAudible_ = false;
-    } else {
-        playWhenAudible_ = true;  // muted (or inactive): starts when it is heard again
-    }
+    // On the stage's transport at the next bar line: every loop's first beat falls on a first beat
+    // of the band, whoever started first. A muted performer's loop starts too, silently, so it is in
+    // time when heard.
+    PlayOnNextBar(*src);
     JoinStage();
 }
 

@@ -71,8 +71,6 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     // Schedules Init kInitDelay seconds later.
     void Start() override;
     void Update() override;
-    // A loop that became due while the object was inactive starts when it is active again.
-    void OnEnable() override;
     void OnDestroy() override;
 
     // Takes the active set's highlight and body sprites, then assigns the authored id.
@@ -88,7 +86,7 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
 
     // Disables the audio source and the animator (reports Mute if it was audible).
     void Mute();
-    // Enables them again (reports UnMute if it was muted); a loop that was due while muted starts.
+    // Enables them again (reports UnMute if it was muted); the loop is heard where the band is.
     void MuteCancel();
     void MuteToggle();
     // A solo: the first press mutes every other audible performer holding another object and
@@ -123,14 +121,13 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     const MusicObjectData* TakeEntry(const std::string& entryId);
     void SetBody(const MusicObjectData* entry);
     void Report(PerformanceRecorder::EventType type, const std::string& musicBoxId) const;
-    // Sets the clip as a loop and plays it, or (while muted) leaves it due for MuteCancel.
+    // Sets the clip as a loop and starts it on the stage's transport at the next bar line.
     void StartLoop(std::shared_ptr<eng::AudioClip> clip);
     void JoinStage();
     void LeaveStage();
     void EndSolo();
 
     std::shared_ptr<MusicObjectDataSO> entrySet_;  // the set musicObjectData points into
-    bool playWhenAudible_ = false;
     bool soloing_ = false;
     eng::RoutineHandle giveBack_;
     int assignments_ = 0;

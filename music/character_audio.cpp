@@ -19,7 +19,6 @@ void Character::StopAudio() {
     eng::AudioSource* src = audioSource.get();
     if (!src || !src->isPlaying()) return;
     src->Stop();
-    playWhenAudible_ = false;
     LeaveStage();
     Report(EventType::RemoveMusicBox, id);
 }

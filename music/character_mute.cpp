@@ -22,10 +22,6 @@ void Character::MuteCancel() {
     eng::AudioSource* src = audioSource.get();
     if (src) src->SetEnabled(true);
     if (eng::Animator* anim = animator.get()) anim->SetEnabled(true);
-    if (playWhenAudible_ && src && src->isActiveAndEnabled()) {
-        playWhenAudible_ = false;
-        src->Play();
-    }
 }
 
 void Character::MuteToggle() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -62,6 +63,9 @@ void MusicGameManager::Start() {
 }
 
 void MusicGameManager::OnDestroy() {
+    // A stage left while paused must not leave the next scene's loops held.
+    if (eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>(); audio && isPaused)
+        audio->SetTransportHeld(false);
     gInstance.Release(this);
 }
 

@@ -2,11 +2,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "music/character.h"
 #include "music/music_game_manager.h"
 #include "music/performance_recorder.h"
+#include "music/stage_clock.h"
 
 namespace capy {
 
@@ -36,6 +38,8 @@ void MusicGameManager::TogglePause() {
     const bool resume = isPaused;
     SetTimeScale(resume ? 1.0f : 0.0f);
     isPaused = !resume;
+    // The transport stands still while paused, so every loop goes on from where it stopped.
+    if (eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>()) audio->SetTransportHeld(isPaused);
     for (const eng::Ref<Character>& ref : characters) {
         Character* c = ref.get();
         eng::AudioSource* src = c ? c->audioSource.get() : nullptr;
@@ -95,7 +99,7 @@ void MusicGameManager::SyncAudioPlayback() {
     for (const eng::Ref<eng::GameObject>& ref : activeCharacters) {
         eng::GameObject* obj = ref.get();
         eng::AudioSource* src = obj ? obj->GetComponent<eng::AudioSource>() : nullptr;
-        if (src && !src->isPlaying() && src->isActiveAndEnabled()) src->Play();
+        if (src && !src->isPlaying() && src->isActiveAndEnabled()) PlayOnNextBar(*src);
     }
 }
 

@@ -79,11 +79,25 @@ RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared
     out.samples.reserve(wanted * 2);
     const size_t maxFrames = static_cast<size_t>(std::ceil(recording.totalRecordTime / dt)) + 120;
     bool started = false;
+    uint64_t firstFrame = 0;  // transport frame of the render's first sample
+    std::vector<Character*> cast = world.FindObjectsOfType<Character>(true);
+    std::vector<std::pair<const eng::AudioClip*, uint64_t>> seen(cast.size(), {nullptr, 0});
     for (size_t f = 0; f < maxFrames && out.samples.size() < wanted * 2; ++f) {
         world.Tick(dt);
         const int n = tap.Poll();
+        if (!started && recorder->isReplaying)
+            firstFrame = audio.transportFrames() - static_cast<uint64_t>(n);
         started = started || recorder->isReplaying;
         if (!started) continue;
+        for (size_t i = 0; i < cast.size(); ++i) {
+            const eng::AudioSource* src = cast[i]->audioSource.get();
+            if (!src || !src->onTransport() || !src->clip) continue;
+            const std::pair<const eng::AudioClip*, uint64_t> now{src->clip.get(), src->transportStart()};
+            if (now == seen[i]) continue;
+            seen[i] = now;
+            out.loopStarts.push_back({cast[i]->characterId, src->clip,
+                                      static_cast<int64_t>(now.second) - static_cast<int64_t>(firstFrame)});
+        }
         for (int i = 0; i < n && out.samples.size() < wanted * 2; ++i) {
             out.samples.push_back(tap.left()[i]);
             out.samples.push_back(tap.right()[i]);

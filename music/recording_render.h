@@ -7,8 +7,10 @@
 // and the sound is taken from that frame on for the recording's length.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "music/music_object_data_so.h"
 #include "music/performance_code.h"
 
@@ -26,6 +28,14 @@ struct RenderedAudio {
     int sampleRate = 0;
     int channels = 2;
     std::vector<float> samples;  // interleaved stereo, -1..1
+    // Each loop a performer started on the transport: its clip and its first sample, in frames
+    // from the render's first sample (negative: before the render began).
+    struct LoopStart {
+        std::string characterId;
+        std::shared_ptr<eng::AudioClip> clip;
+        int64_t frame = 0;
+    };
+    std::vector<LoopStart> loopStarts;
     double seconds() const {
         return sampleRate > 0 ? static_cast<double>(samples.size()) / channels / sampleRate : 0.0;
     }

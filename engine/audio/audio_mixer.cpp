@@ -108,18 +108,20 @@ void AudioMixer::Apply(const VoiceCommand& c) {
             v.frames = c.samples ? c.frames : 0;
             v.channels = c.channels;
             v.clipRate = c.rate;
-            v.playing = v.paused = false;
+            v.playing = v.paused = v.locked = false;
             v.index = v.rem = 0;
             break;
         case VoiceOp::Play:
+        case VoiceOp::PlayLocked:
             v.playing = true;
             v.paused = false;
+            v.locked = c.op == VoiceOp::PlayLocked;
             v.index = v.rem = 0;
             v.gen = c.gen;
             v.startFrame = c.startFrame;
             break;
         case VoiceOp::Stop:
-            v.playing = v.paused = false;
+            v.playing = v.paused = v.locked = false;
             v.index = v.rem = 0;
             break;
         case VoiceOp::Pause:
@@ -140,7 +142,8 @@ void AudioMixer::Apply(const VoiceCommand& c) {
         case VoiceOp::SetActive:
             v.active = c.flag;
             break;
-        case VoiceOp::SetPosition:
+        case VoiceOp::SetPosition:  // an explicit place takes the voice off the transport
+            v.locked = false;
             v.index = std::clamp<int64_t>(c.index, 0, std::max<int64_t>(0, v.frames - 1));
             v.rem = std::clamp<int64_t>(c.rem, 0, rate_ - 1);
             break;
@@ -148,77 +151,127 @@ void AudioMixer::Apply(const VoiceCommand& c) {
     v.appliedSeq = c.seq;
 }
 
-void AudioMixer::MixVoice(Voice& v, History& h, float* out, int frames, uint64_t chunkStart, bool paused) {
+int AudioMixer::Advance(Voice& v, History& h, float* out, int from, int frames, float gain) {
     const uint64_t w = h.written.load(std::memory_order_relaxed);
     std::atomic<float>* hd = h.data.get();
-    auto put = [&](int i, float l, float r) {
+    const int64_t rate = rate_;
+    const float invRate = 1.0f / static_cast<float>(rate_);
+    const float* s = v.samples;
+    int i = from;
+    for (; i < frames; ++i) {
+        // The frame after the last one is the first again when looping, silence otherwise.
+        const int64_t next = v.index + 1 < v.frames ? v.index + 1 : (v.loop ? 0 : -1);
+        const float t = static_cast<float>(v.rem) * invRate;
+        float l, r;
+        if (v.channels == 1) {
+            const float a = s[v.index];
+            const float b = next >= 0 ? s[next] : 0.0f;
+            l = r = a + (b - a) * t;
+        } else {
+            const float al = s[v.index * 2], ar = s[v.index * 2 + 1];
+            const float bl = next >= 0 ? s[next * 2] : 0.0f;
+            const float br = next >= 0 ? s[next * 2 + 1] : 0.0f;
+            l = al + (bl - al) * t;
+            r = ar + (br - ar) * t;
+        }
+        l *= gain;
+        r *= gain;
+        out[i * 2] += l;
+        out[i * 2 + 1] += r;
         const size_t slot = ((w + static_cast<uint64_t>(i)) & kHistoryMask) * kChannels;
         hd[slot].store(l, std::memory_order_relaxed);
         hd[slot + 1].store(r, std::memory_order_relaxed);
-    };
+        v.rem += v.clipRate;
+        if (v.rem >= rate) {
+            const int64_t q = v.rem / rate;
+            v.index += q;
+            v.rem -= q * rate;
+        }
+        if (v.index >= v.frames) {
+            if (v.loop) {
+                v.index %= v.frames;  // the remainder stays: the phase runs on across the seam
+            } else {
+                v.playing = false;
+                v.endedGen = v.gen;
+                v.index = v.rem = 0;
+                return i + 1;
+            }
+        }
+    }
+    return i;
+}
+
+void AudioMixer::FillSilence(History& h, int from, int frames) {
+    const uint64_t w = h.written.load(std::memory_order_relaxed);
+    std::atomic<float>* hd = h.data.get();
+    for (int i = from; i < frames; ++i) {
+        const size_t slot = ((w + static_cast<uint64_t>(i)) & kHistoryMask) * kChannels;
+        hd[slot].store(0.0f, std::memory_order_relaxed);
+        hd[slot + 1].store(0.0f, std::memory_order_relaxed);
+    }
+}
+
+void AudioMixer::MixVoice(Voice& v, History& h, float* out, int frames, uint64_t chunkStart, bool paused) {
     int i = 0;
     const bool sounding = v.playing && !v.paused && v.active && v.samples && v.frames > 0 && !paused;
     if (sounding) {
         if (v.startFrame > chunkStart) {
-            const int offset = static_cast<int>(std::min<uint64_t>(frames, v.startFrame - chunkStart));
-            for (; i < offset; ++i) put(i, 0.0f, 0.0f);
+            i = static_cast<int>(std::min<uint64_t>(frames, v.startFrame - chunkStart));
+            FillSilence(h, 0, i);
         }
-        const float gain = v.mute ? 0.0f : v.volume;
-        const int64_t rate = rate_;
-        const float invRate = 1.0f / static_cast<float>(rate_);
-        const float* s = v.samples;
-        for (; i < frames; ++i) {
-            // The frame after the last one is the first again when looping, silence otherwise.
-            const int64_t next = v.index + 1 < v.frames ? v.index + 1 : (v.loop ? 0 : -1);
-            const float t = static_cast<float>(v.rem) * invRate;
-            float l, r;
-            if (v.channels == 1) {
-                const float a = s[v.index];
-                const float b = next >= 0 ? s[next] : 0.0f;
-                l = r = a + (b - a) * t;
+        i = Advance(v, h, out, i, frames, v.mute ? 0.0f : v.volume);
+    }
+    FillSilence(h, i, frames);
+    h.written.store(h.written.load(std::memory_order_relaxed) + static_cast<uint64_t>(frames),
+                    std::memory_order_release);
+}
+
+void AudioMixer::MixLocked(Voice& v, History& h, float* out, int frames, uint64_t transportStart, bool held) {
+    int i = 0;
+    if (v.playing && v.samples && v.frames > 0 && !held) {
+        if (v.startFrame > transportStart) {
+            i = static_cast<int>(std::min<uint64_t>(frames, v.startFrame - transportStart));
+            FillSilence(h, 0, i);
+        }
+        if (i < frames) {
+            // The playhead is where the transport says, whatever happened to the voice before: a
+            // muted, disabled or paused voice runs on in silence and comes back in time.
+            const int64_t elapsed =
+                static_cast<int64_t>(transportStart + static_cast<uint64_t>(i) - v.startFrame);
+            const int64_t clipPos = elapsed * v.clipRate;
+            v.index = clipPos / rate_;
+            v.rem = clipPos % rate_;
+            if (v.index >= v.frames && !v.loop) {
+                v.playing = false;
+                v.endedGen = v.gen;
+                v.index = v.rem = 0;
             } else {
-                const float al = s[v.index * 2], ar = s[v.index * 2 + 1];
-                const float bl = next >= 0 ? s[next * 2] : 0.0f;
-                const float br = next >= 0 ? s[next * 2 + 1] : 0.0f;
-                l = al + (bl - al) * t;
-                r = ar + (br - ar) * t;
-            }
-            l *= gain;
-            r *= gain;
-            out[i * 2] += l;
-            out[i * 2 + 1] += r;
-            put(i, l, r);
-            v.rem += v.clipRate;
-            if (v.rem >= rate) {
-                const int64_t q = v.rem / rate;
-                v.index += q;
-                v.rem -= q * rate;
-            }
-            if (v.index >= v.frames) {
-                if (v.loop) {
-                    v.index %= v.frames;  // the remainder stays: the phase runs on across the seam
-                } else {
-                    v.playing = false;
-                    v.endedGen = v.gen;
-                    v.index = v.rem = 0;
-                    ++i;
-                    break;
-                }
+                v.index %= v.frames;
+                const bool heard = !v.mute && !v.paused && v.active;
+                i = Advance(v, h, out, i, frames, heard ? v.volume : 0.0f);
             }
         }
     }
-    for (; i < frames; ++i) put(i, 0.0f, 0.0f);
-    h.written.store(w + static_cast<uint64_t>(frames), std::memory_order_release);
+    FillSilence(h, i, frames);
+    h.written.store(h.written.load(std::memory_order_relaxed) + static_cast<uint64_t>(frames),
+                    std::memory_order_release);
 }
 
 void AudioMixer::RenderChunk(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kChannels);
     const uint64_t chunkStart = framesMixed_.load(std::memory_order_relaxed);
     const bool paused = paused_.load(std::memory_order_relaxed);
+    const bool held = paused || transportHeld_.load(std::memory_order_relaxed);
+    const uint64_t transportStart = transport_.load(std::memory_order_relaxed);
     for (int vi = 0; vi < kMaxVoices; ++vi) {
         Voice& v = voices_[vi];
-        if (v.acquired) MixVoice(v, voiceHistory_[vi], out, frames, chunkStart, paused);
+        if (!v.acquired) continue;
+        if (v.locked)
+            MixLocked(v, voiceHistory_[vi], out, frames, transportStart, held);
+        else
+            MixVoice(v, voiceHistory_[vi], out, frames, chunkStart, paused);
     }
+    if (!held) transport_.store(transportStart + static_cast<uint64_t>(frames), std::memory_order_release);
     const float master = masterVolume_.load(std::memory_order_relaxed);
     const uint64_t w = mixHistory_.written.load(std::memory_order_relaxed);
     std::atomic<float>* hd = mixHistory_.data.get();

@@ -21,6 +21,7 @@ enum class VoiceOp : uint8_t {
     Release,      // the source is gone
     SetClip,      // samples/frames/channels/rate; stops the voice
     Play,         // gen, startFrame (absolute device frame; 0 = at once), from the clip start
+    PlayLocked,   // gen, startFrame on the transport: the playhead is (transport - start) mod length
     Stop,         // halt and rewind
     Pause,        // halt, keep the position
     UnPause,      // continue from the held position
@@ -89,6 +90,12 @@ public:
     // While paused every voice holds its position and the output is silent; the clock still runs.
     void SetPaused(bool p) { paused_.store(p, std::memory_order_relaxed); }
     bool paused() const { return paused_.load(std::memory_order_relaxed); }
+    // The transport: device frames mixed while neither paused nor held. Voices started with
+    // PlayLocked take their playhead from it, so they stay in time whatever else happens to them.
+    uint64_t transportFrames() const { return transport_.load(std::memory_order_acquire); }
+    // Held: the transport stops and every locked voice is silent where it stands; other voices play on.
+    void SetTransportHeld(bool h) { transportHeld_.store(h, std::memory_order_relaxed); }
+    bool transportHeld() const { return transportHeld_.load(std::memory_order_relaxed); }
 
     // ---- audio thread ----
     // Applies queued commands, then fills `out` with `frames` interleaved stereo frames.
@@ -113,6 +120,7 @@ private:
         bool loop = false;
         bool mute = false;
         bool active = true;
+        bool locked = false;  // startFrame is on the transport and the playhead follows it
         float volume = 1.0f;
         uint64_t startFrame = 0;
         uint32_t gen = 0;
@@ -129,6 +137,11 @@ private:
     void Apply(const VoiceCommand& c);
     void RenderChunk(float* out, int frames);
     void MixVoice(Voice& v, History& h, float* out, int frames, uint64_t chunkStart, bool paused);
+    // Resamples frames [from, frames) of `v` at `gain` into `out` and its history; answers where it
+    // stopped (earlier when a one-shot ends).
+    int Advance(Voice& v, History& h, float* out, int from, int frames, float gain);
+    static void FillSilence(History& h, int from, int frames);
+    void MixLocked(Voice& v, History& h, float* out, int frames, uint64_t transportStart, bool held);
     void Publish(int voice);
     static void ReadHistory(const History& h, int channel, float* out, int n);
 
@@ -140,6 +153,8 @@ private:
     std::atomic<uint64_t> framesMixed_{0};
     std::atomic<float> masterVolume_{1.0f};
     std::atomic<bool> paused_{false};
+    std::atomic<uint64_t> transport_{0};
+    std::atomic<bool> transportHeld_{false};
     uint64_t pendingSeq_ = 0;  // audio thread: highest seq applied in the current Render
 
     std::unique_ptr<Voice[]> voices_;

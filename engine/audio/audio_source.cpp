@@ -140,21 +140,34 @@ void AudioSource::PlayScheduled(double dspTime) {
         Log::Warning("AudioSource: cannot play a disabled audio source (\"" + ObjectName(*this) + "\")");
         return;
     }
+    uint64_t startFrame = 0;
+    if (system_ && std::isfinite(dspTime) && dspTime > 0.0)
+        startFrame = static_cast<uint64_t>(std::llround(dspTime * system_->sampleRate()));
+    SendPlay(static_cast<int>(VoiceOp::Play), startFrame);
+}
+
+void AudioSource::PlayOnTransport(uint64_t startFrame) {
+    SyncFields();
+    transportStart_ = startFrame;
+    SendPlay(static_cast<int>(VoiceOp::PlayLocked), startFrame);
+}
+
+void AudioSource::SendPlay(int op, uint64_t startFrame) {
     if (!clip || !sentClipUsable_) {
         playing_ = false;  // no clip: silent, as asked
         return;
     }
     playing_ = true;
     paused_ = false;
+    locked_ = op == static_cast<int>(VoiceOp::PlayLocked);
     requestedTime_ = 0.0;
     if (voice_ < 0) return;
     gen_ = system_->NextGeneration();
     VoiceCommand c;
-    c.op = VoiceOp::Play;
+    c.op = static_cast<VoiceOp>(op);
     c.voice = voice_;
     c.gen = gen_;
-    if (std::isfinite(dspTime) && dspTime > 0.0)
-        c.startFrame = static_cast<uint64_t>(std::llround(dspTime * system_->sampleRate()));
+    c.startFrame = startFrame;
     posSeq_ = system_->mixer().Send(c);
 }
 
@@ -212,6 +225,7 @@ void AudioSource::SetTime(float seconds) {
     VoiceCommand c;
     c.op = VoiceOp::SetPosition;
     c.voice = voice_;
+    locked_ = false;  // the mixer takes an explicit place off the transport
     c.index = static_cast<int64_t>(std::floor(exact));
     c.rem = std::llround((exact - std::floor(exact)) * system_->sampleRate());
     if (c.rem >= system_->sampleRate()) c.rem = system_->sampleRate() - 1;

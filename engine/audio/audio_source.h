@@ -33,6 +33,16 @@ public:
     // Starts from the clip's start at `dspTime` seconds on the audio clock (AudioSystem::dspTime),
     // sample-exactly; a time already past starts at once. isPlaying is true while it waits.
     void PlayScheduled(double dspTime);
+    // A loop on the transport (AudioSystem::transportFrames): from the clip's start at transport
+    // frame `startFrame`, and from then on its playhead is always (transport - startFrame) modulo
+    // the clip's length, sample-exactly inside the mixer's blocks. Muting, disabling or pausing the
+    // source silences it while the playhead runs on, so it comes back in time; a start already past
+    // joins where the clip would be by now. Accepted while disabled (silent until enabled).
+    void PlayOnTransport(uint64_t startFrame);
+    // Playing (or waiting) on the transport, as PlayOnTransport started it.
+    bool onTransport() const { return playing_ && locked_; }
+    // The transport frame the last PlayOnTransport started from.
+    uint64_t transportStart() const { return transportStart_; }
     // Halts and rewinds.
     void Stop();
     // Halts and keeps the position; UnPause continues from it.
@@ -66,6 +76,7 @@ private:
     bool ClipUsable(const AudioClip& c) const;
     void RefreshEnded() const;
     uint64_t SendSimple(int op, bool flag = false, float value = 0.0f) const;
+    void SendPlay(int op, uint64_t startFrame);
 
     mutable AudioSystem* system_ = nullptr;
     mutable int voice_ = -1;
@@ -79,6 +90,8 @@ private:
     mutable bool badVolumeLogged_ = false;
     mutable bool playing_ = false;   // playing or scheduled, as far as the main thread knows
     mutable bool paused_ = false;
+    mutable bool locked_ = false;    // the last Play was PlayOnTransport
+    uint64_t transportStart_ = 0;
     mutable uint32_t gen_ = 0;       // generation of the last Play
     mutable uint64_t posSeq_ = 0;    // last command that set the position
     mutable double requestedTime_ = 0.0;  // position that command set, seconds

@@ -48,6 +48,14 @@ public:
     // scale, and while the listener is paused.
     double dspTime() const;
     uint64_t mixedFrames() const { return mixer_->framesMixed(); }
+    // The transport, the musical clock: frames mixed while the system was neither paused nor held.
+    // Sources started with PlayOnTransport follow it. Seconds: transportTime.
+    uint64_t transportFrames() const { return mixer_->transportFrames(); }
+    double transportTime() const { return static_cast<double>(mixer_->transportFrames()) / rate_; }
+    // Held (a paused stage): the transport stops and the loops on it fall silent where they stand;
+    // released, they go on from there. Other sounds (buttons, jingles) are not affected.
+    bool transportHeld() const { return mixer_->transportHeld(); }
+    void SetTransportHeld(bool held) { mixer_->SetTransportHeld(held); }
 
     // Master gain applied to the whole mix (1 = unchanged).
     float volume() const { return mixer_->masterVolume(); }

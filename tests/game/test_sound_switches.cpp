@@ -196,7 +196,7 @@ TEST_F(SoundSwitchesTest, MusicStagePerformersPlayWithBothSwitchesOff) {
     }
     capy::PerformanceRecording rec;
     rec.setIndex = 2;
-    rec.totalRecordTime = 4.0f;
+    rec.totalRecordTime = 8.0f;
     rec.events = {{0.6f, "capy5", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
     capy::AppOptions o = SceneOptions(capy::kMusicSceneIndex);
     o.scene.reset();
@@ -204,7 +204,8 @@ TEST_F(SoundSwitchesTest, MusicStagePerformersPlayWithBothSwitchesOff) {
     Open(o);
     const capy::MusicScene* stage = world().FindObjectOfType<capy::MusicScene>();
     ASSERT_NE(stage, nullptr);
-    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.6 + 2.2);
+    // The wait, then up to a bar (2.3 s at the set's 105 a minute) to the loop's bar line.
+    world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.6 + 2.2 + 2.4);
     const capy::Character* player = stage->performers[4].get();
     ASSERT_TRUE(player->audioSource->isPlaying());
     EXPECT_GT(Peak(*player->audioSource), 0.0f) << "the player's own music is heard";

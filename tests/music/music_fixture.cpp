@@ -124,6 +124,11 @@ void MusicWorld::RunUntil(double seconds) {
     while (world().time().time < seconds - 1e-6) Tick();
 }
 
+void MusicWorld::RunPastNextBar() {
+    const uint64_t line = capy::NextBarFrame(world());
+    while (audio.transportFrames() < line + 1024) Tick();
+}
+
 double MusicWorld::Loudness(const capy::Character& c, int n) {
     std::vector<float> out(static_cast<size_t>(n));
     c.audioSource->GetOutputData(out.data(), n, 0);

@@ -17,6 +17,7 @@
 #include "music/music_game_manager.h"
 #include "music/music_object_data_so.h"
 #include "music/performance_recorder.h"
+#include "music/stage_clock.h"
 #include "tests/engine/audio/audio_test_support.h"
 #include "tests/support/test_world.h"
 
@@ -86,6 +87,9 @@ class MusicWorld : public capytest::TestWorld {
                                                 const std::string& name = "tone");
     // Runs frames until game time reaches `seconds` (from its current value).
     void RunUntil(double seconds);
+    // Runs frames until the stage's next bar line on the transport (where waiting loops start) has
+    // passed by a few blocks.
+    void RunPastNextBar();
     // The performer's newest `n` frames of output, summed in absolute value (0 = silent).
     static double Loudness(const capy::Character& c, int n = 512);
     double MixLoudness(int n = 512) const;

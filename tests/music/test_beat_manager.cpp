@@ -97,7 +97,7 @@ TEST_F(BeatTest, APausedGameCountsBeatsButRunsNoStepUntilItResumes) {
     EXPECT_EQ(b->pendingSteps(), 0);
 }
 
-TEST_F(BeatTest, TheStepRestartsEverySourceTogetherAndAnimatesPerformers) {
+TEST_F(BeatTest, TheStepRestartsOtherSoundsAnimatesPerformersAndLeavesTheLoopsInTime) {
     BeatManager* b = Beat(30.0f);
     capy::Character* drummer = Performer("Drummer");
     capy::Character* muted = Performer("Muted");
@@ -107,6 +107,7 @@ TEST_F(BeatTest, TheStepRestartsEverySourceTogetherAndAnimatesPerformers) {
     drummer->UpdateCharacter(kLow);  // no high band: only the step animates it
     muted->UpdateCharacter(kLow);
     TickSeconds(2.1);
+    RunPastNextBar();
     muted->Mute();
     TickSeconds(0.5);
     offstage->gameObject()->SetActive(false);
@@ -116,6 +117,8 @@ TEST_F(BeatTest, TheStepRestartsEverySourceTogetherAndAnimatesPerformers) {
 
     // The step for the next beat waits the time left until it, then runs in one frame.
     const double beat = b->nextBeatTime;
+    const double loopAt = drummer->audioSource->time();
+    const uint64_t transportAt = audio.transportFrames();
     b->PlayAllAudioOnBeat();
     EXPECT_EQ(b->nextBeatTime, beat);
     while (b->pendingSteps() > 0) {
@@ -124,8 +127,11 @@ TEST_F(BeatTest, TheStepRestartsEverySourceTogetherAndAnimatesPerformers) {
     }
     EXPECT_GE(audio.dspTime(), beat);
     EXPECT_LT(radio->time(), 2 * kFrame);
-    EXPECT_LT(drummer->audioSource->time(), 2 * kFrame);
-    EXPECT_NEAR(std::fabs(drummer->audioSource->time() - radio->time()), 0.0, 1e-6);  // together
+    // The performer's loop is on the transport already: the step does not cut it back.
+    ASSERT_TRUE(drummer->audioSource->onTransport());
+    const double ran = static_cast<double>(audio.transportFrames() - transportAt) / kRate;
+    EXPECT_NEAR(drummer->audioSource->time(), std::fmod(loopAt + ran, drummer->audioSource->clip->length()),
+                2.0 / kRate);
     EXPECT_TRUE(drummer->animator->currentStateName().starts_with("Bounce") ||
                 drummer->animator->currentStateName().starts_with("Sway"));
     // The muted performer stays silent, and the inactive player is left alone.

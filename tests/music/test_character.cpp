@@ -19,10 +19,12 @@ class PerformerTest : public MusicWorld {
   protected:
     // Ticks until the performer's Init has run (it assigns the authored id).
     void Initialise() { TickSeconds(Character::kInitDelay + 2 * kFrame); }
-    // Hands `id` over and runs until the start-up wait has passed.
+    // Hands `id` over and runs until the start-up wait has passed and the loop has started on the
+    // next bar line.
     void Perform(Character* c, const std::string& id) {
         c->UpdateCharacter(id);
         TickSeconds(stage->waitTime + 2 * kFrame);
+        RunPastNextBar();
     }
     // Animations started over `seconds` (each start moves lastPlayTime or, for a threshold -1 object,
     // sets isStart).
@@ -64,6 +66,7 @@ TEST_F(PerformerTest, AuthoredObjectStartsTheWaitAfterInitThenLoopsOneOfItsClips
     ASSERT_TRUE(c->audioSource->isPlaying());
     EXPECT_TRUE(c->audioSource->loop);
     EXPECT_TRUE(Holds(Entry(kHigh).audioClips, c->audioSource->clip.get()));
+    RunPastNextBar();  // the loop waits for the band's next bar line
     EXPECT_GT(Loudness(*c), 1.0);
     EXPECT_GT(MixLoudness(), 1.0);
     EXPECT_EQ(c->animator->runtimeAnimatorController(), Entry(kHigh).animatorController);
@@ -88,6 +91,7 @@ TEST_F(PerformerTest, AHandedObjectIsSilentForTheStagesWait) {
     EXPECT_EQ(Loudness(*c), 0.0);
     RunUntil(handed + 1.0 + 2 * kFrame);
     EXPECT_TRUE(Holds(Entry(kTwoClips).audioClips, c->audioSource->clip.get()));
+    RunPastNextBar();
     EXPECT_GT(Loudness(*c), 1.0);
 }
 
@@ -372,26 +376,33 @@ TEST_F(PerformerTest, MuteReportsOnlyRealChanges) {
     EXPECT_TRUE(c->animator->enabled());
 }
 
-TEST_F(PerformerTest, ALoopDueWhileMutedStartsWhenUnmuted) {
+TEST_F(PerformerTest, ALoopDueWhileMutedRunsSilentlyOnTheBarAndComesBackInTime) {
     Character* c = Performer("A");
     Initialise();
     c->UpdateCharacter(kHigh);
     c->Mute();
     TickSeconds(stage->waitTime + 0.1);
+    const uint64_t line = capy::NextBarFrame(world());
+    RunPastNextBar();
     EXPECT_EQ(Loudness(*c), 0.0);
-    EXPECT_TRUE(Holds(Entry(kHigh).audioClips, c->audioSource->clip.get()));
+    EXPECT_TRUE(c->audioSource->onTransport());
     EXPECT_FALSE(log.Contains(eng::LogLevel::Warning, "cannot play a disabled audio source"));
+    TickSeconds(0.37);
     c->MuteCancel();
     TickFrames(5);
     EXPECT_TRUE(c->audioSource->isPlaying());
     EXPECT_GT(Loudness(*c), 1.0);
+    // Heard where the loop would be had it never been muted: (transport - its bar line) mod length.
+    const double length = c->audioSource->clip->length();
+    const double expected = std::fmod(static_cast<double>(audio.transportFrames() - line) / kRate, length);
+    EXPECT_NEAR(c->audioSource->time(), expected, 2.0 / kRate);
 
-    // The same for a replayed clip while the performer's object is inactive.
+    // The same for a replayed clip started while the performer's object is inactive.
     c->gameObject()->SetActive(false);
     c->PlayAudioClip(0, false);
     EXPECT_FALSE(c->audioSource->isPlaying());
     c->gameObject()->SetActive(true);
-    TickFrames(5);
+    RunPastNextBar();
     EXPECT_TRUE(c->audioSource->isPlaying());
     EXPECT_GT(Loudness(*c), 1.0);
 }

@@ -123,6 +123,7 @@ TEST_F(DragTest, ADropHandsTheObjectOverAndTheItemGlidesHome) {
     RunUntil(dropped + stage->waitTime - 2 * kFrame);
     EXPECT_EQ(Loudness(*seat), 0.0);
     RunUntil(dropped + stage->waitTime + 3 * kFrame);
+    RunPastNextBar();
     EXPECT_GT(Loudness(*seat), 1.0);
 
     // In use, the item cannot be dragged again until the object comes back.

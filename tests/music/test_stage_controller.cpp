@@ -22,6 +22,7 @@ class StageTest : public MusicWorld {
         }
         stage->Collect();
         TickSeconds(Character::kInitDelay + stage->waitTime + 3 * kFrame);
+        RunPastNextBar();  // the loops start on the bar line after the wait
         return cast;
     }
     // Degrees the decoration turned (about its depth axis) over `frames` frames.
