@@ -202,7 +202,7 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
 // by both, and the stage's own performer is heard in both.
 TEST_F(MusicSceneTest, TheWavOfACodeSkipsPerformersTheStageLacks) {
     capy::PerformanceRecording rec;
-    rec.totalRecordTime = 3.0f;
+    rec.totalRecordTime = 6.0f;  // the loop starts on the first bar line after its 2 s wait
     rec.events = {{0.6f, "guest", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
     capy::AppOptions o = StageOptions(false, 300);
     o.scene.reset();
