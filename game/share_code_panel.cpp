@@ -48,9 +48,9 @@ void ShareCodePanel::Update() {
     const bool result = Shown(rec->resultPanel);
     const std::string& code = s->shareCode();
     SetShown(strip.get(), !code.empty() && (idle || result));
-    if (eng::Text* t = codeText.get()) {
-        const std::string shown = Shortened(code);
-        if (t->text() != shown) t->SetText(shown);
+    if (eng::Text* t = codeText.get(); t && code != shownCode_) {
+        shownCode_ = code;
+        t->SetText(Shortened(code));
     }
     if (eng::Button* b = pasteButton.get()) SetShown(b->gameObject(), idle);
 }

@@ -48,6 +48,9 @@ class ShareCodePanel : public eng::Component {
     bool Play(std::string_view code);
     // The code as the strip shows it: its start and end around an ellipsis when it is long.
     static std::string Shortened(const std::string& code);
+
+  private:
+    std::string shownCode_;  // the code the strip's text was made from, so a frame makes no text
 };
 
 // The strip and the paste button in `canvas`, wired to a new ShareCodePanel on the canvas.

@@ -24,6 +24,9 @@ bool Differs(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 void CharacterTipMenu::OnEnable() {
+    buttons_.clear();
+    for (CharacterTipButton* b : gameObject()->GetComponentsInChildren<CharacterTipButton>())
+        buttons_.emplace_back(b);
     Place();
 }
 
@@ -35,7 +38,7 @@ glm::vec4 CharacterTipMenu::ScreenRect() const {
     const eng::Camera* cam = eng::Camera::main();
     if (!cam) return glm::vec4(0.0f);
     const glm::vec3 c = cam->WorldToScreenPoint(transform().position());
-    const int n = static_cast<int>(gameObject()->GetComponentsInChildren<CharacterTipButton>().size());
+    const int n = static_cast<int>(buttons_.size());
     const float w = pitchPixels * static_cast<float>(std::max(n - 1, 0)) + buttonPixels;
     return {c.x - w * 0.5f, c.y - buttonPixels * 0.5f, w, buttonPixels};
 }
@@ -49,8 +52,7 @@ void CharacterTipMenu::Place() {
     glm::vec3 s = cam->WorldToScreenPoint(want);
     if (!(s.z > cam->nearClipPlane)) return;
 
-    std::vector<CharacterTipButton*> buttons = gameObject()->GetComponentsInChildren<CharacterTipButton>();
-    const float n = static_cast<float>(buttons.size());
+    const float n = static_cast<float>(buttons_.size());
     const float halfW = 0.5f * (pitchPixels * std::max(n - 1.0f, 0.0f) + buttonPixels);
     const float halfH = 0.5f * buttonPixels;
     const float width = static_cast<float>(cam->pixelWidth()),
@@ -69,11 +71,13 @@ void CharacterTipMenu::Place() {
     if (std::abs(glm::dot(t.rotation(), facing)) < 1.0f - 1e-6f) t.SetRotation(facing);
     if (Differs(t.localScale(), scale)) t.SetLocalScale(scale);
 
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::Transform& bt = buttons[i]->transform();
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        CharacterTipButton* button = buttons_[i].get();
+        if (!button) continue;
+        eng::Transform& bt = button->transform();
         const glm::vec3 local{(static_cast<float>(i) - (n - 1.0f) * 0.5f) * pitchPixels, 0.0f, 0.0f};
         if (Differs(bt.localPosition(), local)) bt.SetLocalPosition(local);
-        const eng::SpriteRenderer* art = buttons[i]->GetComponent<eng::SpriteRenderer>();
+        const eng::SpriteRenderer* art = button->GetComponent<eng::SpriteRenderer>();
         const float pixels = art && art->sprite && art->sprite->w > 0
                                  ? static_cast<float>(art->sprite->w) / art->sprite->pixelsPerUnit
                                  : 1.0f;

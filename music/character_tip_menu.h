@@ -3,12 +3,17 @@
 // row of a fixed screen size, facing the camera, over the point above the head; the row is kept
 // inside the screen and its centre inside a band of screen heights, so wherever give-backs have left
 // the performers, the menus of one row never reach another row's band or leave the screen.
+#include <vector>
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace capy {
+
+class CharacterTipButton;
 
 class CharacterTipMenu : public eng::Component {
   public:
@@ -25,6 +30,10 @@ class CharacterTipMenu : public eng::Component {
     void Place();
     // The screen rectangle the row covers when placed: x, y of its bottom-left corner, width, height.
     glm::vec4 ScreenRect() const;
+
+  private:
+    // The row's buttons, gathered when the menu is switched on, so a frame's layout gathers nothing.
+    std::vector<eng::Ref<CharacterTipButton>> buttons_;
 };
 
 }  // namespace capy
