@@ -1,12 +1,16 @@
 // The tour: one game through all four scenes, drawn offscreen, with the switches between them as a
 // player makes them: the start screens (consent agreed, the loading page), the lobby (a card drawn,
 // the collection), the music stage (a take, its WAV export), puzzle level 1 played by the solver,
-// then level 30. Every frame over the 120 Hz budget (8.3 ms) is printed on stderr with its scene and
-// the step of the tour; counters: frames, over_budget (frames over 8.3 ms), worst_ms, and the worst
-// frame of each step (worst_<step>_ms).
+// then level 30. Every frame over the 120 Hz budget (8.3 ms) of wall time is printed on stderr with
+// its scene, the step of the tour and the main thread's processor time in it (cpu_ms: what the frame
+// itself cost, apart from time the system gave to other programs); counters: frames, over_budget
+// (frames over 8.3 ms of wall time), over_budget_cpu (of processor time), worst_ms, worst_cpu_ms and
+// the worst frame of each step (worst_<step>_ms).
 //   ./build/release/bin/capy_bench --benchmark_filter=Tour/
 // It uses only long-standing game interfaces, so it can be dropped into an earlier revision's tree
 // to list that revision's long frames the same way.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +32,13 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 120.0;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// Processor time of the calling thread, ms.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct TourStep {
     const char* name;
@@ -58,15 +69,25 @@ void PlayLevel(capy::GameHost& host, int level) {
 }
 
 std::vector<TourStep> Tour() {
+    // A switch is over once `scene` is active and no scene switch is loading (the puzzle opened from
+    // the puzzle is the same scene again).
     auto inScene = [](int scene) {
         return [scene](capy::GameHost& h, const capy::RunReport&) {
-            return h.world().activeSceneIndex() == scene;
+            if (h.world().activeSceneIndex() != scene) return false;
+            for (const capy::SceneTrigger* t : h.world().FindObjectsOfType<capy::SceneTrigger>())
+                if (t->loading()) return false;
+            return true;
         };
     };
     auto finished = [](capy::GameHost&, const capy::RunReport& r) { return r.result != "running"; };
     return {
         {"start", nullptr, inScene(1), 2400},
-        {"lobby", nullptr, finished, 2400},
+        // Tickets for a draw: without them the lobby answers with a dialog that waits to be closed.
+        {"lobby",
+         [](capy::GameHost&) {
+             if (capy::DataManager* data = capy::DataManager::Instance()) data->AddTickets(1000);
+         },
+         finished, 2400},
         {"to_stage", [](capy::GameHost& h) { Switch(h, 2); }, inScene(2), 600, false},
         {"stage", nullptr, finished, 3600},
         {"to_level1", [](capy::GameHost& h) { PlayLevel(h, 1); }, inScene(3), 600, false},
@@ -89,23 +110,30 @@ void SceneTour(benchmark::State& state) {
         capy::GameHost host(o, capy::HostMode::Headless, capy::InstalledGameHooks());
         capy::AutoplayContext autoplay(&host.ui(), host.options());
         eng::World& world = host.world();
-        int frame = 0, over = 0;
-        double worst = 0.0;
-        std::fprintf(stderr, "frame,scene,step,ms,note\n");
+        int frame = 0, over = 0, overCpu = 0;
+        double worst = 0.0, worstCpu = 0.0;
+        std::fprintf(stderr, "frame,scene,step,ms,cpu_ms,note\n");
         for (const TourStep& step : Tour()) {
             if (step.begin) step.begin(host);
+
             double stepWorst = 0.0;
-            for (int i = 0; i < step.maxFrames && !world.quitRequested(); ++i, ++frame) {
+            capy::RunReport report;
+            int i = 0;
+            for (; i < step.maxFrames && !world.quitRequested(); ++i, ++frame) {
                 const int sceneBefore = world.activeSceneIndex();
                 if (step.bots) {
                     autoplay.SetFrame(frame);
                     host.hooks().Autoplay(world, autoplay);
                 }
+                const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 world.Tick(kFrameSeconds);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                const capy::RunReport report = host.hooks().Report(world);
+                const double cpu = ThreadCpuMs() - c0;
+                worstCpu = std::max(worstCpu, cpu);
+                if (cpu > kBudgetMs) ++overCpu;
+                report = host.hooks().Report(world);
                 stepWorst = std::max(stepWorst, ms);
                 if (ms > kBudgetMs) {
                     ++over;
@@ -117,17 +145,25 @@ void SceneTour(benchmark::State& state) {
                     if (auto page = report.extra.find("page");
                         page != report.extra.end() && page->is_string())
                         note += (note.empty() ? "page " : "; page ") + page->get<std::string>();
-                    std::fprintf(stderr, "%d,%s,%s,%.2f,%s\n", frame, world.activeSceneName().c_str(),
-                                 step.name, ms, note.c_str());
+                    std::fprintf(stderr, "%d,%s,%s,%.2f,%.2f,%s\n", frame, world.activeSceneName().c_str(),
+                                 step.name, ms, cpu, note.c_str());
                 }
-                if (step.done(host, report)) break;
+                if (step.done(host, report)) {
+                    ++i, ++frame;
+                    break;
+                }
             }
+            // How the step ended: a step that ran out of frames did not do what it set out to.
+            std::fprintf(stderr, "# %s: %d frames, %s, %s\n", step.name, i,
+                         step.done(host, report) ? "done" : "ran out of frames", report.extra.dump().c_str());
             worst = std::max(worst, stepWorst);
             state.counters[std::string("worst_") + step.name + "_ms"] = stepWorst;
         }
         state.counters["frames"] = frame;
         state.counters["over_budget"] = over;
+        state.counters["over_budget_cpu"] = overCpu;
         state.counters["worst_ms"] = worst;
+        state.counters["worst_cpu_ms"] = worstCpu;
         host.Shutdown();
     }
     std::error_code ec;
