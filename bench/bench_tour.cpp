@@ -2,13 +2,15 @@
 // player makes them: the start screens (consent agreed, the loading page), the lobby (a card drawn,
 // the collection), the music stage (a take, its WAV export), puzzle level 1 played by the solver,
 // then level 30. Every frame over the 120 Hz budget (8.3 ms) of wall time is printed on stderr with
-// its scene, the step of the tour and the main thread's processor time in it (cpu_ms: what the frame
-// itself cost, apart from time the system gave to other programs); counters: frames, over_budget
-// (frames over 8.3 ms of wall time), over_budget_cpu (of processor time), worst_ms, worst_cpu_ms and
-// the worst frame of each step (worst_<step>_ms).
+// its scene, the step of the tour, the main thread's processor time in it (cpu_ms: what the frame
+// itself cost, apart from time the system gave to other programs) and how often the thread waited
+// (waits: blocked on a file, a lock, another thread) or was put off the processor (preempted); counters:
+// frames, over_budget (frames over 8.3 ms of wall time), over_budget_cpu (of processor time), worst_ms,
+// worst_cpu_ms and the worst frame of each step (worst_<step>_ms).
 //   ./build/release/bin/capy_bench --benchmark_filter=Tour/
 // It uses only long-standing game interfaces, so it can be dropped into an earlier revision's tree
 // to list that revision's long frames the same way.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -38,6 +40,17 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Times the calling thread gave up the processor waiting for something (voluntary) and was put
+// off it for another program (involuntary).
+struct Switches {
+    long waited = 0, preempted = 0;
+};
+Switches ThreadSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_nvcsw, u.ru_nivcsw};
 }
 
 struct TourStep {
@@ -112,7 +125,7 @@ void SceneTour(benchmark::State& state) {
         eng::World& world = host.world();
         int frame = 0, over = 0, overCpu = 0;
         double worst = 0.0, worstCpu = 0.0;
-        std::fprintf(stderr, "frame,scene,step,ms,cpu_ms,note\n");
+        std::fprintf(stderr, "frame,scene,step,ms,cpu_ms,waits,preempted,note\n");
         for (const TourStep& step : Tour()) {
             if (step.begin) step.begin(host);
 
@@ -125,12 +138,14 @@ void SceneTour(benchmark::State& state) {
                     autoplay.SetFrame(frame);
                     host.hooks().Autoplay(world, autoplay);
                 }
+                const Switches s0 = ThreadSwitches();
                 const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 world.Tick(kFrameSeconds);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
                 const double cpu = ThreadCpuMs() - c0;
+                const Switches s1 = ThreadSwitches();
                 worstCpu = std::max(worstCpu, cpu);
                 if (cpu > kBudgetMs) ++overCpu;
                 report = host.hooks().Report(world);
@@ -145,8 +160,9 @@ void SceneTour(benchmark::State& state) {
                     if (auto page = report.extra.find("page");
                         page != report.extra.end() && page->is_string())
                         note += (note.empty() ? "page " : "; page ") + page->get<std::string>();
-                    std::fprintf(stderr, "%d,%s,%s,%.2f,%.2f,%s\n", frame, world.activeSceneName().c_str(),
-                                 step.name, ms, cpu, note.c_str());
+                    std::fprintf(stderr, "%d,%s,%s,%.2f,%.2f,%ld,%ld,%s\n", frame,
+                                 world.activeSceneName().c_str(), step.name, ms, cpu, s1.waited - s0.waited,
+                                 s1.preempted - s0.preempted, note.c_str());
                 }
                 if (step.done(host, report)) {
                     ++i, ++frame;
