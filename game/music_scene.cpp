@@ -141,7 +141,8 @@ void MusicScene::StartCodeReplay() {
 
 void MusicScene::Update() {
     if (tap_) tap_->Poll();
-    if (std::optional<RecordingExport::Outcome> done = export_->Poll(kExportBudget)) ApplyExport(*done);
+    if (std::optional<RecordingExport::Outcome> done = export_->Poll(kExportFramesPerFrame))
+        ApplyExport(*done);
     if (const MusicGameManager* s = stage.get()) {
         if (eng::Image* art = pauseArt.get(); art && s->isPaused != showsPaused_) {
             showsPaused_ = s->isPaused;

@@ -67,8 +67,9 @@ const std::vector<std::string>& MusicStagePerformerIds();
 class MusicScene : public eng::Component {
   public:
     static constexpr float kCodeReplayDelay = 0.5f;  // seconds after the stage opens
-    // Time of a frame given to rendering an export: a take's render spreads over frames.
-    static constexpr std::chrono::microseconds kExportBudget{3000};
+    // Offline frames of an export's render made in each frame of the stage (about 2 ms in a release
+    // build): a 20 s take is rendered over about a second.
+    static constexpr int kExportFramesPerFrame = 20;
 
     // ---- wired by the builder ----
     eng::Ref<MusicGameManager> stage;

@@ -1,5 +1,6 @@
 #include "music/recording_export.h"
 
+#include <limits>
 #include <utility>
 
 #include "music/wav_file.h"
@@ -17,10 +18,10 @@ void RecordingExport::Start(PerformanceRecording take, std::shared_ptr<MusicObje
     renderPath_ = std::move(path);
 }
 
-std::optional<RecordingExport::Outcome> RecordingExport::Poll(std::chrono::steady_clock::duration budget) {
+std::optional<RecordingExport::Outcome> RecordingExport::Poll(int frames) {
     if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         outcomes_.push_back(writing_.get());
-    if (render_ && render_->Step(budget)) {
+    if (render_ && render_->Step(frames)) {
         RenderedAudio audio = render_->TakeResult();
         render_.reset();
         if (audio.samples.empty()) {
@@ -49,7 +50,7 @@ std::vector<RecordingExport::Outcome> RecordingExport::Finish() {
     std::vector<Outcome> all;
     while (busy()) {
         if (writing_.valid()) writing_.wait();
-        if (std::optional<Outcome> o = Poll(std::chrono::hours(1))) all.push_back(std::move(*o));
+        if (std::optional<Outcome> o = Poll(std::numeric_limits<int>::max())) all.push_back(std::move(*o));
     }
     return all;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // RecordingExport: a recording rendered and written to a WAV file without holding up the game's
-// frames. The render runs a little each frame (RecordingRender::Step within a time budget); the
+// frames. The render runs a little each frame (RecordingRender::Step, a few offline frames); the
 // sound is then encoded and written on a worker thread, and the frame only looks whether it is done.
 // A take started while another is still being made replaces it; its file is written after the one
 // already being written, so the file ends as the newest take.
@@ -35,8 +35,9 @@ class RecordingExport {
 
     void Start(PerformanceRecording take, std::shared_ptr<MusicObjectDataSO> set,
                const RenderSettings& settings, std::string path);
-    // One frame's share of the work, about `budget` of it; answers each finished export once.
-    std::optional<Outcome> Poll(std::chrono::steady_clock::duration budget);
+    // One frame's share of the work, `frames` offline frames of the render; answers each finished
+    // export once.
+    std::optional<Outcome> Poll(int frames);
     // Completes what is under way at once (the frame waits for it): for a stage being left, so no
     // take is lost. Answers the outcomes not yet answered.
     std::vector<Outcome> Finish();

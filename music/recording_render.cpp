@@ -1,5 +1,7 @@
 #include "music/recording_render.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -94,9 +96,9 @@ void RecordingRender::Build() {
     st.recorder = world.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
 }
 
-bool RecordingRender::Step(std::chrono::steady_clock::duration budget) {
+bool RecordingRender::Step(int frames) {
     if (phase_ == Phase::Done) return true;
-    const auto until = std::chrono::steady_clock::now() + budget;
+    int left = std::max(1, frames);
     if (phase_ == Phase::Build) {
         Build();
         phase_ = Phase::Settle;
@@ -129,7 +131,7 @@ bool RecordingRender::Step(std::chrono::steady_clock::duration budget) {
             break;
         }
         RenderFrame();
-    } while (std::chrono::steady_clock::now() < until);
+    } while (--left > 0);
     return phase_ == Phase::Done;
 }
 
@@ -168,7 +170,7 @@ RenderedAudio RecordingRender::TakeResult() {
 RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
                               const RenderSettings& settings) {
     RecordingRender render(recording, std::move(set), settings);
-    while (!render.Step(std::chrono::hours(1))) {
+    while (!render.Step(std::numeric_limits<int>::max())) {
     }
     return render.TakeResult();
 }

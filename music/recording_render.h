@@ -48,7 +48,7 @@ RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared
                               const RenderSettings& settings = {});
 
 // The same render made a little at a time, so a game frame never waits for the whole of it: each
-// Step runs offline frames until its time is up. The offline world is current only inside Step, so
+// Step runs a number of offline frames. The offline world is current only inside Step, so
 // the game's world may run its own frames between steps. The answer is the same as RenderRecording's.
 class RecordingRender {
   public:
@@ -58,9 +58,9 @@ class RecordingRender {
     RecordingRender(const RecordingRender&) = delete;
     RecordingRender& operator=(const RecordingRender&) = delete;
 
-    // Runs offline frames until about `budget` of wall time has gone (at least one frame) or the render
-    // is complete; true once it is.
-    bool Step(std::chrono::steady_clock::duration budget);
+    // Runs `frames` offline frames (at least one), fewer when the render completes; true once it is.
+    // A count, not a time, so a headless run makes the same frames on every machine.
+    bool Step(int frames);
     bool done() const { return phase_ == Phase::Done; }
     // The sound, once done (moved out; empty before).
     RenderedAudio TakeResult();
