@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
-#include "engine/platform/store_simulator.h"
+#include "publishing/desktop/store_simulator.h"
 #include "game/platform_setup.h"
 #include "publishing/common_sdk_component.h"
 #include "publishing/common_sdk_helper.h"

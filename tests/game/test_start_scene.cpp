@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
-#include "engine/platform/store_simulator.h"
+#include "publishing/desktop/store_simulator.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"

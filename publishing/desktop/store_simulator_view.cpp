@@ -1,9 +1,9 @@
-#include "engine/platform/store_simulator_view.h"
+#include "publishing/desktop/store_simulator_view.h"
 
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/platform/store_simulator.h"
+#include "publishing/desktop/store_simulator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
