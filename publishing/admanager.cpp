@@ -26,7 +26,8 @@ void Admanager::WatchVideo(std::function<void()> action) {
         if (code == 1 && self) self->videoReward(action);
     };
     // Without a route the reward never comes.
-    if (StoreSDKComponent* s = RoutedStore()) s->Request(StoreProtocol::kVideo, std::nullopt, std::move(onResult));
+    if (StoreSDKComponent* s = RoutedStore())
+        s->Request(StoreProtocol::kVideo, std::nullopt, std::move(onResult));
 }
 
 void Admanager::videoReward(const std::function<void()>& action) {

@@ -1,7 +1,8 @@
 #pragma once
 // HUAWEISDKComponent: the Huawei store, message numbers 300-399; its numbers, names and log texts are its row
-// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1), GameCenterCallback (2), ADVideoCallback (5), ADInsterVideoCallback (8), HWLoginCallback (7);
-// any other answer writes "PlatformMessage.PLATFORM_HUAWEI No EventId:<event>".
+// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1),
+// GameCenterCallback (2), ADVideoCallback (5), ADInsterVideoCallback (8), HWLoginCallback (7); any other
+// answer writes "PlatformMessage.PLATFORM_HUAWEI No EventId:<event>".
 #include <optional>
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // OhayooSDKComponent: the Ohayoo store, message numbers 400-499; its numbers, names and log texts are its row
-// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1), GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7);
-// any other answer writes "PlatformMessage.PLATFORM_Ohayoo No EventId:<event>".
+// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1),
+// GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7); any other answer writes
+// "PlatformMessage.PLATFORM_Ohayoo No EventId:<event>".
 #include <optional>
 #include <string>
 
@@ -21,7 +22,8 @@ class OhayooSDKComponent : public StoreSDKComponent {
     static constexpr int EVENT_ADKAIPING = StoreProtocol::EventNumber(kStore, "EVENT_ADKAIPING");
     static constexpr int EVENT_OYLOGIN = StoreProtocol::EventNumber(kStore, "EVENT_OYLOGIN");
     static constexpr int EVENT_SwitchAccount = StoreProtocol::EventNumber(kStore, "EVENT_SwitchAccount");
-    static constexpr int EVENT_SwitchBindAccount = StoreProtocol::EventNumber(kStore, "EVENT_SwitchBindAccount");
+    static constexpr int EVENT_SwitchBindAccount =
+        StoreProtocol::EventNumber(kStore, "EVENT_SwitchBindAccount");
     static constexpr int EVENT_OPENPRIVACY = StoreProtocol::EventNumber(kStore, "EVENT_OPENPRIVACY");
 
     OhayooSDKComponent() : StoreSDKComponent(kStore) {}

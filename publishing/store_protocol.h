@@ -24,13 +24,13 @@ struct Event {
 };
 
 struct Store {
-    int channel;                  // "mChannel" of the platform information (1..5)
-    int base;                     // its first message number
-    std::string_view name;        // as in "PlatformMessage.PLATFORM_<name> No EventId:<event>"
-    std::string_view component;   // its object under "GameEntry", e.g. "OPPOSDK"
-    std::string_view commonLog;   // logged before an event sent without a parameter
-    bool adRoute;                 // the ad manager sends adverts and rewarded videos through it
-    int nativeEvent;              // what the ad manager sends to show a native advert
+    int channel;                 // "mChannel" of the platform information (1..5)
+    int base;                    // its first message number
+    std::string_view name;       // as in "PlatformMessage.PLATFORM_<name> No EventId:<event>"
+    std::string_view component;  // its object under "GameEntry", e.g. "OPPOSDK"
+    std::string_view commonLog;  // logged before an event sent without a parameter
+    bool adRoute;                // the ad manager sends adverts and rewarded videos through it
+    int nativeEvent;             // what the ad manager sends to show a native advert
     std::span<const Event> events;
 };
 
@@ -111,9 +111,12 @@ inline constexpr Event kXiaoMiEvents[] = {
 
 inline constexpr Store kOppo{1, 100, "OPPO", "OPPOSDK", "OPPO OPPOCommon =>", true, 4, kOppoEvents};
 inline constexpr Store kVivo{2, 200, "VIVO", "VIVOSDK", "VIVO VIVOCommon =>", true, 10, kVivoEvents};
-inline constexpr Store kHuawei{3, 300, "HUAWEI", "HUAWEISDK", "HUAWEI HUAWEICommon =>", true, 4, kHuaweiEvents};
-inline constexpr Store kOhayoo{4, 400, "Ohayoo", "OhayooSDK", "Ohayoo OhayooCommon =>", false, 4, kOhayooEvents};
-inline constexpr Store kXiaoMi{5, 500, "XiaoMi", "XiaoMiSDK", "XiaoMi XiaoMiCommon =>", true, 4, kXiaoMiEvents};
+inline constexpr Store kHuawei{3,    300, "HUAWEI",     "HUAWEISDK", "HUAWEI HUAWEICommon =>",
+                               true, 4,   kHuaweiEvents};
+inline constexpr Store kOhayoo{4,     400, "Ohayoo",     "OhayooSDK", "Ohayoo OhayooCommon =>",
+                               false, 4,   kOhayooEvents};
+inline constexpr Store kXiaoMi{5,    500, "XiaoMi",     "XiaoMiSDK", "XiaoMi XiaoMiCommon =>",
+                               true, 4,   kXiaoMiEvents};
 
 // Every store, by channel (kStores[channel - 1]).
 inline constexpr const Store* kStores[] = {&kOppo, &kVivo, &kHuawei, &kOhayoo, &kXiaoMi};

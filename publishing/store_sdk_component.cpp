@@ -40,8 +40,8 @@ void StoreSDKComponent::HandlerCallBack(int event, const eng::json::Json& messag
     int code = 0;
     const auto it = message.is_object() ? message.find("iPararm1") : message.end();
     if (it == message.end() || !eng::json::ReadValue(*it, code)) {
-        eng::Log::Warning(std::string("[") + platformName() + "] 消息 " + std::to_string(GetMessageId(event)) +
-                          " 没有整数 iPararm1，已丢弃");
+        eng::Log::Warning(std::string("[") + platformName() + "] 消息 " +
+                          std::to_string(GetMessageId(event)) + " 没有整数 iPararm1，已丢弃");
         return;
     }
     Run(*slot, code);

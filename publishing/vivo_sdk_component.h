@@ -1,7 +1,8 @@
 #pragma once
 // VIVOSDKComponent: the vivo store, message numbers 200-299; its numbers, names and log texts are its row
-// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1), GameCenterCallback (2), ADVideoCallback (5), ADInsterVideoCallback (8);
-// any other answer writes "PlatformMessage.PLATFORM_VIVO No EventId:<event>".
+// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1),
+// GameCenterCallback (2), ADVideoCallback (5), ADInsterVideoCallback (8); any other answer writes
+// "PlatformMessage.PLATFORM_VIVO No EventId:<event>".
 #include <optional>
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // XiaoMiSDKComponent: the Xiaomi store, message numbers 500-599; its numbers, names and log texts are its row
-// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1), GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7);
-// any other answer writes "PlatformMessage.PLATFORM_XiaoMi No EventId:<event>".
+// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1),
+// GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7); any other answer writes
+// "PlatformMessage.PLATFORM_XiaoMi No EventId:<event>".
 #include <optional>
 #include <string>
 

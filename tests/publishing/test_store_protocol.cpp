@@ -34,7 +34,8 @@ TEST(StoreProtocolJava, NamesTheSameNumbersAsTheTable) {
 
     std::map<std::string, int> javaInts;
     const std::regex intConst(R"(static\s+final\s+int\s+(\w+)\s*=\s*(-?\d+)\s*;)");
-    for (auto it = std::sregex_iterator(java.begin(), java.end(), intConst); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(java.begin(), java.end(), intConst); it != std::sregex_iterator();
+         ++it)
         javaInts[(*it)[1]] = std::stoi((*it)[2]);
     std::map<std::string, std::string> javaStrings;
     const std::regex stringConst(R"(static\s+final\s+String\s+(\w+)\s*=\s*"([^"]*)\"\s*;)");
@@ -82,7 +83,8 @@ TEST(StoreProtocolTable, EveryStoreOwnsItsRangeAndEveryAnsweredEventHasARequestT
         if (s.adRoute) {
             EXPECT_NE(SP::Find(s, s.nativeEvent), nullptr);
         }
-        for (int shared : {SP::kInitAd, SP::kInitGameCenter, SP::kBanner, SP::kInsert, SP::kVideo, SP::kSplash})
+        for (int shared :
+             {SP::kInitAd, SP::kInitGameCenter, SP::kBanner, SP::kInsert, SP::kVideo, SP::kSplash})
             EXPECT_NE(SP::Find(s, shared), nullptr) << shared;
         EXPECT_EQ(SP::Find(s, SP::kVideo)->answers, SP::Slot::ADVideo);
     }
