@@ -3,14 +3,11 @@
 #   desktop only: a folder named desktop/ or a file *_desktop.cpp
 #   Android only: a folder named android/ or a file *_android.cpp
 # capy_library (cmake/Warnings.cmake) leaves out the other platform's files.
+# The toolchain decides: the NDK's sets ANDROID.
 if(ANDROID)
-  set(CAPY_PLATFORM android CACHE STRING "Platform the game is built for (desktop or android)")
+  set(CAPY_PLATFORM android)
 else()
-  set(CAPY_PLATFORM desktop CACHE STRING "Platform the game is built for (desktop or android)")
-endif()
-set_property(CACHE CAPY_PLATFORM PROPERTY STRINGS desktop android)
-if(NOT CAPY_PLATFORM MATCHES "^(desktop|android)$")
-  message(FATAL_ERROR "CAPY_PLATFORM must be desktop or android, not '${CAPY_PLATFORM}'")
+  set(CAPY_PLATFORM desktop)
 endif()
 
 # capy_platform_filter(out_var sources...): the sources that belong to CAPY_PLATFORM or to every
