@@ -1,9 +1,8 @@
 #pragma once
 // The music stage's instruments: small, deterministic synthesis voices that write into a seamless
 // loop buffer. Every voice renders one note (or hit) at a sample position; whatever runs past the
-// end of the loop wraps round to its start, so the last sample flows into the first. Tonal voices
-// carry a short, quiet burst of high noise at their attack (pick, key or breath noise): the
-// performers animate from the high band of their own sound, and this is what they hear.
+// end of the loop wraps round to its start, so the last sample flows into the first. Loops are
+// levelled by loudness (LUFS), not by peak, so the parts of a set sit together.
 #include <cstdint>
 #include <vector>
 
@@ -40,15 +39,20 @@ class Loop {
     long At(double b) const;
     // Adds `v` at sample `i`, wrapping round the loop.
     void Add(long i, double v);
-    // Scales the loop so its loudest sample is `peak` (0..1) and converts to 16-bit, untouched at
-    // the ends (a loop must not fade).
-    std::vector<int16_t> Finish(double peak) const;
+    // Scales the loop to `lufs` integrated loudness (measured as it repeats, so a one-bar loop is
+    // judged like a long one) and converts to 16-bit, untouched at the ends (a loop must not fade).
+    // Attack peaks are rounded off under `ceiling`, so the parts of a band can line up unclipped.
+    std::vector<int16_t> Finish(double lufs, double ceiling = 0.16) const;
+    // Everything above `hz` is removed when the loop is finished (a linear-phase low-pass round the
+    // loop, some 70 dB down from 1 kHz above `hz`): hat and cymbal noise would reach the top octave.
+    void BandLimit(double hz) { top_ = hz; }
 
     Noise noise{0x5EEDu};  // shared by the hits of this loop, so it sounds the same every run
 
   private:
     std::vector<double> s_;
     double beat_;
+    double top_ = 0;  // band limit in Hz; 0: none
 };
 
 // ---- drums and percussion ----
