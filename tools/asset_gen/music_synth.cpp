@@ -115,6 +115,29 @@ void Loop::Add(long i, double v) {
     s_[static_cast<size_t>(i)] += v;
 }
 
+void Loop::Mark(long at, double strength) {
+    const long n = frames();
+    at %= n;
+    if (at < 0) at += n;
+    marks_.emplace_back(at, strength);
+}
+
+std::vector<std::pair<long, double>> Loop::Marks() const {
+    std::vector<std::pair<long, double>> m = marks_;
+    std::sort(m.begin(), m.end());
+    std::vector<std::pair<long, double>> out;
+    double top = 0;
+    for (const auto& [at, v] : m) {
+        top = std::max(top, v);
+        if (!out.empty() && out.back().first == at)
+            out.back().second = std::max(out.back().second, v);
+        else
+            out.emplace_back(at, v);
+    }
+    for (auto& o : out) o.second = top > 0 ? o.second / top : 0.0;
+    return out;
+}
+
 namespace {
 
 // The loudness of a loop as it repeats: three passes, so the gating blocks see the loop the way a
@@ -191,6 +214,7 @@ std::vector<int16_t> Loop::Finish(double lufs, double ceiling) const {
 // ---- drums and percussion ----
 
 void Kick(Loop& l, long at, double amp, double f0, double f1, double decay) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 4);
     double phase = 0;
     for (long i = 0; i < n; ++i) {
@@ -200,13 +224,14 @@ void Kick(Loop& l, long at, double amp, double f0, double f1, double decay) {
         const double env = std::min(1.0, t / 0.0015) * std::exp(-t / decay) * (1.0 - t / (decay * 4));
         // Driven into a soft clip: the odd harmonics (3f, 5f, 7f) carry the pitch through a phone
         // speaker that has no real low end, and the knock of the beater marks the attack.
-        const double body = std::tanh(2.2 * std::sin(phase)) / std::tanh(2.2);
-        const double knock = std::sin(phase * 4.0) * std::exp(-t / 0.018);
-        l.Add(at + i, amp * env * (0.85 * body + 0.25 * knock));
+        const double body = std::tanh(4.0 * std::sin(phase)) / std::tanh(4.0);
+        const double knock = std::sin(phase * 5.0) * std::exp(-t / 0.03);
+        l.Add(at + i, amp * env * (0.8 * body + 0.35 * knock));
     }
 }
 
 void Snare(Loop& l, long at, double amp, double tone, double decay, bool brush) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 3.5);
     Osc body(tone), body2(tone * 1.6);
     double prev = 0;
@@ -228,6 +253,7 @@ void Snare(Loop& l, long at, double amp, double tone, double decay, bool brush) 
 }
 
 void Clap(Loop& l, long at, double amp) {
+    l.Mark(at, amp);
     for (int k = 0; k < 3; ++k) {
         const long start = at + Samples(0.011 * k);
         const double d = k == 2 ? 0.09 : 0.012;
@@ -242,6 +268,7 @@ void Clap(Loop& l, long at, double amp) {
 }
 
 void Hat(Loop& l, long at, double amp, double decay) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 4);
     double prev = 0;
     for (long i = 0; i < n; ++i) {
@@ -255,6 +282,7 @@ void Hat(Loop& l, long at, double amp, double decay) {
 }
 
 void Shaker(Loop& l, long at, double amp, double length) {
+    l.Mark(at, amp);
     const long n = Samples(length);
     double prev = 0;
     for (long i = 0; i < n; ++i) {
@@ -268,6 +296,7 @@ void Shaker(Loop& l, long at, double amp, double length) {
 }
 
 void Cymbal(Loop& l, long at, double amp, double base, double decay) {
+    l.Mark(at, amp);
     static const double ratios[6] = {1.0, 1.483, 1.932, 2.546, 2.63, 3.897};
     std::vector<Osc> oscs;
     for (double r : ratios) oscs.emplace_back(base * r * 4.0);
@@ -287,6 +316,7 @@ void Cymbal(Loop& l, long at, double amp, double base, double decay) {
 }
 
 void Taiko(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.45;
     const long n = Samples(decay * 4);
     double phase = 0;
@@ -304,6 +334,7 @@ void Taiko(Loop& l, long at, double amp, double pitch) {
 }
 
 void HighDrum(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.07;
     const long n = Samples(decay * 4);
     double phase = 0;
@@ -316,6 +347,7 @@ void HighDrum(Loop& l, long at, double amp, double pitch) {
 }
 
 void WoodBlock(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.035;
     const long n = Samples(decay * 5);
     Osc a(pitch), b(pitch * 2.71);
@@ -327,6 +359,7 @@ void WoodBlock(Loop& l, long at, double amp, double pitch) {
 }
 
 void Triangle(Loop& l, long at, double amp, double decay) {
+    l.Mark(at, amp);
     static const double partials[5] = {1.0, 2.76, 5.4, 8.93, 13.3};
     std::vector<Osc> oscs;
     for (double p : partials) oscs.emplace_back(1320.0 * p);
@@ -344,6 +377,7 @@ void Triangle(Loop& l, long at, double amp, double decay) {
 }
 
 void Gong(Loop& l, long at, double amp, double length) {
+    l.Mark(at, amp);
     // A tuned gong: its partials sit on degrees of a D major chord and scale (D, A, D, F#, A, B), each
     // with a slightly detuned twin for the beating, so it rings with the band instead of against it.
     static const double partials[6][2] = {{1.0, 1.0},    {1.4983, 0.6}, {2.0, 0.45},
@@ -366,6 +400,7 @@ void Gong(Loop& l, long at, double amp, double length) {
 }
 
 void Snap(Loop& l, long at, double amp) {
+    l.Mark(at, amp);
     // The crack, then the short ring of the hand's cavity: without the ring a snap is all peak and
     // no loudness, and levelling it by loudness would make the crack painful.
     const long n = Samples(0.12);
@@ -392,6 +427,7 @@ void Crackle(Loop& l, double amp, double perSecond) {
 // ---- tonal voices ----
 
 void Bass(Loop& l, long at, double dur, double note, double amp, bool upright) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.04;
     const long n = Samples(dur + release);
@@ -415,6 +451,7 @@ void Bass(Loop& l, long at, double dur, double note, double amp, bool upright) {
 }
 
 void EPiano(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.12;
     const long n = Samples(dur + release);
@@ -431,6 +468,7 @@ void EPiano(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Zither(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.08;
     const long n = Samples(dur + release);
@@ -450,6 +488,7 @@ void Zither(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Pad(Loop& l, long at, double dur, double note, double amp, double brightness) {
+    l.Mark(at, amp);
     const double release = 0.6;
     const long n = Samples(dur + release);
     const double detune[3] = {-0.07, 0.0, 0.08};
@@ -471,6 +510,7 @@ void Pad(Loop& l, long at, double dur, double note, double amp, double brightnes
 }
 
 void Reed(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.5;
     const long n = Samples(dur + release);
     double p = 0;
@@ -490,6 +530,7 @@ void Reed(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Brass(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.07;
     const long n = Samples(dur + release);
     double p = 0;
@@ -511,6 +552,7 @@ void Brass(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Flute(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.08;
     const long n = Samples(dur + release);
     const double f = Hz(note);
@@ -528,6 +570,7 @@ void Flute(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Bell(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     static const double partials[4][2] = {{1.0, 1.0}, {2.0, 0.35}, {3.0, 0.1}, {4.2, 0.12}};
     const double f = Hz(note);
     const double release = 0.05;
@@ -546,6 +589,7 @@ void Bell(Loop& l, long at, double dur, double note, double amp) {
 // ---- the capybara voice ----
 
 void Call(Loop& l, long at, double dur, double note0, double note1, Vowel v0, Vowel v1, double amp) {
+    l.Mark(at, amp);
     const double release = 0.04;
     const long n = Samples(dur + release);
     double p = 0;
@@ -573,6 +617,7 @@ void Call(Loop& l, long at, double dur, double note0, double note1, Vowel v0, Vo
 }
 
 void Purr(Loop& l, long at, double dur, double note, double rate, double amp) {
+    l.Mark(at, amp);
     const double release = 0.05;
     const long n = Samples(dur + release);
     double p = 0;

@@ -4,6 +4,7 @@
 // end of the loop wraps round to its start, so the last sample flows into the first. Loops are
 // levelled by loudness (LUFS), not by peak, so the parts of a set sit together.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gen::music {
@@ -39,6 +40,11 @@ class Loop {
     long At(double b) const;
     // Adds `v` at sample `i`, wrapping round the loop.
     void Add(long i, double v);
+    // Notes that a note or hit of loudness `strength` starts at sample `at` (every voice calls it):
+    // the performers dance on these note times, written beside the loop.
+    void Mark(long at, double strength);
+    // The marks in order of time, at most one a sample (the strongest), strengths over the largest.
+    std::vector<std::pair<long, double>> Marks() const;
     // Scales the loop to `lufs` integrated loudness (measured as it repeats, so a one-bar loop is
     // judged like a long one) and converts to 16-bit, untouched at the ends (a loop must not fade).
     // Attack peaks are rounded off under `ceiling`, so the parts of a band can line up unclipped.
@@ -53,6 +59,7 @@ class Loop {
     std::vector<double> s_;
     double beat_;
     double top_ = 0;  // band limit in Hz; 0: none
+    std::vector<std::pair<long, double>> marks_;
 };
 
 // ---- drums and percussion ----
