@@ -103,6 +103,32 @@ double OutOfScale(const std::vector<float>& s, int rate, const std::vector<int>&
     return all > 0 ? out / all : 1.0;
 }
 
+// The meter itself: a full-scale 997 Hz sine reads -3.01 LUFS in mono (the standard's reference),
+// level scales in dB, a second identical channel adds 3 LU, and the gates leave out silence.
+TEST(Loudness, TheMeterReadsTheReferenceToneAndGatesSilence) {
+    auto tone = [](double amplitude, double seconds, double hz = 997.0) {
+        std::vector<float> s(static_cast<size_t>(seconds * 48000));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * static_cast<double>(i) / 48000));
+        return s;
+    };
+    EXPECT_NEAR(gen::IntegratedLoudness(tone(1.0, 5), 1, 48000), -3.01, 0.05);
+    EXPECT_NEAR(gen::IntegratedLoudness(tone(0.1, 5), 1, 48000), -23.01, 0.05);
+    std::vector<float> stereo;
+    for (float v : tone(0.1, 5)) stereo.insert(stereo.end(), {v, v});
+    EXPECT_NEAR(gen::IntegratedLoudness(stereo, 2, 48000), -20.0, 0.05);
+    // The head's shelf lifts the highs by about 4 dB; the ear's high-pass drops the lowest bass.
+    EXPECT_NEAR(gen::IntegratedLoudness(tone(0.1, 5, 8000), 1, 48000), -23.01 + 3.3, 0.5);
+    EXPECT_LT(gen::IntegratedLoudness(tone(0.1, 5, 20), 1, 48000), -23.01 - 10);
+    // 2 s of tone in 20 s of near-silence: the silent blocks are gated out (the blocks that overlap
+    // the tone's end in part pass the relative gate and pull it down a little).
+    std::vector<float> sparse = tone(0.1, 2);
+    sparse.resize(static_cast<size_t>(20 * 48000), 1e-5f);
+    EXPECT_NEAR(gen::IntegratedLoudness(sparse, 1, 48000), -23.3, 0.2);
+    EXPECT_EQ(gen::IntegratedLoudness(std::vector<float>(48000, 0.0f), 1, 48000), -200.0);
+    EXPECT_EQ(gen::IntegratedLoudness(tone(1.0, 0.3), 1, 48000), -200.0) << "shorter than a block";
+}
+
 TEST(StageSound, EachSetsPartsSitWithinAFewLoudnessUnitsAndTheBandNearTheLobbyMusic) {
     const gen::WavData lobby = Read(Music().parent_path() / "Audio" / "大厅bgm.wav");
     const double lobbyLufs = gen::IntegratedLoudness(lobby.samples, lobby.channels, lobby.rate);

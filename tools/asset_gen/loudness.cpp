@@ -145,6 +145,16 @@ bool ReadWav(const std::string& path, WavData& out, std::string& error) {
 }
 
 int PrintLoudnessTable(const std::string& dir) {
+    if (dir.size() > 4 && dir.compare(dir.size() - 4, 4, ".wav") == 0) {
+        WavData w;
+        std::string error;
+        if (!ReadWav(dir, w, error)) {
+            std::fprintf(stderr, "loudness: %s: %s\n", dir.c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("%s %.1f LUFS\n", dir.c_str(), IntegratedLoudness(w.samples, w.channels, w.rate));
+        return 0;
+    }
     struct Set {
         const char* folder;
         const char* objects[9];

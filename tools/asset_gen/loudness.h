@@ -23,7 +23,7 @@ bool ReadWav(const std::string& path, WavData& out, std::string& error);
 
 // Prints a loudness table of the music stage's sets under an asset folder: every loop's LUFS, the
 // spread of each set and of each object's variants, the full band and the lobby music. 0 when every
-// file was read.
+// file was read. Given a .wav file instead, prints that file's loudness.
 int PrintLoudnessTable(const std::string& assetDir);
 
 }  // namespace gen
