@@ -195,6 +195,34 @@ TEST(StageSound, TonalPartsKeepToTheirSetsScale) {
     }
 }
 
+// The Fair's gong rings on the key: each strong partial of its low range (60..600 Hz) lies within
+// 25 cents of a note of D major, where an inharmonic partial between two notes would clash.
+TEST(StageSound, TheGongsPartialsSitOnTheSetsScale) {
+    const SetSound& fair = kSets[2];
+    const gen::WavData w = Read(Music() / "Fair" / "fx_a.wav");
+    constexpr int kN = 16384;
+    const std::vector<double> power = PowerSpectrum(w.samples, kN);
+    const double bin = static_cast<double>(w.rate) / kN;
+    double top = 0;
+    for (size_t k = 1; k < power.size(); ++k)
+        if (k * bin >= 60 && k * bin <= 600) top = std::max(top, power[k]);
+    int partials = 0;
+    for (size_t k = 2; k + 1 < power.size(); ++k) {
+        const double hz = k * bin;
+        if (hz < 60 || hz > 600 || power[k] < 0.02 * top) continue;
+        if (power[k] <= power[k - 1] || power[k] < power[k + 1]) continue;
+        const double a = std::log(power[k - 1]), b = std::log(power[k]), c = std::log(power[k + 1]);
+        const double note =
+            69 + 12 * std::log2((static_cast<double>(k) + 0.5 * (a - c) / (a - 2 * b + c)) * bin / 440.0);
+        const int pc = (static_cast<int>(std::lround(note)) % 12 + 12) % 12;
+        ++partials;
+        EXPECT_LE(std::fabs(note - std::round(note)), 0.25) << hz << " Hz lies between notes";
+        EXPECT_NE(std::find(fair.scale.begin(), fair.scale.end(), pc), fair.scale.end())
+            << hz << " Hz is off the key";
+    }
+    EXPECT_GE(partials, 3);
+}
+
 // Note starts by spectral flux (the rise of the banded magnitude spectrum from one 5 ms hop to the next):
 // the peaks of the flux above a third of its largest, at least 60 ms apart. Unlike a level, it
 // finds a note that starts while the one before still rings.
