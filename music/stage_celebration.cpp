@@ -28,9 +28,9 @@ void StageCelebration::Play() {
 
 void StageCelebration::TakeSetJingle() {
     const MusicGameManager* stage = MusicGameManager::Instance();
-    const MusicObjectDataSO* set = stage ? stage->MusicObjectData.get() : nullptr;
+    const std::shared_ptr<MusicObjectDataSO> set = stage ? stage->MusicObjectData : nullptr;
     eng::AudioSource* s = jingle.get();
-    if (!set || !s || set == jingleSet_) return;
+    if (!set || !s || set == jingleSet_.lock()) return;
     jingleSet_ = set;
     if (set->celebration.empty()) return;  // keeps whatever jingle the source was given
     if (auto clip = eng::Resources::Load<eng::AudioClip>(set->celebration))

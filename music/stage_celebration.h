@@ -4,10 +4,13 @@
 // source) is shown only while it plays, so the beat clock never restarts the jingle in between.
 // The jingle is the active set's (in its key and tempo), loaded when the set becomes active, and it
 // starts on the stage's next beat on the transport, in time with the band.
+#include <memory>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite_renderer.h"
+#include "music/music_object_data_so.h"
 
 namespace capy {
 
@@ -31,7 +34,7 @@ class StageCelebration : public eng::Component {
     void Apply(float t);
     // Gives the jingle source the active set's jingle when the set has changed.
     void TakeSetJingle();
-    const void* jingleSet_ = nullptr;  // the set whose jingle the source holds
+    std::weak_ptr<const MusicObjectDataSO> jingleSet_;  // the set whose jingle the source holds
     bool playing_ = false;
     float elapsed_ = 0.0f;
 };

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/audio_listener.h"
+#include "engine/resources/resources.h"
 #include "music/clip_onsets.h"
 
 #include "tests/music/music_fixture.h"
@@ -616,6 +620,57 @@ TEST(ClipOnsets, NotesAreFoundRoundTheLoopAndSteadySoundHasNone) {
     EXPECT_TRUE(capy::FindOnsets(*steady).empty());
     EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 80, 20, 100), 0.8f);  // wraps round the loop
     EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 10, 89, 100), 0.0f);
+}
+
+// Note times written beside a clip are taken as they are; a file that does not hold a clean list
+// (a frame past the clip's end, a strength out of 0..1, the wrong shape, not JSON) is logged and
+// the onsets are found in the sound instead.
+class ClipNotes : public capytest::TestWorld {
+  protected:
+    ClipNotes() : oldRoot_(eng::Resources::Root()) { eng::Resources::SetRoot(tempDir() / "assets"); }
+    ~ClipNotes() override { eng::Resources::SetRoot(oldRoot_); }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(tempDir() / "assets" / "Music");
+        std::ofstream(tempDir() / "assets" / "Music" / (name + ".onsets.json")) << text;
+    }
+
+  private:
+    std::filesystem::path oldRoot_;
+};
+
+TEST_F(ClipNotes, WrittenNoteTimesAreTakenAndBrokenOnesFoundInTheSound) {
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {R"({"onsets": [[100, 1.0], [30000, 0.25]]})", true},
+        {R"({"onsets": [[100, 1.0], [99999, 0.25]]})", false},
+        {R"({"onsets": [[100, 1.5]]})", false},
+        {R"({"onsets": [100, 30000]})", false},
+        {R"({"onsets": [[100, 1.0]])", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const std::string name = Numbered("notes", &k - cases);
+        Write(name, k.text);
+        auto clip = Pings(1.0, {0.25});
+        clip->name = "Music/" + name;
+        log.Clear();
+        const std::vector<capy::Onset> on = capy::OnsetsOf(*clip);
+        if (k.taken) {
+            ASSERT_EQ(on.size(), 2u);
+            EXPECT_EQ(on[0].frame, 100);
+            EXPECT_EQ(on[1].frame, 30000);
+            EXPECT_FLOAT_EQ(on[1].strength, 0.25f);
+            EXPECT_FALSE(log.Contains(eng::LogLevel::Warning, "ClipOnsets"));
+        } else {
+            ASSERT_EQ(on.size(), 1u);  // the ping, found in the sound
+            EXPECT_NEAR(static_cast<double>(on[0].frame), kPingRate / 4.0, kPingRate / 250.0);
+            EXPECT_TRUE(
+                log.Contains(eng::LogLevel::Warning, "ClipOnsets: unreadable note times in Music/" + name));
+        }
+    }
 }
 
 // A performer holding a part with notes dances on the notes as the playhead passes them, not on

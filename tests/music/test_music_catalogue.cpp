@@ -315,6 +315,8 @@ TEST_F(CatalogueTest, TheJingleStartsOnTheNextBeatOfTheSetsTempo) {
         c->burst = burst;
         c->jingle = jingle;
     }
+    // The burst plays whatever jingle it holds when the active set names none.
+    ASSERT_TRUE(set->celebration.empty());
     for (double wait : {0.13, 0.9, 1.71}) {
         SCOPED_TRACE(wait);
         TickSeconds(wait);
@@ -335,6 +337,38 @@ TEST_F(CatalogueTest, TheJingleStartsOnTheNextBeatOfTheSetsTempo) {
         EXPECT_NEAR(static_cast<double>(first - heard.begin()), 33.0, 1.0);
         TickSeconds(3.5);  // the burst and the jingle end
     }
+}
+
+// The burst holds the active set's jingle: taken when the set becomes active, again when the stage
+// switches sets; a set whose jingle does not load keeps the one it had (logged).
+TEST_F(CatalogueTest, TheJingleIsTheActiveSets) {
+    eng::GameObject* root = world().CreateObject("Celebration");
+    eng::GameObject* burst = world().CreateObject("Burst", root);
+    auto* jingle = burst->AddComponent<eng::AudioSource>();
+    auto* c = root->AddComponent<capy::StageCelebration>();
+    c->burst = burst;
+    c->jingle = jingle;
+    struct Case {
+        const char* path;
+        const char* heard;  // the clip the burst then holds
+    };
+    Tick();  // the stage has chosen its set
+    const Case cases[] = {
+        {"Music/Fair/celebration", "Music/Fair/celebration"},
+        {"Music/Lounge/celebration", "Music/Lounge/celebration"},
+        {"Music/Nowhere/celebration", "Music/Lounge/celebration"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        auto next = std::make_shared<capy::MusicObjectDataSO>(*set);
+        next->celebration = k.path;
+        stage->MusicObjectData = next;
+        Tick();
+        ASSERT_TRUE(jingle->clip);
+        EXPECT_EQ(jingle->clip->name, k.heard);
+    }
+    EXPECT_TRUE(
+        log.Contains(eng::LogLevel::Warning, "StageCelebration: no jingle at Music/Nowhere/celebration"));
 }
 
 }  // namespace
