@@ -178,7 +178,7 @@ int PrintLoudnessTable(const std::string& dir) {
                                  : kSilence;
     std::printf("%-22s %8s\n", "clip", "LUFS");
     for (const Set& set : sets) {
-        double lo = 1e9, hi = -1e9, worstVariants = 0;
+        double lo = 1e9, hi = -1e9, worstVariants = 0, quietest = 1e9, loudest = -1e9;
         std::vector<float> band;  // the first variant of every object, each repeated to the longest
         std::vector<std::vector<float>> firsts;
         int rate = 44100;
@@ -194,6 +194,7 @@ int PrintLoudnessTable(const std::string& dir) {
                 const double l = IntegratedLoudness(w.samples, w.channels, w.rate);
                 std::printf("%-22s %8.1f\n", rel.substr(6).c_str(), l);
                 olo = std::min(olo, l), ohi = std::max(ohi, l);
+                quietest = std::min(quietest, l), loudest = std::max(loudest, l);
                 if (v == 'a') firsts.push_back(w.samples), rate = w.rate;
             }
             if (ohi < olo) continue;
@@ -209,8 +210,9 @@ int PrintLoudnessTable(const std::string& dir) {
         std::string jingleError;
         const std::string jinglePath = dir + "/Music/" + set.folder + "/celebration.wav";
         const bool hasJingle = ReadWav(jinglePath, jingle, jingleError);
-        std::printf("%-22s spread of objects %.1f LU, widest variants %.1f LU, band %.1f LUFS", set.folder,
-                    hi - lo, worstVariants, IntegratedLoudness(band, 1, rate));
+        std::printf(
+            "%-22s spread of objects %.1f LU (of loops %.1f LU), widest variants %.1f LU, band %.1f LUFS",
+            set.folder, hi - lo, loudest - quietest, worstVariants, IntegratedLoudness(band, 1, rate));
         if (hasJingle)
             std::printf(", jingle %.1f LUFS",
                         IntegratedLoudness(jingle.samples, jingle.channels, jingle.rate));
