@@ -81,9 +81,10 @@ void Taiko(Loop& l, long at, double amp, double pitch = 90);
 void HighDrum(Loop& l, long at, double amp, double pitch = 420);
 void WoodBlock(Loop& l, long at, double amp, double pitch = 1100);
 void Triangle(Loop& l, long at, double amp, double decay = 0.6);
-// A gong: beating low partials that swell a little, `length` seconds.
+// A gong tuned to D: low partials on notes of D major, each beating against a slightly detuned
+// twin, swelling a little, `length` seconds.
 void Gong(Loop& l, long at, double amp, double length);
-// A finger snap.
+// A finger snap: the crack and the short ring of the hand.
 void Snap(Loop& l, long at, double amp);
 // Record crackle: sparse random clicks over the whole loop.
 void Crackle(Loop& l, double amp, double perSecond);
