@@ -1,6 +1,9 @@
 #include "music/character.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -156,11 +159,19 @@ void Character::Update() {
         return;
     }
 
-    if (eng::AudioSource* src = audioSource.get())
-        src->GetSpectrumData(spectrumData.data(), kSpectrumBins, 0, eng::FFTWindow::BlackmanHarris);
-    else
-        std::fill(spectrumData.begin(), spectrumData.end(), 0.0f);
-    const float level = CalculateHighFrequencyAverage();
+    // A clip with notes dances on them: the level is the strength of the strongest onset the
+    // playhead passed since the last frame. A steady sound (no onsets) is listened to instead.
+    eng::AudioSource* src = audioSource.get();
+    float level = 0.0f;
+    if (src && TakeOnsets(*src)) {
+        level = OnsetLevel(*src);
+    } else {
+        if (src)
+            src->GetSpectrumData(spectrumData.data(), kSpectrumBins, 0, eng::FFTWindow::BlackmanHarris);
+        else
+            std::fill(spectrumData.begin(), spectrumData.end(), 0.0f);
+        level = CalculateHighFrequencyAverage();
+    }
     if (threshold == -1.0f && !isStart) {
         isStart = true;
         PlayRandomAnimation();
@@ -171,6 +182,31 @@ void Character::Update() {
         PlayRandomAnimation();
         lastPlayTime = now;
     }
+}
+
+bool Character::TakeOnsets(const eng::AudioSource& src) {
+    if (src.clip != onsetClip_.lock()) {
+        onsetClip_ = src.clip;
+        onsets_ = src.clip ? OnsetsOf(*src.clip) : std::vector<Onset>{};
+        lastOnsetFrame_ = -1;
+    }
+    return !onsets_.empty();
+}
+
+float Character::OnsetLevel(const eng::AudioSource& src) {
+    const int64_t length = src.clip->samplesPerChannel();
+    const eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>();
+    if (src.onTransport() && audio && audio->transportFrames() < src.transportStart()) {
+        lastOnsetFrame_ = -1;  // waiting for its bar line: its first note is still to come
+        return 0.0f;
+    }
+    const int64_t now = std::clamp<int64_t>(
+        static_cast<int64_t>(std::floor(static_cast<double>(src.time()) * src.clip->frequency)), 0,
+        std::max<int64_t>(0, length - 1));
+    const int64_t from = lastOnsetFrame_;
+    lastOnsetFrame_ = now;
+    if (!src.isPlaying() || now == from) return 0.0f;  // silent notes are not danced to
+    return StrongestOnset(onsets_, from, now, length);
 }
 
 float Character::CalculateHighFrequencyAverage() const {

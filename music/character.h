@@ -2,8 +2,11 @@
 // Character: one capybara performer of the music stage. It holds no music object (id "0", the empty
 // look with idle animations) or exactly one. Handed an object it changes its look, waits the stage's
 // start-up time, installs the object's animator controller and loops one of the object's clips; then
-// it listens to its OWN sound every frame (256 bins of channel 0, Blackman-Harris) and animates while
-// the mean of the high bins (180..255) times `sensitivity` is above `threshold`.
+// it follows its OWN sound every frame and animates while its level times `sensitivity` is above
+// `threshold`. A clip with notes is followed by its onsets (clip_onsets.h, read once per clip): the
+// level is the strength of the onset the playhead just passed, so it dances on the part's notes. A
+// steady clip is listened to: the level is the mean of the high bins (180..255 of 256, channel 0,
+// Blackman-Harris).
 //
 // The object carries an Animator, a SpriteRenderer (the body) and an AudioSource; its first child is
 // the tip menu, shown while an object is held. Audible means the audio source is enabled; muted means
@@ -25,6 +28,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/pointer_input.h"
+#include "music/clip_onsets.h"
 #include "music/music_object_data_so.h"
 #include "music/performance_recorder.h"
 
@@ -112,6 +116,10 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     float CalculateHighFrequencyAverage() const;
 
   private:
+    // Finds the onsets of the source's clip when the clip has changed; true when it has any.
+    bool TakeOnsets(const eng::AudioSource& src);
+    // The strongest onset the playhead passed since the last call (0 while silent or waiting).
+    float OnsetLevel(const eng::AudioSource& src);
     eng::Routine StartUp();
     eng::Routine SinkAndRise();
 
@@ -132,6 +140,9 @@ class Character : public eng::Component, public eng::IPointerDownHandler {
     eng::RoutineHandle giveBack_;
     int assignments_ = 0;
     std::vector<eng::Ref<Character>> soloMuted_;
+    std::weak_ptr<eng::AudioClip> onsetClip_;  // the clip onsets_ were found in
+    std::vector<Onset> onsets_;
+    int64_t lastOnsetFrame_ = -1;  // clip frame of the playhead at the last frame; -1 before its start
 };
 
 }  // namespace capy

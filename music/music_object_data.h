@@ -31,8 +31,10 @@ struct MusicObjectData {
     // Loop candidates; an entry is null when the asset named a clip that did not load (a performer
     // that draws it stays silent).
     std::vector<std::shared_ptr<eng::AudioClip>> audioClips;
-    // Level (mean of the high spectrum bins, times the performer's sensitivity) above which the
-    // performer animates; -1: one automatic animation that never listens. Typically 0.0005..0.01.
+    // Level (times the performer's sensitivity) above which the performer animates: for a clip
+    // with notes, an onset's strength (its peak over the clip's loudest, 0.15..1), so 0.3 skips
+    // ghost notes; for a steady clip, the mean of the high spectrum bins (typically 0.0005..0.01).
+    // -1: one automatic animation that never listens.
     float threshold = 0.0f;
     float duration = 0.5f;                        // seconds between two sound-triggered animations
     static constexpr float kMaxDuration = 60.0f;  // a longer interval is read as a broken value

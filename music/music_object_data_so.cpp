@@ -115,6 +115,7 @@ std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, co
     }
     auto set = std::make_shared<MusicObjectDataSO>();
     eng::json::Read(j, "name", set->name, context);
+    eng::json::Read(j, "celebration", set->celebration, context);
     ReadBounded(j, "bpm", set->bpm, kMinBpm, kMaxBpm, kDefaultBpm, context);
     ReadBounded(j, "phraseBars", set->phraseBars, 1, kMaxPhraseBars, kDefaultPhraseBars, context);
     if (auto it = j.find("uiSprites"); it != j.end() && it->is_array()) {

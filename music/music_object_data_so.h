@@ -4,7 +4,7 @@
 // including the empty entry "0".
 //
 // JSON form ("Music/<set>", loaded through Resources::Load<MusicObjectDataSO>):
-//   {"name": "池塘派对", "bpm": 120, "phraseBars": 4,
+//   {"name": "池塘派对", "bpm": 120, "phraseBars": 4, "celebration": "Music/Pond/celebration",
 //    "uiSprites": [{"spriteName": "background", "sprite": "Music/Pond/background"}, ...],
 //    "sprite_selected": "Music/Pond/selected",
 //    "musicObjectDataList": [
@@ -45,6 +45,7 @@ class MusicObjectDataSO {
     static constexpr int kDefaultPhraseBars = 4;
 
     std::string name;                     // the set's display name
+    std::string celebration;              // resource path of the set's combo jingle; "" none
     float bpm = kDefaultBpm;              // beats per minute of every loop in the set
     int phraseBars = kDefaultPhraseBars;  // bars of the longest loop; every loop's length divides it
 

@@ -63,7 +63,8 @@ eng::GameObject* BuildCelebration(eng::World& w) {
     glow->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/burst");
     glow->sortingOrder = 10;
     auto* jingle = burst->AddComponent<eng::AudioSource>();
-    jingle->clip = eng::Resources::Load<eng::AudioClip>("Music/Sfx/celebration");
+    // The first set's jingle until the stage's active set gives its own.
+    jingle->clip = eng::Resources::Load<eng::AudioClip>("Music/Pond/celebration");
     auto* c = root->AddComponent<StageCelebration>();
     c->burst = burst;
     c->glow = glow;

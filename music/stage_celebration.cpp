@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "music/music_game_manager.h"
+#include "music/stage_clock.h"
 
 namespace capy {
 
@@ -16,10 +21,27 @@ void StageCelebration::Play() {
     elapsed_ = 0.0f;
     if (burst) burst->SetActive(true);
     Apply(0.0f);
-    if (eng::AudioSource* s = jingle.get(); s && s->isActiveAndEnabled()) s->Play();
+    TakeSetJingle();
+    if (eng::AudioSource* s = jingle.get(); s && s->isActiveAndEnabled() && s->clip)
+        s->PlayOnTransport(NextBeatFrame(world()));
+}
+
+void StageCelebration::TakeSetJingle() {
+    const MusicGameManager* stage = MusicGameManager::Instance();
+    const std::shared_ptr<MusicObjectDataSO> set = stage ? stage->MusicObjectData : nullptr;
+    eng::AudioSource* s = jingle.get();
+    if (!set || !s || set == jingleSet_.lock()) return;
+    jingleSet_ = set;
+    if (set->celebration.empty()) return;  // keeps whatever jingle the source was given
+    if (auto clip = eng::Resources::Load<eng::AudioClip>(set->celebration))
+        s->clip = clip;
+    else
+        eng::Log::Warning("StageCelebration: no jingle at " + set->celebration);
 }
 
 void StageCelebration::Update() {
+    // The set's jingle is loaded when the set becomes active, not in the frame of the combo.
+    TakeSetJingle();
     if (!playing_) return;
     elapsed_ += world().time().deltaTime;
     if (elapsed_ >= length) {

@@ -2,10 +2,15 @@
 // StageCelebration: the stage's answer to a special combo, a burst of light that swells and fades
 // while a jingle plays. It lives on an active object; its `burst` child (glow sprite and jingle
 // source) is shown only while it plays, so the beat clock never restarts the jingle in between.
+// The jingle is the active set's (in its key and tempo), loaded when the set becomes active, and it
+// starts on the stage's next beat on the transport, in time with the band.
+#include <memory>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite_renderer.h"
+#include "music/music_object_data_so.h"
 
 namespace capy {
 
@@ -21,12 +26,15 @@ class StageCelebration : public eng::Component {
     void Awake() override;
     void Update() override;
 
-    // Starts (or restarts) the burst and the jingle.
+    // Starts (or restarts) the burst, and the jingle on the next beat.
     void Play();
     bool isPlaying() const { return playing_; }
 
   private:
     void Apply(float t);
+    // Gives the jingle source the active set's jingle when the set has changed.
+    void TakeSetJingle();
+    std::weak_ptr<const MusicObjectDataSO> jingleSet_;  // the set whose jingle the source holds
     bool playing_ = false;
     float elapsed_ = 0.0f;
 };

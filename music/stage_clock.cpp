@@ -17,11 +17,14 @@ double StageBarSeconds() {
     return 4.0 * 60.0 / static_cast<double>(bpm > 0.0f ? bpm : MusicObjectDataSO::kDefaultBpm);
 }
 
-uint64_t NextBarFrame(eng::World& world) {
+namespace {
+
+// The first line of a grid of `step` seconds on the transport at or after now.
+uint64_t NextGridFrame(eng::World& world, double step) {
     const eng::AudioSystem* audio = world.GetSystem<eng::AudioSystem>();
     if (!audio) return 0;
     const double rate = audio->sampleRate();
-    const double bar = StageBarSeconds() * rate;
+    const double bar = step * rate;
     const BeatManager* beat = world.FindObjectOfType<BeatManager>();
     const double origin = beat ? beat->nextBeatTime * rate : 0.0;
     const double now = static_cast<double>(audio->transportFrames());
@@ -31,6 +34,16 @@ uint64_t NextBarFrame(eng::World& world) {
     long long frame = std::llround(origin + k * bar);
     if (static_cast<double>(frame) < now) frame = std::llround(origin + (k + 1.0) * bar);
     return frame > 0 ? static_cast<uint64_t>(frame) : 0;
+}
+
+}  // namespace
+
+uint64_t NextBarFrame(eng::World& world) {
+    return NextGridFrame(world, StageBarSeconds());
+}
+
+uint64_t NextBeatFrame(eng::World& world) {
+    return NextGridFrame(world, StageBarSeconds() / 4.0);
 }
 
 void PlayOnNextBar(eng::AudioSource& src) {

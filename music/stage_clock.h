@@ -17,6 +17,9 @@ namespace capy {
 double StageBarSeconds();
 // The first bar line on the transport at or after now, in transport frames; 0 without audio.
 uint64_t NextBarFrame(eng::World& world);
+// The first beat of the active set's tempo on the transport at or after now (on the same grid as
+// the bar lines), in transport frames; 0 without audio.
+uint64_t NextBeatFrame(eng::World& world);
 // Starts `src`'s clip on the transport at the next bar line.
 void PlayOnNextBar(eng::AudioSource& src);
 

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <set>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/audio_listener.h"
+#include "engine/resources/resources.h"
+#include "music/clip_onsets.h"
 
 #include "tests/music/music_fixture.h"
 
@@ -562,6 +567,137 @@ TEST_F(PerformerTest, PlayingPerformersJoinTheStageAndTheFourthCelebrates) {
     world().Destroy(cast[0]->gameObject());
     Tick();
     EXPECT_EQ(stage->activeCharacters.size(), 2u);
+}
+
+}  // namespace
+}  // namespace musictest
+
+namespace musictest {
+namespace {
+
+constexpr int kPingRate = 44100;
+
+// A `seconds` loop of silence with a short 1 kHz ping starting at each of `at` (seconds).
+std::shared_ptr<eng::AudioClip> Pings(double seconds, std::vector<double> at) {
+    auto c = std::make_shared<eng::AudioClip>();
+    c->name = "pings";
+    c->samples.assign(static_cast<size_t>(seconds * kPingRate), 0.0f);
+    for (double t0 : at)
+        for (int i = 0; i < kPingRate / 20; ++i) {
+            const double t = static_cast<double>(i) / kPingRate;
+            const size_t k =
+                (static_cast<size_t>(t0 * kPingRate) + static_cast<size_t>(i)) % c->samples.size();
+            c->samples[k] += static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * t) * std::exp(-t / 0.01));
+        }
+    return c;
+}
+
+TEST(ClipOnsets, NotesAreFoundRoundTheLoopAndSteadySoundHasNone) {
+    struct Case {
+        const char* name;
+        std::vector<double> pings;
+        std::vector<int64_t> expected;  // frames, within two 2 ms blocks
+    };
+    const Case cases[] = {
+        {"two notes", {0.25, 1.25}, {kPingRate / 4, kPingRate * 5 / 4}},
+        {"a note on the first sample", {0.0, 1.0}, {0, kPingRate}},
+        // A note just before the seam rings across it: the loop's start is no new note.
+        {"a tail across the seam", {1.995}, {kPingRate * 1995 / 1000}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto on = capy::FindOnsets(*Pings(2.0, k.pings));
+        ASSERT_EQ(on.size(), k.expected.size());
+        for (size_t i = 0; i < on.size(); ++i) {
+            EXPECT_NEAR(static_cast<double>(on[i].frame), static_cast<double>(k.expected[i]),
+                        kPingRate / 250.0);
+            EXPECT_GT(on[i].strength, 0.9f);
+        }
+    }
+    auto steady = std::make_shared<eng::AudioClip>();
+    for (int i = 0; i < kPingRate; ++i)
+        steady->samples.push_back(0.5f * std::sin(2 * M_PI * 441.0 * i / kPingRate));
+    EXPECT_TRUE(capy::FindOnsets(*steady).empty());
+    EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 80, 20, 100), 0.8f);  // wraps round the loop
+    EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 10, 89, 100), 0.0f);
+}
+
+// Note times written beside a clip are taken as they are; a file that does not hold a clean list
+// (a frame past the clip's end, a strength out of 0..1, the wrong shape, not JSON) is logged and
+// the onsets are found in the sound instead.
+class ClipNotes : public capytest::TestWorld {
+  protected:
+    ClipNotes() : oldRoot_(eng::Resources::Root()) { eng::Resources::SetRoot(tempDir() / "assets"); }
+    ~ClipNotes() override { eng::Resources::SetRoot(oldRoot_); }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(tempDir() / "assets" / "Music");
+        std::ofstream(tempDir() / "assets" / "Music" / (name + ".onsets.json")) << text;
+    }
+
+  private:
+    std::filesystem::path oldRoot_;
+};
+
+TEST_F(ClipNotes, WrittenNoteTimesAreTakenAndBrokenOnesFoundInTheSound) {
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {R"({"onsets": [[100, 1.0], [30000, 0.25]]})", true},
+        {R"({"onsets": [[100, 1.0], [99999, 0.25]]})", false},
+        {R"({"onsets": [[100, 1.5]]})", false},
+        {R"({"onsets": [100, 30000]})", false},
+        {R"({"onsets": [[100, 1.0]])", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const std::string name = Numbered("notes", &k - cases);
+        Write(name, k.text);
+        auto clip = Pings(1.0, {0.25});
+        clip->name = "Music/" + name;
+        log.Clear();
+        const std::vector<capy::Onset> on = capy::OnsetsOf(*clip);
+        if (k.taken) {
+            ASSERT_EQ(on.size(), 2u);
+            EXPECT_EQ(on[0].frame, 100);
+            EXPECT_EQ(on[1].frame, 30000);
+            EXPECT_FLOAT_EQ(on[1].strength, 0.25f);
+            EXPECT_FALSE(log.Contains(eng::LogLevel::Warning, "ClipOnsets"));
+        } else {
+            ASSERT_EQ(on.size(), 1u);  // the ping, found in the sound
+            EXPECT_NEAR(static_cast<double>(on[0].frame), kPingRate / 4.0, kPingRate / 250.0);
+            EXPECT_TRUE(
+                log.Contains(eng::LogLevel::Warning, "ClipOnsets: unreadable note times in Music/" + name));
+        }
+    }
+}
+
+// A performer holding a part with notes dances on the notes as the playhead passes them, not on
+// the level of its sound in between.
+TEST_F(PerformerTest, DancesOnTheOnsetsOfItsOwnPart) {
+    capy::MusicObjectData e = Entry(kHigh);
+    e.id = "30";
+    e.audioClips = {Pings(2.0, {0.25, 1.25})};  // a bar at 120 a minute
+    e.threshold = 0.3f;
+    e.duration = 0.3f;
+    set->musicObjectDataList.push_back(e);
+    Character* c = Performer("Dancer");
+    Initialise();
+    Perform(c, "30");
+    std::vector<float> at;  // clip seconds of each dance
+    const double end = world().time().time + 4.0;
+    while (world().time().time < end) {
+        const float before = c->lastPlayTime;
+        Tick();
+        if (c->lastPlayTime != before) at.push_back(c->audioSource->time());
+    }
+    ASSERT_GE(at.size(), 3u);
+    ASSERT_LE(at.size(), 4u);
+    for (float t : at) {
+        const float sinceNote = std::fmod(t + 2.0f - 0.25f, 1.0f);  // seconds after the last ping
+        EXPECT_LE(sinceNote, 2 * kFrame + 0.002f) << "danced at clip time " << t;
+    }
 }
 
 }  // namespace

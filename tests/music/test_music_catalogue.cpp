@@ -295,3 +295,81 @@ TEST_F(CatalogueTest, TheComboCelebrationSwellsFadesAndHides) {
 
 }  // namespace
 }  // namespace musictest
+
+namespace musictest {
+namespace {
+
+// The jingle joins the band on its beat: whenever the combo comes, the jingle's first sample is
+// mixed at the first beat of the set's tempo at or after that moment, to the sample.
+TEST_F(CatalogueTest, TheJingleStartsOnTheNextBeatOfTheSetsTempo) {
+    set->bpm = 90.0f;  // a beat of 32000 frames at 48 kHz
+    const double beat = 60.0 / 90.0 * kRate;
+    eng::GameObject* root = world().CreateObject("Celebration");
+    eng::GameObject* burst = world().CreateObject("Burst", root);
+    auto* jingle = burst->AddComponent<eng::AudioSource>();
+    jingle->clip = Tone(880, 0.5f, 3.0, "jingle");
+    capy::StageCelebration* c;
+    {
+        eng::BuildScope scope(world());
+        c = root->AddComponent<capy::StageCelebration>();
+        c->burst = burst;
+        c->jingle = jingle;
+    }
+    // The burst plays whatever jingle it holds when the active set names none.
+    ASSERT_TRUE(set->celebration.empty());
+    for (double wait : {0.13, 0.9, 1.71}) {
+        SCOPED_TRACE(wait);
+        TickSeconds(wait);
+        const uint64_t now = audio.transportFrames();
+        c->Play();
+        const uint64_t start = jingle->transportStart();
+        EXPECT_GE(start, now);
+        EXPECT_LE(static_cast<double>(start - now), beat);
+        const double off = std::fmod(static_cast<double>(start), beat);
+        EXPECT_LE(std::min(off, beat - off), 0.5) << "off the beat grid";
+        while (audio.transportFrames() <= start + 64) Tick();
+        const int n = static_cast<int>(audio.transportFrames() - start) + 32;
+        ASSERT_LE(n, 2048);
+        std::vector<float> heard(static_cast<size_t>(n));
+        jingle->GetOutputData(heard.data(), n, 0);
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+        // Frame 32 of the window is the start; a sine's first sample is 0, so it is heard from 33.
+        EXPECT_NEAR(static_cast<double>(first - heard.begin()), 33.0, 1.0);
+        TickSeconds(3.5);  // the burst and the jingle end
+    }
+}
+
+// The burst holds the active set's jingle: taken when the set becomes active, again when the stage
+// switches sets; a set whose jingle does not load keeps the one it had (logged).
+TEST_F(CatalogueTest, TheJingleIsTheActiveSets) {
+    eng::GameObject* root = world().CreateObject("Celebration");
+    eng::GameObject* burst = world().CreateObject("Burst", root);
+    auto* jingle = burst->AddComponent<eng::AudioSource>();
+    auto* c = root->AddComponent<capy::StageCelebration>();
+    c->burst = burst;
+    c->jingle = jingle;
+    struct Case {
+        const char* path;
+        const char* heard;  // the clip the burst then holds
+    };
+    Tick();  // the stage has chosen its set
+    const Case cases[] = {
+        {"Music/Fair/celebration", "Music/Fair/celebration"},
+        {"Music/Lounge/celebration", "Music/Lounge/celebration"},
+        {"Music/Nowhere/celebration", "Music/Lounge/celebration"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        auto next = std::make_shared<capy::MusicObjectDataSO>(*set);
+        next->celebration = k.path;
+        stage->MusicObjectData = next;
+        Tick();
+        ASSERT_TRUE(jingle->clip);
+        EXPECT_EQ(jingle->clip->name, k.heard);
+    }
+    EXPECT_TRUE(
+        log.Contains(eng::LogLevel::Warning, "StageCelebration: no jingle at Music/Nowhere/celebration"));
+}
+
+}  // namespace
+}  // namespace musictest

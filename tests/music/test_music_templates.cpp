@@ -96,7 +96,7 @@ TEST_F(StageTemplates, TheCelebrationTemplateCarriesItsLightAndJingle) {
     ASSERT_TRUE(c->jingle->clip);
     EXPECT_GT(c->jingle->clip->length(), 0.5);
     c->Play();
-    Tick();
+    TickSeconds(0.6);  // it starts on the next beat
     EXPECT_GT(MixLoudness(), 1.0);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "tools/asset_gen/loudness.h"
 
 namespace gen::music {
 namespace {
@@ -82,22 +85,6 @@ struct Resonator {
     }
 };
 
-// The quiet high burst at a note's attack (what the performers hear); `amp` relative to the note.
-// Second-differenced noise: its energy sits in the top octaves, where it is felt more than heard.
-// It lasts at least 24 ms, longer than a frame at 60 a second, so every listener's frame hears it.
-void AttackNoise(Loop& l, long at, double amp, double seconds = 0.024) {
-    const long n = Samples(std::max(seconds, 0.024));
-    double p1 = 0, p2 = 0;
-    for (long i = 0; i < n; ++i) {
-        const double w = l.noise.Next();
-        const double hp = 0.3 * (w - 2.0 * p1 + p2);
-        p2 = p1;
-        p1 = w;
-        const double t = static_cast<double>(i) / static_cast<double>(n);
-        l.Add(at + i, amp * hp * std::sin(M_PI * t) * (1.0 - t));
-    }
-}
-
 const double kFormants[5][3] = {
     {300, 870, 2240},   // u
     {450, 800, 2830},   // o
@@ -128,19 +115,106 @@ void Loop::Add(long i, double v) {
     s_[static_cast<size_t>(i)] += v;
 }
 
-std::vector<int16_t> Loop::Finish(double peak) const {
+void Loop::Mark(long at, double strength) {
+    const long n = frames();
+    at %= n;
+    if (at < 0) at += n;
+    marks_.emplace_back(at, strength);
+}
+
+std::vector<std::pair<long, double>> Loop::Marks() const {
+    std::vector<std::pair<long, double>> m = marks_;
+    std::sort(m.begin(), m.end());
+    std::vector<std::pair<long, double>> out;
+    double top = 0;
+    for (const auto& [at, v] : m) {
+        top = std::max(top, v);
+        if (!out.empty() && out.back().first == at)
+            out.back().second = std::max(out.back().second, v);
+        else
+            out.emplace_back(at, v);
+    }
+    for (auto& o : out) o.second = top > 0 ? o.second / top : 0.0;
+    return out;
+}
+
+namespace {
+
+// The loudness of a loop as it repeats: three passes, so the gating blocks see the loop the way a
+// listener hears it, however short it is.
+double LoopLoudness(const std::vector<double>& s) {
+    std::vector<float> looped;
+    looped.reserve(s.size() * 3);
+    for (int k = 0; k < 3; ++k)
+        for (double v : s) looped.push_back(static_cast<float>(v));
+    return IntegratedLoudness(looped, 1, kRate);
+}
+
+// Rounds off the few attack peaks above `knee` so they never pass `ceiling`: a drum's first
+// millisecond carries no loudness, only the risk of clipping when the parts line up.
+double SoftClip(double v, double knee, double ceiling) {
+    const double a = std::fabs(v);
+    if (a <= knee) return v;
+    return std::copysign(knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee)), v);
+}
+
+// A Blackman-windowed sinc low-pass applied round a loop; 255 taps give a transition of about
+// 1 kHz at 44.1 kHz and some 70 dB of stop band.
+std::vector<double> LowPassRound(const std::vector<double>& s, double hz) {
+    constexpr int kTaps = 255, kHalf = kTaps / 2;
+    std::vector<double> h(kTaps);
+    double sum = 0;
+    for (int k = 0; k < kTaps; ++k) {
+        const double x = k - kHalf;
+        const double sinc = x == 0 ? 2.0 * hz / kRate : std::sin(kTau * hz / kRate * x) / (M_PI * x);
+        const double w =
+            0.42 - 0.5 * std::cos(kTau * k / (kTaps - 1)) + 0.08 * std::cos(2 * kTau * k / (kTaps - 1));
+        h[static_cast<size_t>(k)] = sinc * w;
+        sum += h[static_cast<size_t>(k)];
+    }
+    const long n = static_cast<long>(s.size());
+    std::vector<double> out(s.size(), 0.0);
+    for (long i = 0; i < n; ++i) {
+        double acc = 0;
+        for (int k = 0; k < kTaps; ++k) {
+            long j = (i + k - kHalf) % n;
+            if (j < 0) j += n;
+            acc += h[static_cast<size_t>(k)] * s[static_cast<size_t>(j)];
+        }
+        out[static_cast<size_t>(i)] = acc / sum;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<int16_t> Loop::Finish(double lufs, double ceiling) const {
     double top = 0;
     for (double v : s_) top = std::max(top, std::fabs(v));
-    const double g = top > 0 ? peak / top : 0;
-    std::vector<int16_t> out(s_.size());
-    for (size_t i = 0; i < s_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lrint(std::clamp(s_[i] * g, -1.0, 1.0) * 32767.0));
+    std::vector<double> y(s_.size(), 0.0);
+    const double start = LoopLoudness(s_);
+    if (top > 0 && start > -150) {
+        // Level, round off the peaks, band-limit, and level again: each step moves the loudness a
+        // little, and a few rounds settle it.
+        double g = std::pow(10.0, (lufs - start) / 20.0);
+        for (int round = 0; round < 4; ++round) {
+            for (size_t i = 0; i < s_.size(); ++i) y[i] = SoftClip(s_[i] * g, 0.6 * ceiling, ceiling);
+            if (top_ > 0) y = LowPassRound(y, top_);
+            const double now = LoopLoudness(y);
+            if (std::fabs(now - lufs) < 0.05) break;
+            g *= std::pow(10.0, (lufs - now) / 20.0);
+        }
+    }
+    std::vector<int16_t> out(y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lrint(std::clamp(y[i], -1.0, 1.0) * 32767.0));
     return out;
 }
 
 // ---- drums and percussion ----
 
 void Kick(Loop& l, long at, double amp, double f0, double f1, double decay) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 4);
     double phase = 0;
     for (long i = 0; i < n; ++i) {
@@ -148,12 +222,16 @@ void Kick(Loop& l, long at, double amp, double f0, double f1, double decay) {
         const double f = f1 + (f0 - f1) * std::exp(-t / 0.035);
         phase += kTau * f / kRate;
         const double env = std::min(1.0, t / 0.0015) * std::exp(-t / decay) * (1.0 - t / (decay * 4));
-        l.Add(at + i, amp * env * std::sin(phase));
+        // Driven into a soft clip: the odd harmonics (3f, 5f, 7f) carry the pitch through a phone
+        // speaker that has no real low end, and the knock of the beater marks the attack.
+        const double body = std::tanh(4.0 * std::sin(phase)) / std::tanh(4.0);
+        const double knock = std::sin(phase * 5.0) * std::exp(-t / 0.03);
+        l.Add(at + i, amp * env * (0.8 * body + 0.35 * knock));
     }
-    AttackNoise(l, at, amp * 0.6, 0.006);
 }
 
 void Snare(Loop& l, long at, double amp, double tone, double decay, bool brush) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 3.5);
     Osc body(tone), body2(tone * 1.6);
     double prev = 0;
@@ -175,6 +253,7 @@ void Snare(Loop& l, long at, double amp, double tone, double decay, bool brush) 
 }
 
 void Clap(Loop& l, long at, double amp) {
+    l.Mark(at, amp);
     for (int k = 0; k < 3; ++k) {
         const long start = at + Samples(0.011 * k);
         const double d = k == 2 ? 0.09 : 0.012;
@@ -189,6 +268,7 @@ void Clap(Loop& l, long at, double amp) {
 }
 
 void Hat(Loop& l, long at, double amp, double decay) {
+    l.Mark(at, amp);
     const long n = Samples(decay * 4);
     double prev = 0;
     for (long i = 0; i < n; ++i) {
@@ -202,6 +282,7 @@ void Hat(Loop& l, long at, double amp, double decay) {
 }
 
 void Shaker(Loop& l, long at, double amp, double length) {
+    l.Mark(at, amp);
     const long n = Samples(length);
     double prev = 0;
     for (long i = 0; i < n; ++i) {
@@ -215,6 +296,7 @@ void Shaker(Loop& l, long at, double amp, double length) {
 }
 
 void Cymbal(Loop& l, long at, double amp, double base, double decay) {
+    l.Mark(at, amp);
     static const double ratios[6] = {1.0, 1.483, 1.932, 2.546, 2.63, 3.897};
     std::vector<Osc> oscs;
     for (double r : ratios) oscs.emplace_back(base * r * 4.0);
@@ -234,6 +316,7 @@ void Cymbal(Loop& l, long at, double amp, double base, double decay) {
 }
 
 void Taiko(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.45;
     const long n = Samples(decay * 4);
     double phase = 0;
@@ -245,13 +328,13 @@ void Taiko(Loop& l, long at, double amp, double pitch) {
         const double env = std::min(1.0, t / 0.002) * (1 - t / (decay * 4));
         const double skin = thump.Step(l.noise.Next(), 900) * std::exp(-t / 0.03);
         l.Add(at + i, amp * env *
-                          (std::sin(phase) * std::exp(-t / decay) +
+                          (std::tanh(2.0 * std::sin(phase)) / std::tanh(2.0) * std::exp(-t / decay) +
                            0.25 * std::sin(phase * 2.3) * std::exp(-t / 0.12) + 2.0 * skin));
     }
-    AttackNoise(l, at, amp * 0.6, 0.008);
 }
 
 void HighDrum(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.07;
     const long n = Samples(decay * 4);
     double phase = 0;
@@ -261,10 +344,10 @@ void HighDrum(Loop& l, long at, double amp, double pitch) {
         const double env = std::min(1.0, t / 0.0008) * std::exp(-t / decay) * (1 - t / (decay * 4));
         l.Add(at + i, amp * env * (std::sin(phase) + 0.2 * l.noise.Next()));
     }
-    AttackNoise(l, at, amp * 0.4, 0.004);
 }
 
 void WoodBlock(Loop& l, long at, double amp, double pitch) {
+    l.Mark(at, amp);
     const double decay = 0.035;
     const long n = Samples(decay * 5);
     Osc a(pitch), b(pitch * 2.71);
@@ -273,10 +356,10 @@ void WoodBlock(Loop& l, long at, double amp, double pitch) {
         const double env = std::min(1.0, t / 0.0004) * std::exp(-t / decay) * (1 - t / (decay * 5));
         l.Add(at + i, amp * env * (a.Next() + 0.35 * b.Next()));
     }
-    AttackNoise(l, at, amp * 0.5, 0.003);
 }
 
 void Triangle(Loop& l, long at, double amp, double decay) {
+    l.Mark(at, amp);
     static const double partials[5] = {1.0, 2.76, 5.4, 8.93, 13.3};
     std::vector<Osc> oscs;
     for (double p : partials) oscs.emplace_back(1320.0 * p);
@@ -291,16 +374,19 @@ void Triangle(Loop& l, long at, double amp, double decay) {
         l.Add(at + i,
               amp * 0.35 * v * std::min(1.0, t / 0.0005) * std::exp(-t / decay) * (1 - t / (decay * 3)));
     }
-    AttackNoise(l, at, amp * 0.6, 0.003);
 }
 
 void Gong(Loop& l, long at, double amp, double length) {
-    static const double partials[6][2] = {{1.0, 1.0},  {1.52, 0.6}, {2.02, 0.45},
-                                          {2.74, 0.3}, {3.3, 0.2},  {4.9, 0.12}};
+    l.Mark(at, amp);
+    // A tuned gong: its partials sit on degrees of a D major chord and scale (D, A, D, F#, A, B), each
+    // with a slightly detuned twin for the beating, so it rings with the band instead of against it.
+    static const double partials[6][2] = {{1.0, 1.0},    {1.4983, 0.6}, {2.0, 0.45},
+                                          {2.5198, 0.3}, {2.9966, 0.2}, {3.3636, 0.12}};
+    const double base = Hz(38);  // D2
     std::vector<Osc> oscs, beats;
     for (const auto& p : partials) {
-        oscs.emplace_back(98.0 * p[0]);
-        beats.emplace_back(98.0 * p[0] * 1.004);
+        oscs.emplace_back(base * p[0]);
+        beats.emplace_back(base * p[0] * 1.004);
     }
     const long n = Samples(length);
     for (long i = 0; i < n; ++i) {
@@ -311,18 +397,21 @@ void Gong(Loop& l, long at, double amp, double length) {
         for (size_t k = 0; k < oscs.size(); ++k) v += partials[k][1] * (oscs[k].Next() + beats[k].Next());
         l.Add(at + i, amp * 0.3 * v * swell * std::exp(-t / (length * 0.4)) * (1 - x));
     }
-    AttackNoise(l, at, amp * 0.6, 0.012);
 }
 
 void Snap(Loop& l, long at, double amp) {
-    const long n = Samples(0.05);
-    Resonator r;
+    l.Mark(at, amp);
+    // The crack, then the short ring of the hand's cavity: without the ring a snap is all peak and
+    // no loudness, and levelling it by loudness would make the crack painful.
+    const long n = Samples(0.12);
+    Resonator r, cavity;
     for (long i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double v = r.Step(l.noise.Next(), 2600, 1400) * 4.0;
-        l.Add(at + i, amp * v * std::min(1.0, t / 0.0004) * std::exp(-t / 0.012) * (1 - t / 0.05));
+        const double w = l.noise.Next();
+        const double v = r.Step(w, 2600, 1400) * 4.0 * std::exp(-t / 0.012) +
+                         cavity.Step(w, 1250, 260) * 6.0 * std::exp(-t / 0.04);
+        l.Add(at + i, amp * v * std::min(1.0, t / 0.0004) * (1 - t / 0.12));
     }
-    AttackNoise(l, at, amp * 0.5, 0.002);
 }
 
 void Crackle(Loop& l, double amp, double perSecond) {
@@ -338,6 +427,7 @@ void Crackle(Loop& l, double amp, double perSecond) {
 // ---- tonal voices ----
 
 void Bass(Loop& l, long at, double dur, double note, double amp, bool upright) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.04;
     const long n = Samples(dur + release);
@@ -349,16 +439,19 @@ void Bass(Loop& l, long at, double dur, double note, double amp, bool upright) {
         double saw = 2.0 * p - 1.0 - Blep(p, dp);
         p += dp;
         if (p >= 1.0) p -= 1.0;
-        const double cut = upright ? 250 + 900 * std::exp(-t / 0.06) : 300 + 2200 * std::exp(-t / 0.09);
+        // The filter stays open to several times the note, so the 3rd..6th harmonics (what a small
+        // speaker plays of a bass line) stay in.
+        const double cut = upright ? std::max(520.0, 4.0 * f) + 900 * std::exp(-t / 0.06)
+                                   : std::max(700.0, 5.0 * f) + 2200 * std::exp(-t / 0.09);
         const double v = lp2.Step(lp.Step(saw, cut), cut * 1.5);
         const double env = Envelope(t, dur, 0.004, release) *
                            (upright ? std::exp(-t / 0.5) : (0.6 + 0.4 * std::exp(-t / 0.25)));
         l.Add(at + i, amp * env * v * 1.6);
     }
-    AttackNoise(l, at, amp * (upright ? 0.7 : 0.8), 0.012);
 }
 
 void EPiano(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.12;
     const long n = Samples(dur + release);
@@ -372,10 +465,10 @@ void EPiano(Loop& l, long at, double dur, double note, double amp) {
         const double env = Envelope(t, dur, 0.003, release) * (0.35 + 0.65 * std::exp(-t / 0.9));
         l.Add(at + i, amp * env * v);
     }
-    AttackNoise(l, at, amp * 0.6, 0.01);
 }
 
 void Zither(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double f = Hz(note);
     const double release = 0.08;
     const long n = Samples(dur + release);
@@ -392,10 +485,10 @@ void Zither(Loop& l, long at, double dur, double note, double amp) {
         }
         l.Add(at + i, amp * Envelope(t, dur, 0.002, release) * v);
     }
-    AttackNoise(l, at, amp * 0.7, 0.01);
 }
 
 void Pad(Loop& l, long at, double dur, double note, double amp, double brightness) {
+    l.Mark(at, amp);
     const double release = 0.6;
     const long n = Samples(dur + release);
     const double detune[3] = {-0.07, 0.0, 0.08};
@@ -417,6 +510,7 @@ void Pad(Loop& l, long at, double dur, double note, double amp, double brightnes
 }
 
 void Reed(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.5;
     const long n = Samples(dur + release);
     double p = 0;
@@ -436,6 +530,7 @@ void Reed(Loop& l, long at, double dur, double note, double amp) {
 }
 
 void Brass(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.07;
     const long n = Samples(dur + release);
     double p = 0;
@@ -454,10 +549,10 @@ void Brass(Loop& l, long at, double dur, double note, double amp) {
         const double v = lp2.Step(lp.Step(saw, cut), cut * 1.3);
         l.Add(at + i, amp * Envelope(t, dur, 0.025, release) * v);
     }
-    AttackNoise(l, at, amp * 0.6, 0.012);
 }
 
 void Flute(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     const double release = 0.08;
     const long n = Samples(dur + release);
     const double f = Hz(note);
@@ -472,10 +567,10 @@ void Flute(Loop& l, long at, double dur, double note, double amp) {
         const double air = breath.Step(l.noise.Next(), f * 2, f * 1.5) * (0.6 + 1.2 * std::exp(-t / 0.06));
         l.Add(at + i, amp * Envelope(t, dur, 0.04, release) * (tone + 0.35 * air));
     }
-    AttackNoise(l, at, amp * 0.6, 0.016);
 }
 
 void Bell(Loop& l, long at, double dur, double note, double amp) {
+    l.Mark(at, amp);
     static const double partials[4][2] = {{1.0, 1.0}, {2.0, 0.35}, {3.0, 0.1}, {4.2, 0.12}};
     const double f = Hz(note);
     const double release = 0.05;
@@ -489,12 +584,12 @@ void Bell(Loop& l, long at, double dur, double note, double amp) {
             v += partials[k][1] * oscs[k].Next() * std::exp(-t * (2.0 + 3.0 * k));
         l.Add(at + i, amp * Envelope(t, dur, 0.001, release) * v);
     }
-    AttackNoise(l, at, amp * 0.8, 0.008);
 }
 
 // ---- the capybara voice ----
 
 void Call(Loop& l, long at, double dur, double note0, double note1, Vowel v0, Vowel v1, double amp) {
+    l.Mark(at, amp);
     const double release = 0.04;
     const long n = Samples(dur + release);
     double p = 0;
@@ -519,10 +614,10 @@ void Call(Loop& l, long at, double dur, double note0, double note1, Vowel v0, Vo
         }
         l.Add(at + i, amp * Envelope(t, dur, 0.015, release) * v * 6.0);
     }
-    AttackNoise(l, at, amp * 4.0, 0.03);
 }
 
 void Purr(Loop& l, long at, double dur, double note, double rate, double amp) {
+    l.Mark(at, amp);
     const double release = 0.05;
     const long n = Samples(dur + release);
     double p = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // The music stage's instruments: small, deterministic synthesis voices that write into a seamless
 // loop buffer. Every voice renders one note (or hit) at a sample position; whatever runs past the
-// end of the loop wraps round to its start, so the last sample flows into the first. Tonal voices
-// carry a short, quiet burst of high noise at their attack (pick, key or breath noise): the
-// performers animate from the high band of their own sound, and this is what they hear.
+// end of the loop wraps round to its start, so the last sample flows into the first. Loops are
+// levelled by loudness (LUFS), not by peak, so the parts of a set sit together.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gen::music {
@@ -40,15 +40,26 @@ class Loop {
     long At(double b) const;
     // Adds `v` at sample `i`, wrapping round the loop.
     void Add(long i, double v);
-    // Scales the loop so its loudest sample is `peak` (0..1) and converts to 16-bit, untouched at
-    // the ends (a loop must not fade).
-    std::vector<int16_t> Finish(double peak) const;
+    // Notes that a note or hit of loudness `strength` starts at sample `at` (every voice calls it):
+    // the performers dance on these note times, written beside the loop.
+    void Mark(long at, double strength);
+    // The marks in order of time, at most one a sample (the strongest), strengths over the largest.
+    std::vector<std::pair<long, double>> Marks() const;
+    // Scales the loop to `lufs` integrated loudness (measured as it repeats, so a one-bar loop is
+    // judged like a long one) and converts to 16-bit, untouched at the ends (a loop must not fade).
+    // Attack peaks are rounded off under `ceiling`, so the parts of a band can line up unclipped.
+    std::vector<int16_t> Finish(double lufs, double ceiling = 0.16) const;
+    // Everything above `hz` is removed when the loop is finished (a linear-phase low-pass round the
+    // loop, some 70 dB down from 1 kHz above `hz`): hat and cymbal noise would reach the top octave.
+    void BandLimit(double hz) { top_ = hz; }
 
     Noise noise{0x5EEDu};  // shared by the hits of this loop, so it sounds the same every run
 
   private:
     std::vector<double> s_;
     double beat_;
+    double top_ = 0;  // band limit in Hz; 0: none
+    std::vector<std::pair<long, double>> marks_;
 };
 
 // ---- drums and percussion ----
@@ -70,9 +81,10 @@ void Taiko(Loop& l, long at, double amp, double pitch = 90);
 void HighDrum(Loop& l, long at, double amp, double pitch = 420);
 void WoodBlock(Loop& l, long at, double amp, double pitch = 1100);
 void Triangle(Loop& l, long at, double amp, double decay = 0.6);
-// A gong: beating low partials that swell a little, `length` seconds.
+// A gong tuned to D: low partials on notes of D major, each beating against a slightly detuned
+// twin, swelling a little, `length` seconds.
 void Gong(Loop& l, long at, double amp, double length);
-// A finger snap.
+// A finger snap: the crack and the short ring of the hand.
 void Snap(Loop& l, long at, double amp);
 // Record crackle: sparse random clicks over the whole loop.
 void Crackle(Loop& l, double amp, double perSecond);
