@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "app/game_host.h"
-#include "app/headless_runner.h"
-#include "app/run_recording.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
+#include "host/run_recording.h"
 #include "app/store_path_check.h"
 #include "app/version.h"
 #include "app/window_loop.h"

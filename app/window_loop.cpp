@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
-#include "app/run_recording.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
+#include "host/run_recording.h"
 #include "engine/core/log.h"
 #include "engine/core/real_clock.h"
 #include "engine/core/world.h"

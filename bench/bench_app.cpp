@@ -2,7 +2,7 @@
 // drawing with the null backend (0) or the offscreen software renderer (1).
 #include <benchmark/benchmark.h>
 
-#include "app/game_host.h"
+#include "host/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 

@@ -2,8 +2,8 @@
 // drawing), and one frame drawn by the offscreen software renderer.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"

@@ -3,8 +3,8 @@
 // (seven performers, mutes and a solo) into 44.1 kHz sound, against real time.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"

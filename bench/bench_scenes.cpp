@@ -22,8 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"

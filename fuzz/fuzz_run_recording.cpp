@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_recording.h"
+#include "host/run_recording.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
 

@@ -12,7 +12,7 @@
 // "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK", "OhayooSDK", "XiaoMiSDK" and "SceneMgr"; when
 // first active it reads the platform information and fetches the remote switch. Last comes the ad
 // manager, which survives scene changes too.
-#include "app/app_options.h"
+#include "host/app_options.h"
 
 namespace eng {
 class GameObject;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's entry point into the host (app/game_hooks.h picks this header up):
+// The game's entry point into the host (host/game_hooks.h picks this header up):
 //
 //   capy::RegisterGameScenes(world, options);
 //
@@ -9,7 +9,7 @@
 // in the save data when it was given, loads the first scene (--scene N; else the music stage with
 // --replay-code, the puzzle with --level, else the start scene), and installs each scene's run report
 // and autoplay bot on the world's AppHooks.
-#include "app/app_options.h"
+#include "host/app_options.h"
 
 namespace eng {
 class World;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <glm/vec2.hpp>
 
-#include "app/app_options.h"
-#include "app/game_hooks.h"
+#include "host/app_options.h"
+#include "host/game_hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/ui/pointer_input.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_main.h"
-#include "app/app_options.h"
+#include "host/app_options.h"
 
 namespace {
 

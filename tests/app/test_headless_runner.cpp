@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_host.h"
-#include "app/headless_runner.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_recording.h"
+#include "host/run_recording.h"
 #include "engine/resources/json_util.h"
 
 namespace apptest {

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/game_host.h"
-#include "app/run_recording.h"
+#include "host/game_host.h"
+#include "host/run_recording.h"
 #include "app/window_loop.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"

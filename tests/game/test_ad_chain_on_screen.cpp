@@ -7,7 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
@@ -16,7 +16,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/platform_message.h"

@@ -8,7 +8,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"

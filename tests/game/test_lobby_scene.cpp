@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -21,12 +21,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
-#include "game/lobby_bot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/lobby_bot.h"
 #include "game/lobby_scene.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
-#include "game/solver_bot.h"
+#include "tooling/solver_bot.h"
 #include "progress/capybara_ui.h"
 #include "progress/card_draw_animation.h"
 #include "progress/data_manager.h"

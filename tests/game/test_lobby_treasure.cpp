@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/lobby_scene.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"

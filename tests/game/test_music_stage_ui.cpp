@@ -13,8 +13,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -24,7 +24,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
 #include "game/share_code_panel.h"

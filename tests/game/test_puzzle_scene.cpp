@@ -7,7 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
-#include "app/run_recording.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
+#include "host/run_recording.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {

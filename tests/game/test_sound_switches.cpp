@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -20,7 +20,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/music_scene.h"
 #include "game/puzzle_scene.h"

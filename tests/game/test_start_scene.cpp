@@ -12,7 +12,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -22,11 +22,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
+#include "tooling/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"
-#include "game/start_bot.h"
+#include "tooling/start_bot.h"
 #include "progress/data_manager.h"
 #include "publishing/game_entry.h"
 #include "publishing/platform_message.h"

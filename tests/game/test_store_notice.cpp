@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"

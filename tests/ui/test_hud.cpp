@@ -12,7 +12,7 @@
 #include "publishing/ad_mgr.h"
 #include "publishing/ad_sdk.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/hud_show_btn.h"
+#include "publishing/hud_show_btn.h"
 #include "ui/ui_layout.h"
 
 namespace capytest {
