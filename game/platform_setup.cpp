@@ -43,7 +43,7 @@ eng::GameObject* BuildGameEntry(eng::World& world) {
     return root;
 }
 
-void SetUpPlatform(eng::World& world, const AppOptions& options) {
+void SetUpPlatform(eng::World& world, const GameConfig& options) {
     eng::PlatformBridge& bridge = eng::PlatformBridge::Of(world);
 #ifdef __ANDROID__
     (void)options;

@@ -8,36 +8,23 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "host/game_config.h"
 
 namespace capy {
 
-struct AppOptions {
-    bool headless = false;         // --headless: no window, the fixed 1/60 s clock, a JSON summary
-    bool autoplay = false;         // --autoplay: the bots play (the solver in the puzzle)
-    int level = 1;                 // --level N: the puzzle level to play (1-based)
-    bool levelGiven = false;       // --level was on the command line (else the saved level is played)
+struct AppOptions : GameConfig {
     std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
     std::optional<int>
         frames;              // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
     std::string screenshot;  // --screenshot FILE.png: the last frame (empty: the mode's default)
     std::string store;       // --store FILE: the key-value store file (empty: the mode's default)
     bool noRender = false;   // --no-render: headless without drawing (no screenshot)
-    std::optional<int> scene;  // --scene N: open scene N first (0 start, 1 lobby, 2 music stage, 3 puzzle)
     // --log-level error|warning|info: engine log lines of that level and up go to stderr in every
     // mode; unset keeps each mode's default (everything in a window, warnings and up headless).
     std::optional<eng::LogLevel> logLevel;
-    // --channel N: the store the desktop store simulator plays (0 none, 1 OPPO, 2 vivo, 3 Huawei,
-    // 4 Ohayoo, 5 Xiaomi); unset: 0.
-    std::optional<int> channel;
-    std::string storeScript;  // --store-script FILE: how the simulated store answers (JSON; empty: defaults)
-    std::string exportWav;    // --export-wav FILE.wav: the music stage renders each finished recording there
-    std::string replayCode;   // --replay-code CODE: the music stage opens and plays this share code
-    bool help = false;       // --help
-    bool version = false;    // --version
+    bool help = false;     // --help
+    bool version = false;  // --version
 
-    // --autoplay=free|videos: the puzzle's solver plays with the tools the level gives (free) or
-    // taking every video offer (videos). Empty: plain --autoplay, which is videos.
-    std::string solverMode;
     // --lab[=free|videos]: the level lab plays levels with the solver, headless, and writes a CSV and
     // a chart; both modes unless one is named (labMode empty).
     bool lab = false;
@@ -58,10 +45,6 @@ struct AppOptions {
     static constexpr int kDefaultHeadlessFrames = 3600;
     // Written in the current folder by a headless run that draws and was given no --screenshot.
     static constexpr const char* kDefaultScreenshot = "capyclub-screenshot.png";
-    // Scene numbers --scene accepts.
-    static constexpr int kLastScene = 3;
-    // Store channels --channel accepts.
-    static constexpr int kLastChannel = 5;
     // Seeds the lab plays of each level and mode unless --seeds says otherwise.
     static constexpr int kDefaultLabSeeds = 50;
 
@@ -73,6 +56,8 @@ struct AppOptions {
     eng::LogLevel LogLevelFor(bool headlessRun) const;
     // The screenshot a headless run writes: --screenshot, else the default unless --no-render.
     std::string ScreenshotFor(bool headlessRun) const;
+
+    bool operator==(const AppOptions&) const = default;
 };
 
 struct ParsedOptions {
@@ -82,7 +67,8 @@ struct ParsedOptions {
 };
 
 // Parses argv[1..] (argv[0] is skipped). Options take their value as the next word or after '='
-// ("--level 3", "--level=3"); a later copy of an option replaces an earlier one.
+// ("--level 3", "--level=3"); a later copy of an option replaces an earlier one. One table of the
+// options gives both this parser and HelpText.
 ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args);
 ParsedOptions ParseAppOptions(int argc, const char* const* argv);
 

@@ -6,16 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
-// The game's scenes come in through this header once game/ provides it.
-#if __has_include("game/register_game_scenes.h")
-#include "game/register_game_scenes.h"
-#define CAPY_HAVE_GAME_SCENES 1
-#endif
-#if __has_include("tooling/level_lab.h")
-#include "tooling/level_lab.h"
-#define CAPY_HAVE_LEVEL_LAB 1
-#endif
-
 namespace capy {
 
 bool AutoplayContext::Usable() {
@@ -80,17 +70,6 @@ bool AppHooks::Autoplay(eng::World& world, AutoplayContext& ctx) const {
     if (!bot) return false;
     bot(world, ctx);
     return true;
-}
-
-GameHooks InstalledGameHooks() {
-    GameHooks hooks;
-#ifdef CAPY_HAVE_GAME_SCENES
-    hooks.registrar = &RegisterGameScenes;
-#endif
-#ifdef CAPY_HAVE_LEVEL_LAB
-    hooks.lab = &RunLab;
-#endif
-    return hooks;
 }
 
 }  // namespace capy

@@ -1,7 +1,7 @@
 #pragma once
 // The seams where the game plugs into the host: a scene registrar, a run report and an autoplay bot.
 //
-//   hooks.registrar = capy::RegisterGameScenes;   // registers scenes 0..3 (and may load one)
+//   hooks.registrar = capy::RegisterGameScenesWithBots;   // registers scenes 0..3 (and may load one)
 //
 // The registrar may also reach the other two hooks through the world, so the game needs only one
 // entry point: world.GetSystem<capy::AppHooks>()->report = ...;
@@ -14,8 +14,9 @@
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
-#include "host/app_options.h"
 #include "engine/core/engine_system.h"
+#include "host/app_options.h"
+#include "host/game_config.h"
 
 namespace eng {
 class UiSystem;
@@ -33,7 +34,7 @@ enum class InputKind { Down, Move, Up, Pause, Resume };
 // Registers the game's scenes in a fresh world, before the first frame. The host then loads scene
 // 0 unless the registrar loaded one itself (between frames LoadScene switches at once), which is
 // how a headless run can go straight to the puzzle (scene 3) at options.level.
-using SceneRegistrar = void (*)(eng::World&, const AppOptions&);
+using SceneRegistrar = void (*)(eng::World&, const GameConfig&);
 
 // What the game says about the run, read after every headless frame.
 struct RunReport {
@@ -58,7 +59,7 @@ struct RunReport {
 // same path as the mouse, and are delivered at step 1 of the coming Tick.
 class AutoplayContext {
   public:
-    AutoplayContext(eng::UiSystem* ui, const AppOptions& options) : ui_(ui), options_(options) {}
+    AutoplayContext(eng::UiSystem* ui, const GameConfig& options) : ui_(ui), options_(options) {}
 
     // A press and release at `screenPoint` (logical pixels, origin bottom-left, y up); one tap.
     void Tap(glm::vec2 screenPoint);
@@ -71,7 +72,7 @@ class AutoplayContext {
     int taps() const { return taps_; }
     // Frames ticked before the current call (0 on the first).
     int frame() const { return frame_; }
-    const AppOptions& options() const { return options_; }
+    const GameConfig& options() const { return options_; }
     // False when the world has no interface system (then presses are dropped, with one warning).
     bool canPress() const { return ui_ != nullptr; }
 
@@ -84,7 +85,7 @@ class AutoplayContext {
     void Record(InputKind kind, glm::vec2 screenPoint);
 
     eng::UiSystem* ui_;
-    const AppOptions& options_;
+    const GameConfig& options_;
     int taps_ = 0;
     int frame_ = 0;
     bool warned_ = false;
@@ -129,8 +130,5 @@ class AppHooks : public eng::EngineSystem {
     const SceneHooks* ForActiveScene(const eng::World& world) const;
     std::map<int, SceneHooks> scenes_;
 };
-
-// The hooks of the game linked into this build (the registrar of game/ once it exists).
-GameHooks InstalledGameHooks();
 
 }  // namespace capy

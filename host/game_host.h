@@ -5,9 +5,9 @@
 //   painted on top of the scene), then the scenes of the registrar, or an empty scene 0 with a
 //   camera, and scene 0 loaded unless the registrar loaded a scene itself.
 //
-//   capy::GameHost host(options, capy::HostMode::Headless, capy::InstalledGameHooks());
-//   host.world().Tick(1.0f / 60.0f);
-//   host.Shutdown();  // SendApplicationQuit, then the store is saved
+//   capy::GameHost host(options, capy::HostMode::Headless, hooks);  // hooks: the game's
+//   (tooling/installed_game_hooks.h) host.world().Tick(1.0f / 60.0f); host.Shutdown();  //
+//   SendApplicationQuit, then the store is saved
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "host/game_host.h"
-#include "host/headless_runner.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {
@@ -187,7 +187,7 @@ TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
 }
 
 // A registrar that installs the report through the world, as the game does with one entry point.
-void RegisterWithReport(eng::World& world, const AppOptions& options) {
+void RegisterWithReport(eng::World& world, const capy::GameConfig& options) {
     RegisterBoxScene(world, options);
     world.GetSystem<capy::AppHooks>()->report = [](eng::World& w) {
         capy::RunReport r;
@@ -210,7 +210,7 @@ TEST_F(HeadlessRunner, TheRegistrarCanInstallTheReport) {
 
 // Scene 0 hands over to scene 1 at frame 5; each scene has its own bot and report, and the run
 // follows the active one. Scene 1's report ends the run with members of its own.
-void RegisterTwoScenes(eng::World& world, const AppOptions& options) {
+void RegisterTwoScenes(eng::World& world, const capy::GameConfig& options) {
     RegisterBoxScene(world, options);
     world.RegisterScene(1, "Second", [](eng::World&) {});
     auto* hooks = world.GetSystem<capy::AppHooks>();
@@ -219,21 +219,19 @@ void RegisterTwoScenes(eng::World& world, const AppOptions& options) {
         r.level = 99;  // the fallback is not asked while a scene has its own report
         return r;
     };
-    hooks->SetSceneHooks(
-        0, {}, [](eng::World& w, capy::AutoplayContext& ctx) {
-            ctx.Tap({360.0f, 640.0f});
-            if (ctx.frame() == 4) w.LoadScene(1);
-        });
-    hooks->SetSceneHooks(
-        1,
-        [](eng::World& w) {
-            capy::RunReport r;
-            r.extra["drawn"] = nullptr;
-            r.extra["capybaras"] = 2;
-            if (w.time().frameCount >= 9) r.result = "done";
-            return r;
-        },
-        {});
+    hooks->SetSceneHooks(0, {}, [](eng::World& w, capy::AutoplayContext& ctx) {
+        ctx.Tap({360.0f, 640.0f});
+        if (ctx.frame() == 4) w.LoadScene(1);
+    });
+    hooks->SetSceneHooks(1,
+                         [](eng::World& w) {
+                             capy::RunReport r;
+                             r.extra["drawn"] = nullptr;
+                             r.extra["capybaras"] = 2;
+                             if (w.time().frameCount >= 9) r.result = "done";
+                             return r;
+                         },
+                         {});
 }
 
 TEST_F(HeadlessRunner, EachSceneBringsItsOwnBotAndReport) {

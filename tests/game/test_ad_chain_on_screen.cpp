@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
@@ -16,13 +15,15 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "tooling/autoplay_bot.h"
 #include "game/puzzle_scene.h"
+#include "host/game_hooks.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/platform_message.h"
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

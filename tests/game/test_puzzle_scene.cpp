@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -18,10 +17,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "tooling/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/brick.h"
@@ -30,6 +29,8 @@
 #include "puzzle/game_center.h"
 #include "puzzle/item_brick.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/ui_base_sample.h"
 #include "ui/ui_layout.h"
 

@@ -12,6 +12,7 @@
 #include "host/headless_runner.h"
 #include "host/run_recording.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

@@ -12,7 +12,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "host/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -22,11 +21,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "tooling/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"
-#include "tooling/start_bot.h"
+#include "host/game_hooks.h"
 #include "progress/data_manager.h"
 #include "publishing/game_entry.h"
 #include "publishing/platform_message.h"
@@ -34,6 +32,9 @@
 #include "publishing/ui_component.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/start_bot.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {

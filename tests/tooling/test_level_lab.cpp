@@ -12,9 +12,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 #include "tooling/lab_chart.h"
 #include "tooling/level_lab.h"
-#include "tests/game/game_fixture.h"
 
 namespace gametest {
 namespace {

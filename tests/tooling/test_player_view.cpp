@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
-#include "host/game_host.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
-#include "tooling/player_view.h"
 #include "game/puzzle_scene.h"
-#include "tooling/solver_plan.h"
+#include "host/game_host.h"
 #include "puzzle/brick.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/brick_physics.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/player_view.h"
+#include "tooling/solver_plan.h"
 
 namespace gametest {
 namespace {
