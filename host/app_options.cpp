@@ -1,5 +1,6 @@
 #include "host/app_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -41,6 +42,173 @@ bool EndsWithPng(std::string_view name) {
     return EndsWith(name, ".png");
 }
 
+// One option of the command line: how it is written, what it takes, its --help lines and what it
+// sets. `apply` answers what the value is not ("a level number (1 to 9999)") when it is bad, else
+// nullptr. The table below is both the parser and the --help text.
+enum class Takes { Nothing, Value, OptionalValue };
+using Value = std::optional<std::string_view>;
+struct Option {
+    const char* name;
+    const char* alias;  // nullptr: none
+    Takes takes;
+    const char* label;  // as --help shows it: "--level N"
+    const char* help;   // lines separated by '\n'
+    const char* (*apply)(AppOptions&, Value);
+};
+
+const char* SetFileName(std::string& field, Value v) {
+    if (v->empty()) return "a file name";
+    field = std::string(*v);
+    return nullptr;
+}
+
+template <class T>
+const char* SetNumber(std::optional<T>& field, Value v, T lo, T hi, const char* what) {
+    T n{};
+    if (!ParseInteger(*v, lo, hi, n)) return what;
+    field = n;
+    return nullptr;
+}
+
+// --autoplay and --lab: bare, or "=free" / "=videos".
+const char* SetMode(bool& on, std::string& mode, Value v, const char* what) {
+    on = true;
+    mode.clear();
+    if (!v) return nullptr;
+    if (*v != "free" && *v != "videos") return what;
+    mode = std::string(*v);
+    return nullptr;
+}
+
+const Option kOptions[] = {
+    {"--headless", nullptr, Takes::Nothing, "--headless",
+     "run without a window: fixed 1/60 s frames as fast as possible, a JSON\n"
+     "summary as the last line of output",
+     [](AppOptions& o, Value) -> const char* { return o.headless = true, nullptr; }},
+    {"--autoplay", nullptr, Takes::OptionalValue, "--autoplay[=MODE]",
+     "let the bots play through the pointer path: the level lab's solver in\n"
+     "the puzzle, and the start screens', the lobby's and the stage's own\n"
+     "bots; MODE is the solver's: free (the tools the level gives, every\n"
+     "video declined) or videos (every video offer taken; the default)",
+     [](AppOptions& o, Value v) {
+         return SetMode(o.autoplay, o.solverMode, v, "a solver mode (free or videos)");
+     }},
+    {"--level", nullptr, Takes::Value, "--level N",
+     "the puzzle level to play, also stored as the saved level (default:\n"
+     "the saved level; past the last level the last one is played)",
+     [](AppOptions& o, Value v) -> const char* {
+         o.levelGiven = true;
+         return ParseInteger(*v, 1, 9999, o.level) ? nullptr : "a level number (1 to 9999)";
+     }},
+    {"--seed", nullptr, Takes::Value, "--seed S",
+     "seed of the random source (default: the time in a window, 1 headless)",
+     [](AppOptions& o, Value v) {
+         return SetNumber(o.seed, v, 0u, std::numeric_limits<uint32_t>::max(), "a seed (0 to 4294967295)");
+     }},
+    {"--frames", nullptr, Takes::Value, "--frames N",
+     "stop after N frames (default: until closed in a window, 3600 headless)",
+     [](AppOptions& o, Value v) {
+         return SetNumber(o.frames, v, 1, 100'000'000, "a frame count (1 to 100000000)");
+     }},
+    {"--screenshot", nullptr, Takes::Value, "--screenshot F.png",
+     "write the last frame, 720 x 1280, to F.png (headless default\n"
+     "capyclub-screenshot.png in the current folder)",
+     [](AppOptions& o, Value v) -> const char* {
+         if (!EndsWithPng(*v)) return "a .png file name";
+         o.screenshot = std::string(*v);
+         return nullptr;
+     }},
+    {"--store", nullptr, Takes::Value, "--store FILE",
+     "the save file (default: the user's data folder in a window, a\n"
+     "temporary file removed at exit headless)",
+     [](AppOptions& o, Value v) { return SetFileName(o.store, v); }},
+    {"--no-render", nullptr, Takes::Nothing, "--no-render",
+     "headless without drawing and without a screenshot",
+     [](AppOptions& o, Value) -> const char* { return o.noRender = true, nullptr; }},
+    {"--scene", nullptr, Takes::Value, "--scene N",
+     "open scene N first: 0 start, 1 lobby, 2 music stage, 3 puzzle",
+     [](AppOptions& o, Value v) {
+         return SetNumber(o.scene, v, 0, AppOptions::kLastScene, "a scene number (0 to 3)");
+     }},
+    {"--log-level", nullptr, Takes::Value, "--log-level L",
+     "print engine log lines of level L and up on stderr: error, warning\n"
+     "or info (default: info in a window, warning headless)",
+     [](AppOptions& o, Value v) -> const char* {
+         if (*v == "error")
+             o.logLevel = eng::LogLevel::Error;
+         else if (*v == "warning")
+             o.logLevel = eng::LogLevel::Warning;
+         else if (*v == "info")
+             o.logLevel = eng::LogLevel::Info;
+         else
+             return "a log level (error, warning or info)";
+         return nullptr;
+     }},
+    {"--channel", nullptr, Takes::Value, "--channel N",
+     "the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
+     "3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)",
+     [](AppOptions& o, Value v) {
+         return SetNumber(o.channel, v, 0, AppOptions::kLastChannel, "a store channel (0 to 5)");
+     }},
+    {"--store-script", nullptr, Takes::Value, "--store-script F",
+     "a JSON file saying how the simulated store answers each message",
+     [](AppOptions& o, Value v) { return SetFileName(o.storeScript, v); }},
+    {"--lab", nullptr, Takes::OptionalValue, "--lab[=MODE]",
+     "the level lab: play levels headless with the solver in both modes (or\n"
+     "MODE only), write capyclub-lab.csv and capyclub-lab.png, print a\n"
+     "table; exit 4 when a level is won with videos in fewer than 95 %",
+     [](AppOptions& o, Value v) { return SetMode(o.lab, o.labMode, v, "a lab mode (free or videos)"); }},
+    {"--levels", nullptr, Takes::Value, "--levels A-B",
+     "the levels the lab plays (default: every shipped level)",
+     [](AppOptions& o, Value v) {
+         return ParseLevelRange(*v, o.labFirstLevel, o.labLastLevel) ? nullptr
+                                                                     : "a level range (A-B or N, 1 to 9999)";
+     }},
+    {"--seeds", nullptr, Takes::Value, "--seeds N", "seeds 1 to N of each level and mode (default 50)",
+     [](AppOptions& o, Value v) {
+         return ParseInteger(*v, 1, 10'000, o.labSeeds) ? nullptr : "a seed count (1 to 10000)";
+     }},
+    {"--jobs", nullptr, Takes::Value, "--jobs J",
+     "games the lab plays at once, each in its own process (default: one\n"
+     "per available core)",
+     [](AppOptions& o, Value v) {
+         return ParseInteger(*v, 1, 256, o.labJobs) ? nullptr : "a job count (1 to 256)";
+     }},
+    {"--record", nullptr, Takes::Value, "--record FILE",
+     "write the run's seed, level and pointer events (with their frame\n"
+     "numbers) and a hash of its state after every frame to FILE",
+     [](AppOptions& o, Value v) { return SetFileName(o.record, v); }},
+    {"--replay", nullptr, Takes::Value, "--replay FILE",
+     "play a recorded run back headless; exit 5 when it does not end in the\n"
+     "same state, naming the first frame that differs",
+     [](AppOptions& o, Value v) { return SetFileName(o.replay, v); }},
+    {"--export-wav", nullptr, Takes::Value, "--export-wav F.wav",
+     "render each finished music-stage recording (its replay) to F.wav,\n"
+     "44.1 kHz 16-bit stereo; exit 1 when it cannot be written",
+     [](AppOptions& o, Value v) -> const char* {
+         if (!EndsWith(*v, ".wav")) return "a .wav file name";
+         o.exportWav = std::string(*v);
+         return nullptr;
+     }},
+    {"--replay-code", nullptr, Takes::Value, "--replay-code CODE",
+     "open the music stage and play the recording of a share code",
+     [](AppOptions& o, Value v) -> const char* {
+         if (v->empty()) return "a share code";
+         o.replayCode = std::string(*v);
+         return nullptr;
+     }},
+    {"--version", nullptr, Takes::Nothing, "--version", "print the version and exit",
+     [](AppOptions& o, Value) -> const char* { return o.version = true, nullptr; }},
+    {"--help", "-h", Takes::Nothing, "--help", "this text",
+     [](AppOptions& o, Value) -> const char* { return o.help = true, nullptr; }},
+};
+
+const Option* Find(std::string_view name) {
+    for (const Option& opt : kOptions)
+        if (name == opt.name || (opt.alias && name == opt.alias)) return &opt;
+    return nullptr;
+}
+
 }  // namespace
 
 uint32_t AppOptions::SeedFor(bool headlessRun, uint32_t timeSeed) const {
@@ -66,170 +234,45 @@ std::string AppOptions::ScreenshotFor(bool headlessRun) const {
 ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
     ParsedOptions r;
     AppOptions& o = r.options;
-    bool explicitNoRender = false;
     for (size_t i = 0; i < args.size() && r.ok(); ++i) {
-        std::string_view arg = args[i];
+        const std::string_view arg = args[i];
         std::string_view name = arg;
-        std::optional<std::string_view> inlineValue;
+        Value value;
         if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
             name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
+            value = arg.substr(eq + 1);
         }
-        const auto flag = [&](bool& field) {
-            if (inlineValue)
-                r.error = "option '" + std::string(name) + "' takes no value";
-            else
-                field = true;
-        };
-        // The option's value: after '=' or the next word (which must not be another option).
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
-            r.error = "option '" + std::string(name) + "' needs a value";
-            return std::nullopt;
-        };
-        const auto bad = [&](std::string_view v, const char* what) {
-            r.error = "option '" + std::string(name) + "': '" + std::string(v) + "' is not " + what;
-        };
-
-        if (name == "--help" || name == "-h") {
-            flag(o.help);
-        } else if (name == "--version") {
-            flag(o.version);
-        } else if (name == "--headless") {
-            flag(o.headless);
-        } else if (name == "--autoplay") {
-            // Bare: the solver in videos mode; "=free" or "=videos": the solver in that mode.
-            o.autoplay = true;
-            o.solverMode.clear();
-            if (inlineValue) {
-                if (*inlineValue == "free" || *inlineValue == "videos")
-                    o.solverMode = std::string(*inlineValue);
-                else
-                    bad(*inlineValue, "a solver mode (free or videos)");
-            }
-        } else if (name == "--lab") {
-            o.lab = true;
-            o.labMode.clear();
-            if (inlineValue) {
-                if (*inlineValue == "free" || *inlineValue == "videos")
-                    o.labMode = std::string(*inlineValue);
-                else
-                    bad(*inlineValue, "a lab mode (free or videos)");
-            }
-        } else if (name == "--levels") {
-            if (auto v = value(); v && !ParseLevelRange(*v, o.labFirstLevel, o.labLastLevel))
-                bad(*v, "a level range (A-B or N, 1 to 9999)");
-        } else if (name == "--seeds") {
-            if (auto v = value(); v && !ParseInteger(*v, 1, 10'000, o.labSeeds))
-                bad(*v, "a seed count (1 to 10000)");
-        } else if (name == "--jobs") {
-            if (auto v = value(); v && !ParseInteger(*v, 1, 256, o.labJobs))
-                bad(*v, "a job count (1 to 256)");
-        } else if (name == "--record" || name == "--replay") {
-            if (auto v = value()) {
-                if (v->empty())
-                    bad(*v, "a file name");
-                else
-                    (name == "--record" ? o.record : o.replay) = std::string(*v);
-            }
-        } else if (name == "--no-render") {
-            flag(o.noRender);
-            explicitNoRender = o.noRender;
-        } else if (name == "--level") {
-            if (auto v = value(); v && !ParseInteger(*v, 1, 9999, o.level))
-                bad(*v, "a level number (1 to 9999)");
-            o.levelGiven = true;
-        } else if (name == "--seed") {
-            uint32_t s = 0;
-            if (auto v = value()) {
-                if (ParseInteger(*v, 0u, std::numeric_limits<uint32_t>::max(), s))
-                    o.seed = s;
-                else
-                    bad(*v, "a seed (0 to 4294967295)");
-            }
-        } else if (name == "--frames") {
-            int n = 0;
-            if (auto v = value()) {
-                if (ParseInteger(*v, 1, 100'000'000, n))
-                    o.frames = n;
-                else
-                    bad(*v, "a frame count (1 to 100000000)");
-            }
-        } else if (name == "--screenshot") {
-            if (auto v = value()) {
-                if (EndsWithPng(*v))
-                    o.screenshot = std::string(*v);
-                else
-                    bad(*v, "a .png file name");
-            }
-        } else if (name == "--store") {
-            if (auto v = value()) {
-                if (v->empty())
-                    bad(*v, "a file name");
-                else
-                    o.store = std::string(*v);
-            }
-        } else if (name == "--scene") {
-            int n = 0;
-            if (auto v = value()) {
-                if (ParseInteger(*v, 0, AppOptions::kLastScene, n))
-                    o.scene = n;
-                else
-                    bad(*v, "a scene number (0 to 3)");
-            }
-        } else if (name == "--channel") {
-            int n = 0;
-            if (auto v = value()) {
-                if (ParseInteger(*v, 0, AppOptions::kLastChannel, n))
-                    o.channel = n;
-                else
-                    bad(*v, "a store channel (0 to 5)");
-            }
-        } else if (name == "--store-script") {
-            if (auto v = value()) {
-                if (v->empty())
-                    bad(*v, "a file name");
-                else
-                    o.storeScript = std::string(*v);
-            }
-        } else if (name == "--export-wav") {
-            if (auto v = value()) {
-                if (EndsWith(*v, ".wav"))
-                    o.exportWav = std::string(*v);
-                else
-                    bad(*v, "a .wav file name");
-            }
-        } else if (name == "--replay-code") {
-            if (auto v = value()) {
-                if (v->empty())
-                    bad(*v, "a share code");
-                else
-                    o.replayCode = std::string(*v);
-            }
-        } else if (name == "--log-level") {
-            if (auto v = value()) {
-                if (*v == "error")
-                    o.logLevel = eng::LogLevel::Error;
-                else if (*v == "warning")
-                    o.logLevel = eng::LogLevel::Warning;
-                else if (*v == "info")
-                    o.logLevel = eng::LogLevel::Info;
-                else
-                    bad(*v, "a log level (error, warning or info)");
-            }
-        } else {
+        const Option* opt = Find(name);
+        if (!opt) {
             r.error = "unknown option '" + std::string(arg) + "'";
+            break;
+        }
+        std::string named = "option '";
+        named.append(name).append("'");
+        if (opt->takes == Takes::Nothing && value) {
+            r.error = named + " takes no value";
+            break;
+        }
+        // A required value comes after '=' or as the next word, which must not be another option.
+        if (opt->takes == Takes::Value && !value) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                r.error = named + " needs a value";
+                break;
+            }
+            value = args[++i];
+        }
+        if (const char* isNot = opt->apply(o, value)) {
+            r.error = named + ": '";
+            r.error.append(value.value_or("")).append("' is not ").append(isNot);
         }
     }
     // Drawing nothing and writing a picture of it contradict each other; say so instead of
     // silently dropping one of them.
-    if (r.ok() && explicitNoRender && !o.screenshot.empty())
-        r.error = "options '--no-render' and '--screenshot' exclude each other";
-    // A replay brings its own seed, level and presses; the lab plays many runs of its own.
     const auto exclude = [&r](bool both, const char* a, const char* b) {
         if (r.ok() && both) r.error = std::string("options '") + a + "' and '" + b + "' exclude each other";
     };
+    exclude(o.noRender && !o.screenshot.empty(), "--no-render", "--screenshot");
+    // A replay brings its own seed, level and presses; the lab plays many runs of its own.
     exclude(!o.replay.empty() && !o.record.empty(), "--replay", "--record");
     exclude(!o.replay.empty() && o.autoplay, "--replay", "--autoplay");
     exclude(o.lab && !o.replay.empty(), "--lab", "--replay");
@@ -244,46 +287,23 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-    return "usage: capyclub [options]\n"
-           "Starts the game in a window; without a display it runs headless instead.\n"
-           "  --headless         run without a window: fixed 1/60 s frames as fast as possible, a JSON\n"
-           "                     summary as the last line of output\n"
-           "  --autoplay         let the bots play through the pointer path: the level lab's solver in\n"
-           "                     the puzzle (every video offer taken), and the start screens', the\n"
-           "                     lobby's and the stage's own bots\n"
-           "  --level N          the puzzle level to play, also stored as the saved level (default:\n"
-           "                     the saved level; past the last level the last one is played)\n"
-           "  --seed S           seed of the random source (default: the time in a window, 1 headless)\n"
-           "  --frames N         stop after N frames (default: until closed in a window, 3600 headless)\n"
-           "  --screenshot F.png write the last frame, 720 x 1280, to F.png (headless default\n"
-           "                     capyclub-screenshot.png in the current folder)\n"
-           "  --store FILE       the save file (default: the user's data folder in a window, a\n"
-           "                     temporary file removed at exit headless)\n"
-           "  --no-render        headless without drawing and without a screenshot\n"
-           "  --scene N          open scene N first: 0 start, 1 lobby, 2 music stage, 3 puzzle\n"
-           "  --log-level L      print engine log lines of level L and up on stderr: error, warning\n"
-           "                     or info (default: info in a window, warning headless)\n"
-           "  --channel N        the store the desktop store simulator plays: 0 none, 1 OPPO, 2 vivo,\n"
-           "                     3 Huawei, 4 Ohayoo, 5 Xiaomi (default 0)\n"
-           "  --store-script F   a JSON file saying how the simulated store answers each message\n"
-           "  --autoplay=MODE    as --autoplay, the solver in MODE: free (the tools the level gives,\n"
-           "                     every video declined) or videos (as plain --autoplay)\n"
-           "  --lab[=MODE]       the level lab: play levels headless with the solver in both modes (or\n"
-           "                     MODE only), write capyclub-lab.csv and capyclub-lab.png, print a\n"
-           "                     table; exit 4 when a level is won with videos in fewer than 95 %\n"
-           "  --levels A-B       the levels the lab plays (default: every shipped level)\n"
-           "  --seeds N          seeds 1 to N of each level and mode (default 50)\n"
-           "  --jobs J           games the lab plays at once, each in its own process (default: one\n"
-           "                     per available core)\n"
-           "  --record FILE      write the run's seed, level and pointer events (with their frame\n"
-           "                     numbers) and a hash of its state after every frame to FILE\n"
-           "  --replay FILE      play a recorded run back headless; exit 5 when it does not end in the\n"
-           "                     same state, naming the first frame that differs\n"
-           "  --export-wav F.wav render each finished music-stage recording (its replay) to F.wav,\n"
-           "                     44.1 kHz 16-bit stereo; exit 1 when it cannot be written\n"
-           "  --replay-code CODE open the music stage and play the recording of a share code\n"
-           "  --version          print the version and exit\n"
-           "  --help             this text\n";
+    std::string text =
+        "usage: capyclub [options]\n"
+        "Starts the game in a window; without a display it runs headless instead.\n";
+    constexpr size_t kLabelWidth = 19;
+    for (const Option& opt : kOptions) {
+        std::string label = "  ";
+        label += opt.label;
+        label.resize(std::max(label.size() + 1, kLabelWidth + 2), ' ');
+        std::string_view help = opt.help;
+        for (bool first = true; !help.empty(); first = false) {
+            const size_t end = std::min(help.find('\n'), help.size());
+            text += first ? label : std::string(kLabelWidth + 2, ' ');
+            text.append(help.substr(0, end)).append("\n");
+            help.remove_prefix(std::min(end + 1, help.size()));
+        }
+    }
+    return text;
 }
 
 }  // namespace capy
