@@ -17,6 +17,7 @@
 #include "engine/core/engine_system.h"
 #include "host/app_options.h"
 #include "host/game_config.h"
+#include "host/run_result.h"
 
 namespace eng {
 class UiSystem;
@@ -38,10 +39,10 @@ using SceneRegistrar = void (*)(eng::World&, const GameConfig&);
 
 // What the game says about the run, read after every headless frame.
 struct RunReport {
-    std::string result = "running";  // "victory", "defeat" or "running"; anything else ends the run too
-    int scene = -1;                  // the active scene; filled in by AppHooks::Report
-    int level = 0;                   // 0: the host reports --level
-    int taps = 0;                    // 0: the host reports the taps its autoplay injected
+    RunResult result = RunResult::Running;  // anything but Running ends a headless run
+    int scene = -1;                         // the active scene; filled in by AppHooks::Report
+    int level = 0;                          // 0: the host reports --level
+    int taps = 0;                           // 0: the host reports the taps its autoplay injected
     int tickets = 0;
     double timeLeft = 0;  // seconds on the level clock
     // A file the run was asked to write (an --export-wav) could not be written. Once a frame reports
@@ -100,7 +101,7 @@ using LabRunner = int (*)(const AppOptions&, const GameHooks&, std::ostream& out
 
 struct GameHooks {
     SceneRegistrar registrar = nullptr;  // nullptr: an empty scene 0 with a camera
-    RunReportProvider report;            // empty: the run reports "running"
+    RunReportProvider report;            // empty: the run reports Running
     AutoplayHook autoplay;               // called once per frame before Tick, with --autoplay
     LabRunner lab = nullptr;             // nullptr: this build has no lab
 };
@@ -117,7 +118,7 @@ class AppHooks : public eng::EngineSystem {
 
     // The report and bot of scene `sceneIndex`; an empty function keeps the fallback.
     void SetSceneHooks(int sceneIndex, RunReportProvider sceneReport, AutoplayHook sceneAutoplay);
-    // The active scene's report (or the fallback's, or a "running" one), with `scene` filled in.
+    // The active scene's report (or the fallback's, or a Running one), with `scene` filled in.
     RunReport Report(eng::World& world) const;
     // Runs the active scene's bot (or the fallback); false when there is none.
     bool Autoplay(eng::World& world, AutoplayContext& ctx) const;

@@ -1,10 +1,10 @@
 #include "host/headless_runner.h"
 
-#include "host/frame_stats.h"
-#include "host/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "host/frame_stats.h"
+#include "host/game_host.h"
 
 namespace capy {
 namespace {
@@ -53,7 +53,8 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         outputFailed = outputFailed || report.outputFailed;
         if (frameHooks && frameHooks->runAllFrames) continue;
         // The run ends once the scene has finished showing its result, so the last frame has it.
-        if (report.result != "running" && (!report.settling || ++settleFrames > kMaxSettleFrames)) break;
+        if (report.result != RunResult::Running && (!report.settling || ++settleFrames > kMaxSettleFrames))
+            break;
     }
     if (frameHooks && frameHooks->finished) frameHooks->finished(host, report);
 
@@ -68,10 +69,10 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     }
     const bool saved = host.Shutdown();
     if (!saved || outputFailed) out.exitCode = 1;
-    if (report.result == "error") out.exitCode = 3;  // the scene could not be played
+    if (report.result == RunResult::Error) out.exitCode = 3;  // the scene could not be played
 
     nlohmann::ordered_json& s = out.summary;
-    s["result"] = report.result;
+    s["result"] = std::string(RunResultName(report.result));
     s["scene"] = report.scene;
     s["level"] = report.level != 0 ? report.level : options.level;
     s["taps"] = report.taps != 0 ? report.taps : autoplay.taps();

@@ -2,7 +2,7 @@
 // The headless runner: the game without a window. The clock advances exactly 1/60 s a frame and
 // frames run back to back, never waiting for real time. Each frame: the autoplay hook (with
 // --autoplay), World::Tick (timed), the run report; the run ends after --frames frames, when the
-// report's result leaves "running" and the scene has finished showing it, or when the world asks
+// report's result leaves Running and the scene has finished showing it, or when the world asks
 // to quit. Then the last frame is written as a screenshot (unless --no-render) and the application
 // quits (the store is saved).
 #include <chrono>
@@ -19,7 +19,7 @@ namespace capy {
 struct HeadlessResult {
     // 0 done; 1 when a screenshot was asked for and could not be written, the save failed, or a frame's
     // report said a file it was asked for (an export) could not be written;
-    // 3 when the result is "error" (the scene could not be played, such as a level that cannot be dealt).
+    // 3 when the result is Error (the scene could not be played, such as a level that cannot be dealt).
     int exitCode = 0;
     // One line of JSON for the last line of stdout: result, scene, level, taps, tickets, time_left,
     // frames, frame_ms_median, frame_ms_p99, startup_ms, seed, render, screenshot, store_saved, then

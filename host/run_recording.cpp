@@ -9,15 +9,15 @@
 #include <sstream>
 #include <system_error>
 
-#include "host/game_host.h"
-#include "host/headless_runner.h"
-#include "host/temporary_store.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/ui_system.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
+#include "host/temporary_store.h"
 
 namespace capy {
 
@@ -339,7 +339,7 @@ bool RunRecorder::Finish(eng::World& world, const RunReport& report, const std::
                          std::string& error) {
     recording_.finalHash = StateHashOf(world);
     recording_.final = nlohmann::ordered_json::object();
-    recording_.final["result"] = report.result;
+    recording_.final["result"] = std::string(RunResultName(report.result));
     recording_.final["scene"] = world.activeSceneIndex();
     recording_.final["level"] = report.level;
     recording_.final["time_left"] = report.timeLeft;

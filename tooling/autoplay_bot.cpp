@@ -2,10 +2,10 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
-#include "tooling/player_view.h"
 #include "game/puzzle_scene.h"
 #include "progress/data_manager.h"
 #include "puzzle/game_center.h"
+#include "tooling/player_view.h"
 
 namespace capy {
 
@@ -23,10 +23,10 @@ RunReport PuzzleRunReport(eng::World& world) {
     if (scene) {
         r.result = scene->result();
         r.level = scene->levelPlayed();
-        r.settling = r.result != "running" && !scene->ResultShown();
+        r.settling = r.result != RunResult::Running && !scene->ResultShown();
         if (GameCenter* center = scene->gameCenter.get()) {
             r.timeLeft = center->GetCurrentTime();
-            if (r.result == "error") r.extra["error"] = center->levelError;
+            if (r.result == RunResult::Error) r.extra["error"] = center->levelError;
         }
     }
     if (DataManager* dm = DataManager::Instance()) r.tickets = dm->GetTickets();

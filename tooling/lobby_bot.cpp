@@ -3,10 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "tooling/autoplay_bot.h"
 #include "game/lobby_scene.h"
 #include "progress/card_draw_animation.h"
 #include "progress/data_manager.h"
+#include "tooling/autoplay_bot.h"
 #include "ui/scene_trigger.h"
 
 namespace capy {
@@ -100,7 +100,7 @@ void LobbyBot::Step(eng::World& world, AutoplayContext& ctx) {
 
 RunReport LobbyBot::Report(eng::World& world) {
     RunReport r;
-    r.result = done() ? "done" : "running";
+    r.result = done() ? RunResult::Done : RunResult::Running;
     const LobbyScene* scene = Scene(world);
     const DataManager* data = DataManager::Instance();
     if (data) {

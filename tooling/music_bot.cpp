@@ -6,13 +6,13 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
-#include "tooling/autoplay_bot.h"
 #include "game/music_scene.h"
 #include "music/audio_record_manager.h"
 #include "music/character.h"
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
 #include "progress/data_manager.h"
+#include "tooling/autoplay_bot.h"
 #include "ui/scene_trigger.h"
 
 namespace capy {
@@ -218,7 +218,7 @@ void MusicBot::Step(eng::World& world, AutoplayContext& ctx) {
 RunReport MusicBot::Report(eng::World& world) {
     RunReport r;
     const MusicScene* scene = Scene(world);
-    r.result = done() || (scene && scene->codeReplayDone()) ? "done" : "running";
+    r.result = done() || (scene && scene->codeReplayDone()) ? RunResult::Done : RunResult::Running;
     if (const DataManager* data = DataManager::Instance()) {
         r.tickets = data->GetTickets();
         r.level = data->GetCurrentLevel();  // the saved level, as every scene reports it

@@ -30,7 +30,7 @@ namespace capy {
 namespace {
 
 constexpr float kTopFaceOffset = 0.16f;  // half the tile's 0.3 height, and a hair more
-constexpr float kEdgeOffset = 0.51f;    // half the tile's 1.0 width, and a hair more
+constexpr float kEdgeOffset = 0.51f;     // half the tile's 1.0 width, and a hair more
 constexpr float kFaceUp = 0.5f;          // the face points this much up (or down) to be read as such
 constexpr float kStillSpeed = 0.5f;      // units a second
 
@@ -109,7 +109,7 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
     if (!center || !board || !board->currentState) return v;
 
     v.panel = OpenPanel(scene);
-    v.running = center->IsGameRunning() && scene.result() == "running";
+    v.running = center->IsGameRunning() && scene.result() == RunResult::Running;
     v.timeLeft = center->GetCurrentTime();
     if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get()))
         v.videoPlaying = video->playing();

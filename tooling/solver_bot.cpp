@@ -10,12 +10,12 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "tooling/autoplay_bot.h"
 #include "game/desktop_video_sdk.h"
-#include "tooling/player_view.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/game_center.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/player_view.h"
 #include "ui/toast.h"
 
 namespace capy {
@@ -51,7 +51,7 @@ void SolverBot::Step(eng::World& world, AutoplayContext& ctx) {
         scene = world.FindObjectOfType<PuzzleScene>();
         scene_ = scene;
     }
-    if (!scene || scene->result() != "running") return;
+    if (!scene || scene->result() != RunResult::Running) return;
     // A video on screen takes every press: the player waits for it to end.
     if (Toast::ModalShowing(world)) {
         nextAt_ = now + lookAgainSeconds;

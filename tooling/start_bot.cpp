@@ -3,11 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "tooling/autoplay_bot.h"
 #include "progress/data_manager.h"
 #include "publishing/game_entry.h"
 #include "publishing/platform_message.h"
 #include "publishing/ui_component.h"
+#include "tooling/autoplay_bot.h"
 
 namespace capy {
 namespace {
@@ -65,7 +65,7 @@ void StartBot::Step(eng::World&, AutoplayContext& ctx) {
 
 RunReport StartBot::Report(eng::World& world) const {
     RunReport r;
-    r.result = world.quitRequested() ? "quit" : "running";
+    r.result = world.quitRequested() ? RunResult::Quit : RunResult::Running;
     if (const DataManager* data = DataManager::Instance()) {
         r.tickets = data->GetTickets();
         r.level = data->GetCurrentLevel();

@@ -45,7 +45,7 @@ void HashBar(Fnv& h, const std::array<BrickRef, kSlotCount>& bricks,
 }
 
 void HashPuzzle(Fnv& h, const PuzzleScene& scene) {
-    h.Text(scene.result());
+    h.Text(RunResultName(scene.result()));
     if (const GameCenter* center = scene.gameCenter.get()) {
         h.Milli(center->GetCurrentTime());
         h.Int(center->IsGameRunning() ? 1 : 0);

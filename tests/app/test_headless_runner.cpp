@@ -128,7 +128,7 @@ TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
     hooks.report = [](eng::World&) {
         capy::RunReport r;
         if (Record().downs.size() >= 3) {
-            r.result = "victory";
+            r.result = capy::RunResult::Victory;
             r.tickets = 800;
             r.timeLeft = 512.5;
         }
@@ -162,14 +162,15 @@ TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
 // frame has its panel; an error result fails the run.
 TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
     struct Case {
-        const char* result;
+        capy::RunResult result;
         int settlingFrames;  // from the result's first frame on
         int frames;          // the run's length
         int exitCode;
     };
-    for (const Case c : {Case{"victory", 0, 5, 0}, Case{"victory", 10, 15, 0}, Case{"defeat", 100000, 125, 0},
-                         Case{"error", 3, 8, 3}}) {
-        SCOPED_TRACE(std::string(c.result) + " " + std::to_string(c.settlingFrames));
+    for (const Case c :
+         {Case{capy::RunResult::Victory, 0, 5, 0}, Case{capy::RunResult::Victory, 10, 15, 0},
+          Case{capy::RunResult::Defeat, 100000, 125, 0}, Case{capy::RunResult::Error, 3, 8, 3}}) {
+        SCOPED_TRACE(std::string(capy::RunResultName(c.result)) + " " + std::to_string(c.settlingFrames));
         GameHooks hooks;
         hooks.registrar = RegisterBoxScene;
         hooks.report = [c](eng::World& w) {
@@ -180,7 +181,7 @@ TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
             return r;
         };
         const auto r = RunHeadless(Headless(1000), hooks);
-        EXPECT_EQ(r.summary["result"], c.result);
+        EXPECT_EQ(r.summary["result"], std::string(capy::RunResultName(c.result)));
         EXPECT_EQ(r.summary["frames"], c.frames);
         EXPECT_EQ(r.exitCode, c.exitCode);
     }
@@ -193,7 +194,7 @@ void RegisterWithReport(eng::World& world, const capy::GameConfig& options) {
         capy::RunReport r;
         r.level = 17;
         r.taps = 5;
-        if (w.time().frameCount >= 12) r.result = "defeat";
+        if (w.time().frameCount >= 12) r.result = capy::RunResult::Defeat;
         return r;
     };
 }
@@ -228,7 +229,7 @@ void RegisterTwoScenes(eng::World& world, const capy::GameConfig& options) {
                              capy::RunReport r;
                              r.extra["drawn"] = nullptr;
                              r.extra["capybaras"] = 2;
-                             if (w.time().frameCount >= 9) r.result = "done";
+                             if (w.time().frameCount >= 9) r.result = capy::RunResult::Done;
                              return r;
                          },
                          {});

@@ -137,7 +137,7 @@ TEST_F(LobbySceneTest, TheBotDrawsThroughThePointerAndShowsTheNewCapybaraInTheCo
     EXPECT_EQ(lobby->rewardName->text().rfind("获得 ", 0), 0u) << lobby->rewardName->text();
 
     const capy::RunReport r = bot.Report(world());
-    EXPECT_EQ(r.result, "done");
+    EXPECT_EQ(r.result, capy::RunResult::Done);
     EXPECT_EQ(r.tickets, 400);
     EXPECT_EQ(r.extra["power"], 5);
     EXPECT_EQ(r.extra["capybaras"], 1);
@@ -215,11 +215,11 @@ TEST_F(LobbySceneTest, ARoundFromTheLobbyThroughAWonLevelComesBackWithItsTickets
     ASSERT_NE(scene, nullptr);
 
     capy::SolverBot solver(capy::SolverMode::Free);
-    for (int i = 0; i < 60 * 120 && scene->result() == "running"; ++i) {
+    for (int i = 0; i < 60 * 120 && scene->result() == capy::RunResult::Running; ++i) {
         solver.Step(world(), *ctx_);
         Tick();
     }
-    ASSERT_EQ(scene->result(), "victory");
+    ASSERT_EQ(scene->result(), capy::RunResult::Victory);
     Tick(40);  // the panel has faded in
     ASSERT_TRUE(scene->victoryPanel->IsShowing());
     Press(scene->victoryLobbyButton);

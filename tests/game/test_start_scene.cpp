@@ -148,7 +148,7 @@ TEST_F(StartSceneTest, DecliningQuitsTheRunAndTheNextStartAsksAgain) {
     for (int i = 0; i < 10; ++i) Frame();  // the page fades in before it takes presses
     Press(ORN::GameEntry::UI->btn_no->gameObject());
     EXPECT_TRUE(world().quitRequested());
-    EXPECT_EQ(host_->hooks().Report(world()).result, "quit");
+    EXPECT_EQ(host_->hooks().Report(world()).result, capy::RunResult::Quit);
     EXPECT_TRUE(host_->Shutdown());
 
     capy::AppOptions next = StartOptions(0, false);
