@@ -13,6 +13,7 @@
 #include "tests/support/test_world.h"
 #include "ui/hud_mgr.h"
 #include "ui/hud_wnd.h"
+#include "ui/rewarded_video.h"
 #include "ui/ui_templates.h"
 
 namespace capytest {
@@ -46,6 +47,7 @@ class HudShowBtnTest : public TestWorld {
     ~HudShowBtnTest() override {
         ORN::ADFrame::ADMgr::CurSDK.reset();
         capy::HUDMgr::Reset();
+        capy::SetRewardedVideoService({});
     }
     static bool Visible(capy::HUDWnd* w) { return w->gameObject()->activeSelf(); }
     // Frames until the window is hidden (at most `limit`).
@@ -96,6 +98,20 @@ TEST_F(HudShowBtnTest, ARewardArrivingAfterTheButtonIsGoneIsDropped) {
     ASSERT_TRUE(sdk->pending);
     sdk->pending();
     EXPECT_EQ(rewards, 0);
+}
+
+// The kit's screens below the publishing layer (the lobby's power and ticket offers) ask for videos
+// through the kit's service; the ad manager serves it once it exists.
+TEST_F(HudShowBtnTest, TheKitsRewardedVideosGoThroughTheAdManager) {
+    capy::SetRewardedVideoService({});
+    ORN::ADFrame::ADMgr::Instance();
+    int paid = 0;
+    capy::ShowRewardedVideo([&] { ++paid; });
+    EXPECT_EQ(sdk->requests, 1);
+    ASSERT_TRUE(sdk->pending);
+    EXPECT_EQ(paid, 0);
+    sdk->pending();
+    EXPECT_EQ(paid, 1);
 }
 
 }  // namespace
