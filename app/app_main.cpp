@@ -7,9 +7,6 @@
 
 #include <SDL.h>
 
-#include "host/game_host.h"
-#include "host/headless_runner.h"
-#include "host/run_recording.h"
 #include "app/store_path_check.h"
 #include "app/version.h"
 #include "app/window_loop.h"
@@ -17,6 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
+#include "host/run_recording.h"
 
 namespace capy {
 namespace {
@@ -109,13 +109,15 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
                 std::chrono::system_clock::now().time_since_epoch().count() & 0xffffffffu);
             // A recording starts from the store as it is before the game opens it.
             const nlohmann::ordered_json storeBefore =
-                options.record.empty() ? nlohmann::ordered_json::object()
-                                       : ReadStoreEntries(options.store.empty() ? eng::KeyValueStore::DefaultPath()
-                                                                                : std::filesystem::path(options.store));
+                options.record.empty()
+                    ? nlohmann::ordered_json::object()
+                    : ReadStoreEntries(options.store.empty() ? eng::KeyValueStore::DefaultPath()
+                                                             : std::filesystem::path(options.store));
             auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
             if (host->windowed() && options.record.empty()) return RunWindowed(*host);
             if (host->windowed()) {
-                RunRecorder recorder(options, host->seed(), eng::Clock::Current().Now().ToString(), storeBefore);
+                RunRecorder recorder(options, host->seed(), eng::Clock::Current().Now().ToString(),
+                                     storeBefore);
                 return RunWindowed(*host, &recorder);
             }
             host.reset();

@@ -3,7 +3,6 @@
 #include <SDL_hints.h>
 #include <string>
 
-#include "host/temporary_store.h"
 #include "engine/audio/audio_conversion.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -17,6 +16,7 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/physics_picker.h"
 #include "engine/ui/ui_system.h"
+#include "host/temporary_store.h"
 
 namespace capy {
 namespace {

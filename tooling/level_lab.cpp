@@ -13,12 +13,12 @@
 #include <ostream>
 #include <thread>
 
-#include "host/headless_runner.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
-#include "tooling/lab_chart.h"
+#include "host/headless_runner.h"
 #include "puzzle/brick_config.h"
 #include "puzzle/puzzle_templates.h"
+#include "tooling/lab_chart.h"
 
 namespace capy {
 

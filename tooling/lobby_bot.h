@@ -6,8 +6,8 @@
 //     waits for the turn and is done;
 //   - without, the "票券不足" notice opens and the bot is done.
 // The run report says "done" once the bot is, so a headless run ends there.
-#include "host/game_hooks.h"
 #include "engine/core/ref.h"
+#include "host/game_hooks.h"
 
 namespace eng {
 class World;

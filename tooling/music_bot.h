@@ -11,8 +11,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "host/game_hooks.h"
 #include "engine/core/ref.h"
+#include "host/game_hooks.h"
 
 namespace eng {
 class Button;

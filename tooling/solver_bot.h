@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/game_hooks.h"
 #include "engine/core/ref.h"
+#include "host/game_hooks.h"
 #include "tooling/solver_plan.h"
 
 namespace eng {
@@ -28,7 +28,7 @@ class SolverBot {
   public:
     explicit SolverBot(SolverMode mode) : mode_(mode) {}
 
-    float baseThinkSeconds = 0.8f;      // a tap on an easy board
+    float baseThinkSeconds = 0.8f;       // a tap on an easy board
     float thinkPerTileSeconds = 0.025f;  // and this much more per tile in sight
     float maxThinkSeconds = 2.6f;
     float lookAgainSeconds = 0.1f;  // waiting for the board: looks again this soon
