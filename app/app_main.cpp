@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/game_host.h"
-#include "app/headless_runner.h"
-#include "app/run_recording.h"
 #include "app/store_path_check.h"
 #include "app/version.h"
 #include "app/window_loop.h"
@@ -15,6 +12,9 @@
 #include "engine/resources/json_util.h"
 #include "engine/storage/key_value_store.h"
 #include "game/platform/platform.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
+#include "host/run_recording.h"
 
 namespace capy {
 namespace {

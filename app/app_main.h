@@ -4,7 +4,7 @@
 #include <chrono>
 #include <ostream>
 
-#include "app/game_hooks.h"
+#include "host/game_hooks.h"
 
 namespace capy {
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/app_main.h"
+#include "tooling/installed_game_hooks.h"
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();

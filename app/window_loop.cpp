@@ -4,9 +4,6 @@
 
 #include <SDL.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
-#include "app/run_recording.h"
 #include "engine/core/log.h"
 #include "engine/core/real_clock.h"
 #include "engine/core/world.h"
@@ -14,6 +11,9 @@
 #include "engine/render/screen.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/ui_system.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
+#include "host/run_recording.h"
 
 namespace capy {
 

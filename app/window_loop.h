@@ -4,7 +4,7 @@
 #include <SDL_events.h>
 #include <glm/vec2.hpp>
 
-#include "app/app_options.h"
+#include "host/app_options.h"
 
 namespace capy {
 

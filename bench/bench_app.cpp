@@ -2,9 +2,9 @@
 // drawing with the null backend (0) or the offscreen software renderer (1).
 #include <benchmark/benchmark.h>
 
-#include "app/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "host/game_host.h"
 
 namespace {
 

@@ -2,15 +2,16 @@
 // software renderer), and one look and plan of the solver over the board.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
-#include "game/player_view.h"
-#include "game/solver_plan.h"
 #include "game/puzzle_scene.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "puzzle/brick_manager.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/player_view.h"
+#include "tooling/solver_plan.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 // one core). Levels 1, 10, 20 and 30 span the shipped set; "videos" mode, as CI plays it.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/log.h"
-#include "game/level_lab.h"
+#include "host/game_hooks.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/level_lab.h"
 
 namespace {
 

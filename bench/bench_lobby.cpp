@@ -2,14 +2,15 @@
 // drawing), and one frame drawn by the offscreen software renderer.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "progress/card_draw_animation.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace {
 

@@ -3,17 +3,18 @@
 // (seven performers, mutes and a solo) into 44.1 kHz sound, against real time.
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "music/character.h"
 #include "music/music_object_data_so.h"
 #include "music/performance_code.h"
 #include "music/recording_render.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace {
 

@@ -22,8 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -34,8 +32,11 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
 #include "game/puzzle_scene.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/puzzle_templates.h"
+#include "tooling/installed_game_hooks.h"
 
 // Heap allocations of the whole program, counted so a frame's share can be reported.
 namespace {
@@ -49,8 +50,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -73,7 +78,9 @@ struct FrameTimes {
         const uint64_t allocs = g_allocations.load() - allocStart;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
+        auto at = [&](double q) {
+            return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))];
+        };
         state.counters["p50_ms"] = at(0.5);
         state.counters["p99_ms"] = at(0.99);
         state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
@@ -170,7 +177,8 @@ void SceneThousand(benchmark::State& state) {
     }
     std::mt19937 rng(7);
     auto drop = [&] {
-        std::uniform_real_distribution<float> x(-area.x * 0.5f, area.x * 0.5f), z(-area.y * 0.5f, area.y * 0.5f);
+        std::uniform_real_distribution<float> x(-area.x * 0.5f, area.x * 0.5f),
+            z(-area.y * 0.5f, area.y * 0.5f);
         for (size_t i = 0; i < bodies.size(); ++i) {
             if (!bodies[i]) continue;
             // Layers of 100, 0.35 apart, like a deal that has run on.
@@ -205,6 +213,11 @@ void SceneThousand(benchmark::State& state) {
         if (rb) speed += glm::length(rb->velocity());
     state.counters["mean_speed"] = bodies.empty() ? 0.0 : speed / static_cast<double>(bodies.size());
 }
-BENCHMARK(SceneThousand)->Name("Scene/Thousand")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneThousand)
+    ->Name("Scene/Thousand")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,12 +22,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/game_hooks.h"
-#include "app/game_host.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/lobby_scene.h"
+#include "host/game_hooks.h"
+#include "host/game_host.h"
 #include "progress/data_manager.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/scene_trigger.h"
 
 namespace {
@@ -92,7 +93,9 @@ std::vector<TourStep> Tour() {
             return true;
         };
     };
-    auto finished = [](capy::GameHost&, const capy::RunReport& r) { return r.result != "running"; };
+    auto finished = [](capy::GameHost&, const capy::RunReport& r) {
+        return r.result != capy::RunResult::Running;
+    };
     return {
         {"start", nullptr, inScene(1), 2400},
         // Tickets for a draw: without them the lobby answers with a dialog that waits to be closed.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_recording.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
+#include "host/run_recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (eng::Log::SetQuiet(true), true);

@@ -35,7 +35,7 @@ eng::GameObject* BuildGameEntry(eng::World& world) {
     return root;
 }
 
-void SetUpPlatform(eng::World& world, const AppOptions& options) {
+void SetUpPlatform(eng::World& world, const GameConfig& options) {
     platform::BindAndroidSide(world, {options.channel, options.storeScript});
     BuildGameEntry(world);
     BuildAdManager(world);

@@ -13,7 +13,7 @@
 // "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK", "OhayooSDK", "XiaoMiSDK" and "SceneMgr"; when
 // first active it reads the platform information and fetches the remote switch. Last comes the ad
 // manager, which survives scene changes too.
-#include "app/app_options.h"
+#include "host/game_config.h"
 
 namespace eng {
 class GameObject;
@@ -26,7 +26,7 @@ class ADMgr;
 
 namespace capy {
 
-void SetUpPlatform(eng::World& world, const AppOptions& options);
+void SetUpPlatform(eng::World& world, const GameConfig& options);
 // The ad manager "ADMgr" with its configuration and special dates (unless one exists), as the last
 // step of SetUpPlatform; answers it.
 ORN::ADFrame::ADMgr* BuildAdManager(eng::World& world);

@@ -308,8 +308,8 @@ void PuzzleScene::Update() {
     if (!center || !board) return;
     if (center->IsGameRunning()) {
         // A level runs again after a result: restart or next level. Its panels belong to the last one.
-        if (result_ != "running") {
-            result_ = "running";
+        if (result_ != RunResult::Running) {
+            result_ = RunResult::Running;
             if (UIBaseSample* p = victoryPanel.get(); p && p->IsShowing()) p->HideNoDelay();
             if (UIBaseSample* p = defeatPanel.get(); p && p->IsShowing()) p->HideNoDelay();
         }
@@ -331,7 +331,7 @@ void PuzzleScene::Pause() {
 
 void PuzzleScene::Resume() {
     if (UIBaseSample* p = pausePanel.get()) p->Hide();
-    if (GameCenter* center = gameCenter.get(); center && result_ == "running") center->ResumeGame();
+    if (GameCenter* center = gameCenter.get(); center && result_ == RunResult::Running) center->ResumeGame();
 }
 
 void PuzzleScene::Restart() {
@@ -341,7 +341,7 @@ void PuzzleScene::Restart() {
 }
 
 void PuzzleScene::NextLevelPlain() {
-    if (result_ != "victory") return;
+    if (result_ != RunResult::Victory) return;
     GoOnToNextLevel();
 }
 
@@ -349,14 +349,14 @@ void PuzzleScene::GoOnToNextLevel() {
     GameCenter* center = gameCenter.get();
     if (!center) return;
     // Marked at once: a doubling video ending in this frame must not start the level a second time.
-    result_ = "running";
+    result_ = RunResult::Running;
     if (UIBaseSample* p = victoryPanel.get()) p->HideNoDelay();
     center->StartNextLevel();
 }
 
 void PuzzleScene::NextLevelDouble() {
     GameCenter* center = gameCenter.get();
-    if (!center || result_ != "victory") return;
+    if (!center || result_ != RunResult::Victory) return;
     if (eng::Button* b = doubleButton.get()) b->SetInteractable(false);  // one video per victory
     // The player sees the doubled reward on the panel before the next level deals. If the video is
     // not watched the panel stays and "下一关" goes on without it.
@@ -364,11 +364,12 @@ void PuzzleScene::NextLevelDouble() {
     const int victory = victories_;
     center->DoubleVictoryReward([self, victory] {
         PuzzleScene* scene = self.get();
-        if (!scene || scene->victories_ != victory || scene->result_ != "victory") return;
+        if (!scene || scene->victories_ != victory || scene->result_ != RunResult::Victory) return;
         scene->Invoke(
             "NextAfterDouble",
             [scene, victory] {
-                if (scene->victories_ == victory && scene->result_ == "victory") scene->GoOnToNextLevel();
+                if (scene->victories_ == victory && scene->result_ == RunResult::Victory)
+                    scene->GoOnToNextLevel();
             },
             kDoubledShowSeconds);
     });
@@ -389,11 +390,11 @@ void PuzzleScene::OnApplicationPause(bool paused) {
 }
 
 bool PuzzleScene::ResultShown() const {
-    const UIBaseSample* panel = result_ == "victory"  ? victoryPanel.get()
-                                : result_ == "defeat" ? defeatPanel.get()
-                                : result_ == "error"  ? errorPanel.get()
-                                                      : nullptr;
-    if (!panel) return result_ != "running";
+    const UIBaseSample* panel = result_ == RunResult::Victory  ? victoryPanel.get()
+                                : result_ == RunResult::Defeat ? defeatPanel.get()
+                                : result_ == RunResult::Error  ? errorPanel.get()
+                                                               : nullptr;
+    if (!panel) return result_ != RunResult::Running;
     const eng::Animation* fade = panel->anim.get();
     return panel->IsShowing() && !(fade && fade->isPlaying());
 }
@@ -430,8 +431,8 @@ void PuzzleScene::HideLevelPanels() {
 
 void PuzzleScene::OnWin() {
     GameCenter* center = gameCenter.get();
-    if (!center || result_ != "running") return;
-    result_ = "victory";
+    if (!center || result_ != RunResult::Running) return;
+    result_ = RunResult::Victory;
     ++victories_;
     HideLevelPanels();
     center->ShowResult();
@@ -442,7 +443,7 @@ void PuzzleScene::OnWin() {
 
 void PuzzleScene::OnLevelError() {
     // Nothing was dealt: the level neither runs nor counts; the panel says so and offers the lobby.
-    result_ = "error";
+    result_ = RunResult::Error;
     if (BrickManager* board = brickManager.get()) levelPlayed_ = board->currentLevel + 1;
     HideLevelPanels();
     if (UIBaseSample* p = errorPanel.get(); p && !p->IsShowing()) p->Show();
@@ -450,13 +451,13 @@ void PuzzleScene::OnLevelError() {
 
 void PuzzleScene::OnGameOver() {
     // Victory fires its own event first; anything else that ends the level is a defeat.
-    if (result_ != "running") return;
+    if (result_ != RunResult::Running) return;
     ShowDefeat("格子满了！");
 }
 
 void PuzzleScene::OnTimeUp() {
     GameCenter* center = gameCenter.get();
-    if (!center || result_ != "running") return;
+    if (!center || result_ != RunResult::Running) return;
     // The controller stops its clock at 0 but leaves the level running; time-out ends it here.
     center->GameOver();
     if (UIBaseSample* p = defeatPanel.get()) {
@@ -468,7 +469,7 @@ void PuzzleScene::OnTimeUp() {
 void PuzzleScene::ShowDefeat(const char* why) {
     GameCenter* center = gameCenter.get();
     if (!center) return;
-    result_ = "defeat";
+    result_ = RunResult::Defeat;
     if (eng::Text* t = defeatTitle.get()) t->SetText(why);
     HideLevelPanels();
     center->ShowResult();
@@ -477,7 +478,7 @@ void PuzzleScene::ShowDefeat(const char* why) {
 }
 
 void PuzzleScene::OnToolOffer() {
-    if (declining_ || result_ != "running") return;
+    if (declining_ || result_ != RunResult::Running) return;
     if (UIBaseSample* p = toolOfferPanel.get(); p && !p->IsShowing()) p->Show();
 }
 

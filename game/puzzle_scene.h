@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "host/run_result.h"
 
 namespace eng {
 class Button;
@@ -58,7 +59,7 @@ class PuzzleScene : public eng::Component {
     static constexpr float kDoubledShowSeconds = 1.5f;  // the doubled reward shows this long
 
     // "victory", "defeat", "error" (the level cannot be dealt) or "running".
-    const std::string& result() const { return result_; }
+    RunResult result() const { return result_; }
     // True once the panel of the level's result has finished appearing (false while running).
     bool ResultShown() const;
     // The level (1-based) being played, or whose result stands.
@@ -102,7 +103,7 @@ class PuzzleScene : public eng::Component {
     // From the victory panel on to the next level (no video).
     void GoOnToNextLevel();
 
-    std::string result_ = "running";
+    RunResult result_ = RunResult::Running;
     int victories_ = 0;  // victories so far: a late doubling video belongs to the one it was asked on
     int levelPlayed_ = 1;
     int shownLevel_ = 0;

@@ -5,23 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "app/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/autoplay_bot.h"
-#include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
-#include "game/music_bot.h"
 #include "game/music_scene.h"
 #include "game/platform/platform.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
-#include "game/solver_bot.h"
-#include "game/start_bot.h"
 #include "game/start_scene.h"
 #include "game/start_templates.h"
-#include "game/state_hash.h"
 #include "game/store_notice.h"
 #include "progress/data_manager.h"
 #include "progress/power_manager.h"
@@ -43,7 +36,7 @@ T* CreateSingleton(eng::World& w, const char* name, A&&... args) {
 
 }  // namespace
 
-void RegisterGameScenes(eng::World& world, const AppOptions& options) {
+void RegisterGameScenes(eng::World& world, const GameConfig& options) {
     RegisterUiTemplates();
     RegisterPuzzleTemplates();
     RegisterStartTemplates();
@@ -76,32 +69,6 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         BuildMusicScene(w, *stageOptions);
         stageOptions->replayCode.clear();
     });
-
-    if (auto* hooks = world.GetSystem<AppHooks>()) {
-        auto startBot = std::make_shared<StartBot>();
-        hooks->SetSceneHooks(
-            kStartSceneIndex, [startBot](eng::World& w) { return startBot->Report(w); },
-            [startBot](eng::World& w, AutoplayContext& ctx) { startBot->Step(w, ctx); });
-        // --autoplay plays the puzzle with the solver taking every video; --autoplay=free without.
-        SolverMode mode = SolverMode::Videos;
-        ParseSolverMode(options.solverMode, mode);
-        auto solver = std::make_shared<SolverBot>(mode);
-        hooks->SetSceneHooks(
-            kPuzzleSceneIndex,
-            [solver, played = options.autoplay](eng::World& w) {
-                return SolverRunReport(w, *solver, played);
-            },
-            [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
-        auto lobbyBot = std::make_shared<LobbyBot>();
-        hooks->SetSceneHooks(
-            kLobbySceneIndex, [lobbyBot](eng::World& w) { return lobbyBot->Report(w); },
-            [lobbyBot](eng::World& w, AutoplayContext& ctx) { lobbyBot->Step(w, ctx); });
-        hooks->stateHash = GameStateHash;
-        auto musicBot = std::make_shared<MusicBot>();
-        hooks->SetSceneHooks(
-            kMusicSceneIndex, [musicBot](eng::World& w) { return musicBot->Report(w); },
-            [musicBot](eng::World& w, AutoplayContext& ctx) { musicBot->Step(w, ctx); });
-    }
 
     // --scene opens that scene; otherwise a share code the stage, --level the puzzle, and the game the
     // start screens.

@@ -8,9 +8,9 @@
 
 #include "progress/compact_count.h"
 #include "progress/data_manager.h"
-#include "publishing/ad_mgr.h"
 #include "ui/audio_manager.h"
 #include "ui/hud_mgr.h"
+#include "ui/rewarded_video.h"
 
 namespace capy {
 namespace {
@@ -95,7 +95,7 @@ void MainUI::UsePower() {
     m.ConfirmText = "获取体力";
     eng::Ref<MainUI> self(this);
     m.ConfirmAction = [self] {
-        ORN::ADFrame::ADMgr::Instance()->ShowReward([self] {
+        ShowRewardedVideo([self] {
             // A watched video is paid whatever screen is up by the time it ends.
             if (DataManager* d = DataManager::Instance()) d->AddPower(kPowerFromVideo);
             // The game starts on the video's power without spending it; with the lobby gone there
@@ -109,13 +109,13 @@ void MainUI::UsePower() {
 // The rewards go to the save data, not to this screen: a video that ends after the lobby has gone
 // (a scene change while it played) still pays, in one commit.
 void MainUI::AddPower(int power) {
-    ORN::ADFrame::ADMgr::Instance()->ShowReward([power] {
+    ShowRewardedVideo([power] {
         if (DataManager* d = DataManager::Instance()) d->AddPower(power);
     });
 }
 
 void MainUI::AddTicket(int ticket) {
-    ORN::ADFrame::ADMgr::Instance()->ShowReward([ticket] {
+    ShowRewardedVideo([ticket] {
         if (DataManager* d = DataManager::Instance()) d->AddTickets(ticket);
     });
 }

@@ -1,13 +1,13 @@
 #include "progress/power_manager.h"
 
-#include "ui/hud_mgr.h"
 #include "ui/hud_message.h"
+#include "ui/hud_mgr.h"
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
-#include "publishing/ad_mgr.h"
+#include "ui/rewarded_video.h"
 
 namespace capy {
 
@@ -78,7 +78,7 @@ void PowerManager::ShowAdConfirmation() {
     PowerAdOffer offer;
     eng::Ref<PowerManager> self(this);
     offer.ConfirmAction = [self] {
-        ORN::ADFrame::ADMgr::Instance()->ShowReward([self] {
+        ShowRewardedVideo([self] {
             // The video may end after this manager is gone; the reward then has nowhere to go.
             if (PowerManager* pm = self.get()) pm->AddPower(pm->adRewardPower);
         });

@@ -9,6 +9,7 @@
 #include "publishing/quick_app_sdks.h"
 #include "publishing/remote_ad_limits.h"
 #include "ui/hud_mgr.h"
+#include "ui/rewarded_video.h"
 
 namespace ORN::ADFrame {
 
@@ -33,6 +34,9 @@ void ADMgr::Awake() {
     }
     instance_ = this;
     world().DontDestroyOnLoad(gameObject());
+    // The lobby's power and ticket offers ask for videos through the kit's service.
+    capy::SetRewardedVideoService(
+        [](std::function<void()> rewardSuccess) { ADMgr::Instance()->ShowReward(std::move(rewardSuccess)); });
 
     bool ok = false;
     ParamInit(ok);

@@ -19,7 +19,7 @@ fi
 jni_md=$(dirname "$(find "$jni" -name jni_md.h | head -n 1)")
 
 sdl_flags=$(pkg-config --cflags sdl2 2>/dev/null || echo "-I/usr/include/SDL2")
-files=(game/platform/platform_android.cpp engine/platform/jni_activity.cpp)
+files=(host/platform_android.cpp game/platform/platform_android.cpp engine/platform/jni_activity.cpp)
 for f in "${files[@]}"; do
   # shellcheck disable=SC2086 # the pkg-config flags are several words
   "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-missing-field-initializers -Werror \

@@ -1,52 +1,23 @@
 #pragma once
-// What a platform provides the game. CMake compiles exactly one implementation (cmake/Platform.cmake):
+// The game's half of a platform: which Android side answers the bridge and which ad adapter stands
+// in. CMake compiles exactly one implementation (cmake/Platform.cmake):
 //
-//   platform_desktop.cpp  a window where a desktop session shows one, else headless; the store in
-//                         the user's data folder; the store simulator as the Android side (--channel,
-//                         --store-script) and the desktop video adapter; HTTP through libcurl, opened
-//                         on first use.
-//   platform_android.cpp  always a window; the store under the app's files folder; the current Java
-//                         activity through JNI as the Android side and the ad manager's own adapter;
-//                         HTTP through libcurl, linked.
+//   platform_desktop.cpp  the store simulator as the Android side (--channel, --store-script) and the
+//                         desktop video adapter.
+//   platform_android.cpp  the current Java activity through JNI as the Android side and the ad
+//                         manager's own adapter.
 //
-// Nothing outside these files asks which platform it runs on.
-#include <filesystem>
+// The host's half (window or headless, the store's place, drawing, HTTP) is host/platform.h.
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "host/platform.h"
 
 namespace eng {
 class World;
 }  // namespace eng
 
 namespace capy::platform {
-
-// "desktop" or "android".
-std::string_view Name();
-
-// Whether a run that did not ask for headless gets a window.
-enum class Display {
-    Window,        // open one
-    NoSession,     // no desktop session to show a window in (DISPLAY / WAYLAND_DISPLAY unset)
-    NoRealDriver,  // SDL's video driver shows nobody anything (its dummy or offscreen driver)
-};
-Display FindDisplay();
-
-// The store file a windowed run keeps when neither --store nor $CAPY_STORE names one (a headless run
-// uses a temporary one).
-std::filesystem::path DefaultStorePath();
-
-// How a run draws.
-enum class RenderBackend {
-    Null,          // nothing (headless without drawing: fastest, no screenshot)
-    SdlOffscreen,  // SDL into an offscreen target (headless with pixels and a screenshot)
-    SdlWindow,     // SDL into the window
-};
-// The backend of a run: `headless` as decided above, `drawing` false for --no-render.
-RenderBackend ChooseRenderBackend(bool headless, bool drawing);
-
-// The HTTP backend serving eng::HttpClient ("libcurl").
-std::string_view HttpBackend();
 
 // How the desktop store simulator plays (ignored where a real Android side answers).
 struct StoreSide {

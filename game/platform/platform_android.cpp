@@ -1,5 +1,4 @@
-// The Android platform: see game/platform/platform.h. SDL's Java activity (android/) loads the game
-// as libmain.so and calls its main on the SDL thread.
+// The Android platform, the game's half: see game/platform/platform.h.
 #include <SDL_system.h>
 
 #include <jni.h>
@@ -33,35 +32,6 @@ std::shared_ptr<eng::JniActivity> ActivityFromSdl(std::shared_ptr<eng::PlatformI
 }
 
 }  // namespace
-
-std::string_view Name() {
-    return "android";
-}
-
-Display FindDisplay() {
-    // A phone always has its screen; there is no desktop session to look for.
-    return Display::Window;
-}
-
-std::filesystem::path DefaultStorePath() {
-    // The app's private files folder: kept across runs and updates, removed with the app.
-    const char* files = SDL_AndroidGetInternalStoragePath();
-    if (!files || !*files) {
-        eng::Log::Error(std::string(kTag) + "no files folder (" + SDL_GetError() +
-                        "); the store is kept in memory this run");
-        return ":memory:";
-    }
-    return std::filesystem::path(files) / "prefs.db";
-}
-
-RenderBackend ChooseRenderBackend(bool headless, bool drawing) {
-    if (!headless) return RenderBackend::SdlWindow;
-    return drawing ? RenderBackend::SdlOffscreen : RenderBackend::Null;
-}
-
-std::string_view HttpBackend() {
-    return "libcurl";
-}
 
 void BindAndroidSide(eng::World& world, const StoreSide& side) {
     (void)side;  // the store is the one this app was built for; it reports itself in getInfo

@@ -30,7 +30,7 @@ void Probe::OnApplicationQuit() {
     eng::Prefs::SetInt("QuitFrame", static_cast<int>(eng::Time::frameCount()));
 }
 
-void RegisterBoxScene(eng::World& world, const capy::AppOptions& options) {
+void RegisterBoxScene(eng::World& world, const capy::GameConfig& options) {
     Record().levelSeen = options.level;
     world.RegisterScene(0, "Start", [](eng::World& w) {
         eng::GameObject* cam = w.CreateObject("Main Camera");

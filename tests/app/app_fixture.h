@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <glm/vec2.hpp>
 
-#include "app/app_options.h"
-#include "app/game_hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/ui/pointer_input.h"
+#include "host/app_options.h"
+#include "host/game_hooks.h"
 
 namespace apptest {
 
@@ -36,7 +36,7 @@ class Probe : public eng::Component, public eng::IPointerDownHandler {
 
 // Scene 0: a camera at z = -10 looking along +z, a 4 x 4 x 4 red box with a collider and a Probe
 // at the origin (so the screen centre is on the box).
-void RegisterBoxScene(eng::World& world, const capy::AppOptions& options);
+void RegisterBoxScene(eng::World& world, const capy::GameConfig& options);
 
 class AppTest : public ::testing::Test {
   protected:

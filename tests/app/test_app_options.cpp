@@ -1,3 +1,4 @@
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -5,7 +6,27 @@
 #include <gtest/gtest.h>
 
 #include "app/app_main.h"
-#include "app/app_options.h"
+#include "host/app_options.h"
+
+namespace capy {
+
+// Failures print the options as a command line would set them.
+void PrintTo(const AppOptions& o, std::ostream* os) {
+    const auto opt = [](const auto& v) {
+        return v ? std::to_string(static_cast<long long>(*v)) : std::string("-");
+    };
+    *os << "{headless " << o.headless << " autoplay " << o.autoplay << " solverMode '" << o.solverMode
+        << "' level " << o.level << " levelGiven " << o.levelGiven << " seed " << opt(o.seed) << " frames "
+        << opt(o.frames) << " screenshot '" << o.screenshot << "' store '" << o.store << "' noRender "
+        << o.noRender << " scene " << opt(o.scene) << " logLevel " << opt(o.logLevel) << " channel "
+        << opt(o.channel) << " storeScript '" << o.storeScript << "' exportWav '" << o.exportWav
+        << "' replayCode '" << o.replayCode << "' help " << o.help << " version " << o.version << " lab "
+        << o.lab << " labMode '" << o.labMode << "' levels " << o.labFirstLevel << "-" << o.labLastLevel
+        << " seeds " << o.labSeeds << " jobs " << o.labJobs << " record '" << o.record << "' replay '"
+        << o.replay << "'}";
+}
+
+}  // namespace capy
 
 namespace {
 
@@ -34,11 +55,13 @@ TEST(AppOptions, GoodCommandLines) {
          With([](AppOptions& o) { o.headless = o.autoplay = o.noRender = true; })},
         {{"--level", "7", "--seed", "42", "--frames", "300"}, With([](AppOptions& o) {
              o.level = 7;
+             o.levelGiven = true;
              o.seed = 42u;
              o.frames = 300;
          })},
         {{"--level=12", "--seed=4294967295", "--frames=1"}, With([](AppOptions& o) {
              o.level = 12;
+             o.levelGiven = true;
              o.seed = 4294967295u;
              o.frames = 1;
          })},
@@ -48,7 +71,10 @@ TEST(AppOptions, GoodCommandLines) {
              o.store = "my save.db";
          })},
         // A later copy of an option wins.
-        {{"--level", "2", "--level", "5"}, With([](AppOptions& o) { o.level = 5; })},
+        {{"--level", "2", "--level", "5"}, With([](AppOptions& o) {
+             o.level = 5;
+             o.levelGiven = true;
+         })},
         {{"-h"}, With([](AppOptions& o) { o.help = true; })},
         {{"--version"}, With([](AppOptions& o) { o.version = true; })},
         {{"--scene", "0"}, With([](AppOptions& o) { o.scene = 0; })},
@@ -111,33 +137,7 @@ TEST(AppOptions, GoodCommandLines) {
         SCOPED_TRACE(line);
         const auto r = ParseAppOptions(Args(c.args));
         ASSERT_TRUE(r.ok()) << r.error;
-        const AppOptions& o = r.options;
-        const AppOptions& e = c.expected;
-        EXPECT_EQ(o.headless, e.headless);
-        EXPECT_EQ(o.autoplay, e.autoplay);
-        EXPECT_EQ(o.noRender, e.noRender);
-        EXPECT_EQ(o.level, e.level);
-        EXPECT_EQ(o.seed, e.seed);
-        EXPECT_EQ(o.frames, e.frames);
-        EXPECT_EQ(o.screenshot, e.screenshot);
-        EXPECT_EQ(o.store, e.store);
-        EXPECT_EQ(o.help, e.help);
-        EXPECT_EQ(o.version, e.version);
-        EXPECT_EQ(o.scene, e.scene);
-        EXPECT_EQ(o.logLevel, e.logLevel);
-        EXPECT_EQ(o.channel, e.channel);
-        EXPECT_EQ(o.storeScript, e.storeScript);
-        EXPECT_EQ(o.solverMode, e.solverMode);
-        EXPECT_EQ(o.lab, e.lab);
-        EXPECT_EQ(o.labMode, e.labMode);
-        EXPECT_EQ(o.labFirstLevel, e.labFirstLevel);
-        EXPECT_EQ(o.labLastLevel, e.labLastLevel);
-        EXPECT_EQ(o.labSeeds, e.labSeeds);
-        EXPECT_EQ(o.labJobs, e.labJobs);
-        EXPECT_EQ(o.record, e.record);
-        EXPECT_EQ(o.replay, e.replay);
-        EXPECT_EQ(o.exportWav, e.exportWav);
-        EXPECT_EQ(o.replayCode, e.replayCode);
+        EXPECT_EQ(r.options, c.expected);
     }
 }
 
@@ -231,11 +231,12 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt : {"--headless",   "--autoplay",      "--level",      "--seed",        "--frames",
-                            "--screenshot", "--store",         "--no-render",  "--scene",       "--log-level",
-                            "--channel",    "--store-script",  "--export-wav", "--replay-code", "--version",
-                            "--help",       "--autoplay=MODE", "--lab",        "--levels",      "--seeds",
-                            "--jobs",       "--shard",         "--lab-merge",  "--record",      "--replay"})
+    for (const char* opt :
+         {"--headless",   "--autoplay",        "--level",      "--seed",        "--frames",
+          "--screenshot", "--store",           "--no-render",  "--scene",       "--log-level",
+          "--channel",    "--store-script",    "--export-wav", "--replay-code", "--version",
+          "--help",       "--autoplay[=MODE]", "--lab[=MODE]", "--levels",      "--seeds",
+          "--jobs",       "--shard",           "--lab-merge",  "--record",      "--replay"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_host.h"
-#include "app/headless_runner.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {
@@ -128,7 +128,7 @@ TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
     hooks.report = [](eng::World&) {
         capy::RunReport r;
         if (Record().downs.size() >= 3) {
-            r.result = "victory";
+            r.result = capy::RunResult::Victory;
             r.tickets = 800;
             r.timeLeft = 512.5;
         }
@@ -162,14 +162,15 @@ TEST_F(HeadlessRunner, AutoplayTapsReachTheGameAndAResultEndsTheRun) {
 // frame has its panel; an error result fails the run.
 TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
     struct Case {
-        const char* result;
+        capy::RunResult result;
         int settlingFrames;  // from the result's first frame on
         int frames;          // the run's length
         int exitCode;
     };
-    for (const Case c : {Case{"victory", 0, 5, 0}, Case{"victory", 10, 15, 0}, Case{"defeat", 100000, 125, 0},
-                         Case{"error", 3, 8, 3}}) {
-        SCOPED_TRACE(std::string(c.result) + " " + std::to_string(c.settlingFrames));
+    for (const Case c :
+         {Case{capy::RunResult::Victory, 0, 5, 0}, Case{capy::RunResult::Victory, 10, 15, 0},
+          Case{capy::RunResult::Defeat, 100000, 125, 0}, Case{capy::RunResult::Error, 3, 8, 3}}) {
+        SCOPED_TRACE(std::string(capy::RunResultName(c.result)) + " " + std::to_string(c.settlingFrames));
         GameHooks hooks;
         hooks.registrar = RegisterBoxScene;
         hooks.report = [c](eng::World& w) {
@@ -180,20 +181,20 @@ TEST_F(HeadlessRunner, AResultEndsTheRunOnceItHasSettled) {
             return r;
         };
         const auto r = RunHeadless(Headless(1000), hooks);
-        EXPECT_EQ(r.summary["result"], c.result);
+        EXPECT_EQ(r.summary["result"], std::string(capy::RunResultName(c.result)));
         EXPECT_EQ(r.summary["frames"], c.frames);
         EXPECT_EQ(r.exitCode, c.exitCode);
     }
 }
 
 // A registrar that installs the report through the world, as the game does with one entry point.
-void RegisterWithReport(eng::World& world, const AppOptions& options) {
+void RegisterWithReport(eng::World& world, const capy::GameConfig& options) {
     RegisterBoxScene(world, options);
     world.GetSystem<capy::AppHooks>()->report = [](eng::World& w) {
         capy::RunReport r;
         r.level = 17;
         r.taps = 5;
-        if (w.time().frameCount >= 12) r.result = "defeat";
+        if (w.time().frameCount >= 12) r.result = capy::RunResult::Defeat;
         return r;
     };
 }
@@ -210,7 +211,7 @@ TEST_F(HeadlessRunner, TheRegistrarCanInstallTheReport) {
 
 // Scene 0 hands over to scene 1 at frame 5; each scene has its own bot and report, and the run
 // follows the active one. Scene 1's report ends the run with members of its own.
-void RegisterTwoScenes(eng::World& world, const AppOptions& options) {
+void RegisterTwoScenes(eng::World& world, const capy::GameConfig& options) {
     RegisterBoxScene(world, options);
     world.RegisterScene(1, "Second", [](eng::World&) {});
     auto* hooks = world.GetSystem<capy::AppHooks>();
@@ -219,21 +220,19 @@ void RegisterTwoScenes(eng::World& world, const AppOptions& options) {
         r.level = 99;  // the fallback is not asked while a scene has its own report
         return r;
     };
-    hooks->SetSceneHooks(
-        0, {}, [](eng::World& w, capy::AutoplayContext& ctx) {
-            ctx.Tap({360.0f, 640.0f});
-            if (ctx.frame() == 4) w.LoadScene(1);
-        });
-    hooks->SetSceneHooks(
-        1,
-        [](eng::World& w) {
-            capy::RunReport r;
-            r.extra["drawn"] = nullptr;
-            r.extra["capybaras"] = 2;
-            if (w.time().frameCount >= 9) r.result = "done";
-            return r;
-        },
-        {});
+    hooks->SetSceneHooks(0, {}, [](eng::World& w, capy::AutoplayContext& ctx) {
+        ctx.Tap({360.0f, 640.0f});
+        if (ctx.frame() == 4) w.LoadScene(1);
+    });
+    hooks->SetSceneHooks(1,
+                         [](eng::World& w) {
+                             capy::RunReport r;
+                             r.extra["drawn"] = nullptr;
+                             r.extra["capybaras"] = 2;
+                             if (w.time().frameCount >= 9) r.result = capy::RunResult::Done;
+                             return r;
+                         },
+                         {});
 }
 
 TEST_F(HeadlessRunner, EachSceneBringsItsOwnBotAndReport) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_recording.h"
 #include "engine/resources/json_util.h"
+#include "host/run_recording.h"
 
 namespace apptest {
 namespace {

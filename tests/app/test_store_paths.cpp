@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app_main.h"
-#include "app/game_host.h"
 #include "app/store_path_check.h"
-#include "app/temporary_store.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_host.h"
+#include "host/temporary_store.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {

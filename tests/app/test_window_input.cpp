@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/game_host.h"
-#include "app/run_recording.h"
 #include "app/window_loop.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_host.h"
+#include "host/run_recording.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {

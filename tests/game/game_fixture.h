@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_options.h"
-#include "app/game_host.h"
-#include "app/headless_runner.h"
+#include "host/app_options.h"
+#include "host/game_host.h"
+#include "host/headless_runner.h"
 
 namespace eng {
 class World;

@@ -7,15 +7,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_bridge.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
 #include "game/puzzle_scene.h"
+#include "host/game_hooks.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/desktop/store_simulator.h"
 #include "publishing/desktop/store_simulator_view.h"
@@ -23,6 +22,8 @@
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
 #include "engine/storage/key_value_store.h"
+#include "host/game_hooks.h"
 #include "puzzle/puzzle_templates.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

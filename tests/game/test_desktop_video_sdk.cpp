@@ -29,7 +29,7 @@ class DesktopVideo : public capytest::TestWorld {
     void Open(int channel, const std::string& script = "") {
         ORN::PlatformMessage::Reset();
         capy::RegisterUiTemplates();
-        capy::AppOptions options;
+        capy::GameConfig options;
         options.channel = channel;
         if (!script.empty()) {
             options.storeScript = (tempDir() / "store.json").string();

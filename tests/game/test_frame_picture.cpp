@@ -8,15 +8,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
 #include "game/puzzle_scene.h"
+#include "host/game_hooks.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/game_center.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {

@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -21,18 +19,21 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
-#include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
-#include "game/solver_bot.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "progress/capybara_ui.h"
 #include "progress/card_draw_animation.h"
 #include "progress/data_manager.h"
 #include "progress/main_ui.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/file_probes.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/lobby_bot.h"
+#include "tooling/solver_bot.h"
 #include "ui/hud_mgr.h"
 #include "ui/scene_trigger.h"
 #include "ui/ui_base_sample.h"
@@ -136,7 +137,7 @@ TEST_F(LobbySceneTest, TheBotDrawsThroughThePointerAndShowsTheNewCapybaraInTheCo
     EXPECT_EQ(lobby->rewardName->text().rfind("获得 ", 0), 0u) << lobby->rewardName->text();
 
     const capy::RunReport r = bot.Report(world());
-    EXPECT_EQ(r.result, "done");
+    EXPECT_EQ(r.result, capy::RunResult::Done);
     EXPECT_EQ(r.tickets, 400);
     EXPECT_EQ(r.extra["power"], 5);
     EXPECT_EQ(r.extra["capybaras"], 1);
@@ -214,11 +215,11 @@ TEST_F(LobbySceneTest, ARoundFromTheLobbyThroughAWonLevelComesBackWithItsTickets
     ASSERT_NE(scene, nullptr);
 
     capy::SolverBot solver(capy::SolverMode::Free);
-    for (int i = 0; i < 60 * 120 && scene->result() == "running"; ++i) {
+    for (int i = 0; i < 60 * 120 && scene->result() == capy::RunResult::Running; ++i) {
         solver.Step(world(), *ctx_);
         Tick();
     }
-    ASSERT_EQ(scene->result(), "victory");
+    ASSERT_EQ(scene->result(), capy::RunResult::Victory);
     Tick(40);  // the panel has faded in
     ASSERT_TRUE(scene->victoryPanel->IsShowing());
     Press(scene->victoryLobbyButton);

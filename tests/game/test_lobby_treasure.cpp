@@ -8,23 +8,24 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
-#include "game/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
 #include "progress/card_draw_animation.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/treasure_wnd.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/file_probes.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/toast.h"
 #include "ui/ui_base_sample.h"
 

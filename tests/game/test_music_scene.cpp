@@ -10,18 +10,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/autoplay_bot.h"
 #include "game/lobby_scene.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
 #include "game/ui_builder.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "music/audio_record_manager.h"
 #include "music/beat_manager.h"
 #include "music/character.h"
@@ -32,6 +31,8 @@
 #include "music/wav_file.h"
 #include "progress/data_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/audio_manager.h"
 
 namespace gametest {

@@ -13,8 +13,6 @@
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -24,10 +22,11 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
 #include "game/music_scene.h"
 #include "game/register_game_scenes.h"
 #include "game/share_code_panel.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "music/audio_record_manager.h"
 #include "music/character.h"
 #include "music/character_tip_button.h"
@@ -36,6 +35,8 @@
 #include "music/music_object_data.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/toast.h"
 
 namespace gametest {

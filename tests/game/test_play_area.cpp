@@ -20,6 +20,7 @@
 #include "puzzle/item_brick.h"
 #include "puzzle/puzzle_templates.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

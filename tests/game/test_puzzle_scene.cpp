@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -18,10 +17,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/autoplay_bot.h"
 #include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
 #include "progress/data_manager.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/brick.h"
@@ -30,6 +29,8 @@
 #include "puzzle/game_center.h"
 #include "puzzle/item_brick.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/ui_base_sample.h"
 #include "ui/ui_layout.h"
 
@@ -75,8 +76,8 @@ class PuzzleSceneTest : public GameTest {
     void WinLevelOne() {
         Open(Options(1, 7));
         WaitForDeal();
-        PlayUntil([&] { return scene->result() != "running"; });
-        ASSERT_EQ(scene->result(), "victory");
+        PlayUntil([&] { return scene->result() != capy::RunResult::Running; });
+        ASSERT_EQ(scene->result(), capy::RunResult::Victory);
         ASSERT_TRUE(scene->victoryPanel->IsShowing());
         ASSERT_EQ(Tickets(), 810);
         ASSERT_EQ(center->ticketText_win->text(), "800");
@@ -224,7 +225,7 @@ TEST_F(PuzzleSceneTest, TilesStillToBeDealtAreNotCountedAsClearedNorPaidForADefe
     const int before = Tickets();
     center->currentTime = 0.5f;
     Tick(60);
-    ASSERT_EQ(scene->result(), "defeat");
+    ASSERT_EQ(scene->result(), capy::RunResult::Defeat);
     EXPECT_EQ(Tickets(), before);
 }
 
@@ -258,7 +259,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     const int before = Tickets();
     center->currentTime = 0.5f;
     Tick(60);
-    EXPECT_EQ(scene->result(), "defeat");
+    EXPECT_EQ(scene->result(), capy::RunResult::Defeat);
     EXPECT_FALSE(center->IsGameRunning());
     EXPECT_TRUE(scene->defeatPanel->IsShowing());
     EXPECT_EQ(scene->defeatTitle->text(), "时间到！");
@@ -271,7 +272,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
     Press(scene->defeatRestartButton);
     Tick();
     EXPECT_EQ(capy::DataManager::Instance()->GetPower(), power - 1);
-    EXPECT_EQ(scene->result(), "running");
+    EXPECT_EQ(scene->result(), capy::RunResult::Running);
     EXPECT_FALSE(scene->defeatPanel->IsShowing());
     EXPECT_GT(center->GetCurrentTime(), 599.0f);
     EXPECT_TRUE(scene->star1->activeSelf());
@@ -288,7 +289,7 @@ TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
     WaitForVideoGone();
     Press(scene->nextLevelButton);
     Tick();
-    EXPECT_EQ(scene->result(), "running");
+    EXPECT_EQ(scene->result(), capy::RunResult::Running);
     EXPECT_EQ(scene->levelPlayed(), 2);
     EXPECT_FALSE(scene->victoryPanel->IsShowing());
     EXPECT_FALSE(sdk->playing());
@@ -313,10 +314,10 @@ TEST_F(PuzzleSceneTest, TheDoublingVideoShowsTheDoubledRewardBeforeTheNextLevel)
     EXPECT_EQ(Tickets(), 1610);
     EXPECT_EQ(center->ticketText_win->text(), "1600");
     EXPECT_TRUE(scene->victoryPanel->IsShowing()) << "the doubled reward is on screen";
-    EXPECT_EQ(scene->result(), "victory");
+    EXPECT_EQ(scene->result(), capy::RunResult::Victory);
 
     Tick(static_cast<int>(capy::PuzzleScene::kDoubledShowSeconds * 60) + 2);
-    EXPECT_EQ(scene->result(), "running");
+    EXPECT_EQ(scene->result(), capy::RunResult::Running);
     EXPECT_EQ(scene->levelPlayed(), 2);
     EXPECT_FALSE(scene->victoryPanel->IsShowing());
     EXPECT_TRUE(board->IsDealing());
@@ -328,8 +329,8 @@ TEST_F(PuzzleSceneTest, AResultCountsAsShownOnceItsPanelHasFadedIn) {
     Open(Options(1, 7));
     EXPECT_FALSE(capy::PuzzleRunReport(world()).settling) << "nothing to show while the level runs";
     WaitForDeal();
-    PlayUntil([&] { return scene->result() != "running"; });
-    ASSERT_EQ(scene->result(), "victory");
+    PlayUntil([&] { return scene->result() != capy::RunResult::Running; });
+    ASSERT_EQ(scene->result(), capy::RunResult::Victory);
     EXPECT_TRUE(capy::PuzzleRunReport(world()).settling);
     Tick(30);
     EXPECT_TRUE(scene->ResultShown());
@@ -387,7 +388,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonLeavesForSceneOneWithoutPayingOrLosingProg
     };
     const Case cases[] = {
         {"pause", [&] { Press(scene->pauseButton); }, &capy::PuzzleScene::pauseLobbyButton},
-        {"victory", [&] { PlayUntil([&] { return scene->result() != "running"; }); },
+        {"victory", [&] { PlayUntil([&] { return scene->result() != capy::RunResult::Running; }); },
          &capy::PuzzleScene::victoryLobbyButton},
         {"defeat", [&] { center->currentTime = 0.2f; }, &capy::PuzzleScene::defeatLobbyButton},
     };
@@ -423,13 +424,13 @@ TEST_F(PuzzleSceneTest, ALevelThatCannotBeDealtShowsItsErrorAndPaysNothing) {
     board->brickConfigs[0] = capy::BrickConfig::Unreadable("Levels/level_01");
     const int tickets = Tickets();
     Tick(300);
-    EXPECT_EQ(scene->result(), "error");
+    EXPECT_EQ(scene->result(), capy::RunResult::Error);
     EXPECT_TRUE(scene->errorPanel->IsShowing());
     EXPECT_FALSE(center->IsGameRunning());
     EXPECT_EQ(Tickets(), tickets);
     EXPECT_EQ(capy::DataManager::Instance()->GetCurrentLevel(), 1);
     const capy::RunReport r = capy::PuzzleRunReport(world());
-    EXPECT_EQ(r.result, "error");
+    EXPECT_EQ(r.result, capy::RunResult::Error);
     EXPECT_NE(r.extra["error"].get<std::string>().find("Levels/level_01"), std::string::npos);
 }
 
@@ -464,7 +465,7 @@ TEST_F(PuzzleSceneTest, TheLobbyButtonAfterTheDoublingVideoWinsOverTheNextLevel)
     Press(scene->doubleButton);
     WaitForVideoGone();
     ASSERT_EQ(Tickets(), 1610);
-    ASSERT_EQ(scene->result(), "victory") << "still showing the doubled reward";
+    ASSERT_EQ(scene->result(), capy::RunResult::Victory) << "still showing the doubled reward";
     Press(scene->victoryLobbyButton);
     Tick(static_cast<int>(capy::PuzzleScene::kDoubledShowSeconds * 60) + 30);
     EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);

@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
-#include "app/run_recording.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
+#include "host/run_recording.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
-#include "app/headless_runner.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -20,17 +18,20 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/music_scene.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
+#include "host/game_hooks.h"
+#include "host/headless_runner.h"
 #include "music/character.h"
 #include "music/music_game_manager.h"
 #include "music/performance_code.h"
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/file_probes.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_base_sample.h"
 
@@ -39,7 +40,8 @@ namespace {
 
 // The stored value of `key` as the sqlite3 client reads it from the file ("" when absent).
 std::string StoredValue(const std::string& db, const char* key) {
-    std::string out = capytest::Sqlite3Cli(db, std::string("SELECT value FROM prefs WHERE key='") + key + "'");
+    std::string out =
+        capytest::Sqlite3Cli(db, std::string("SELECT value FROM prefs WHERE key='") + key + "'");
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

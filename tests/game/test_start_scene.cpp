@@ -12,7 +12,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,11 +20,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/autoplay_bot.h"
 #include "game/lobby_ads.h"
 #include "game/lobby_scene.h"
 #include "game/register_game_scenes.h"
-#include "game/start_bot.h"
+#include "host/game_hooks.h"
 #include "progress/data_manager.h"
 #include "publishing/desktop/store_simulator.h"
 #include "publishing/game_entry.h"
@@ -34,6 +32,9 @@
 #include "publishing/ui_component.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/installed_game_hooks.h"
+#include "tooling/start_bot.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {
@@ -147,7 +148,7 @@ TEST_F(StartSceneTest, DecliningQuitsTheRunAndTheNextStartAsksAgain) {
     for (int i = 0; i < 10; ++i) Frame();  // the page fades in before it takes presses
     Press(ORN::GameEntry::UI->btn_no->gameObject());
     EXPECT_TRUE(world().quitRequested());
-    EXPECT_EQ(host_->hooks().Report(world()).result, "quit");
+    EXPECT_EQ(host_->hooks().Report(world()).result, capy::RunResult::Quit);
     EXPECT_TRUE(host_->Shutdown());
 
     capy::AppOptions next = StartOptions(0, false);

@@ -13,11 +13,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/autoplay_bot.h"
-#include "game/start_bot.h"
 #include "game/start_scene.h"
 #include "publishing/ui_component.h"
 #include "tests/publishing/ad_fixture.h"
+#include "tooling/autoplay_bot.h"
+#include "tooling/start_bot.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 #include "game/register_game_scenes.h"
 #include "game/store_notice.h"
+#include "host/game_hooks.h"
 #include "tests/game/game_fixture.h"
+#include "tooling/installed_game_hooks.h"
 #include "ui/toast.h"
 
 namespace gametest {

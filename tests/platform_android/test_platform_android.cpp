@@ -15,6 +15,7 @@
 #include "publishing/ad_mgr.h"
 #include "tests/platform_android/sdl_android_standin.h"
 #include "tests/support/test_world.h"
+#include "tooling/installed_game_hooks.h"
 
 namespace {
 

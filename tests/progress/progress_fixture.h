@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "engine/storage/key_value_store.h"
 #include "tests/support/test_world.h"
+#include "ui/rewarded_video.h"
 
 namespace capytest {
 
@@ -19,7 +20,10 @@ class ProgressTest : public TestWorld {
         eng::Resources::SetRoot(tempDir() / "assets");
         std::filesystem::create_directories(tempDir() / "assets");
     }
-    ~ProgressTest() override { eng::Resources::SetRoot(oldRoot_); }
+    ~ProgressTest() override {
+        eng::Resources::SetRoot(oldRoot_);
+        capy::SetRewardedVideoService({});
+    }
 
     std::filesystem::path dbPath() { return tempDir() / "prefs.db"; }
     eng::KeyValueStore& OpenStore() { return world().AddSystem<eng::KeyValueStore>(dbPath()); }

@@ -2,25 +2,28 @@
 // Shared set-up of the lobby screens' tests: the progress test world with the kit's dialog
 // templates, the audio service, save data starting from chosen values, and a store adapter whose
 // videos finish in the next frame.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "progress/data_manager.h"
-#include "publishing/ad_mgr.h"
-#include "publishing/ad_sdk.h"
 #include "tests/progress/progress_fixture.h"
 #include "ui/audio_manager.h"
 #include "ui/hud_mgr.h"
 #include "ui/hud_wnd.h"
+#include "ui/rewarded_video.h"
 #include "ui/ui_templates.h"
 
 namespace capytest {
 
 // Videos finish in the next frame (posted to the main thread), as a store's would, later.
-class NextFrameVideoSDK : public ORN::ADFrame::ADSDK {
+// Pays each rewarded video on the next frame, as a store SDK answers.
+class NextFrameVideoSDK : public eng::Component {
   public:
-    void Reward(std::function<void()> rewardSuccess) override {
+    void Reward(std::function<void()> rewardSuccess) {
         ++requests;
         world().PostToMainThread(std::move(rewardSuccess));
     }
@@ -58,7 +61,10 @@ class ScreenTest : public ProgressTest {
     }
     NextFrameVideoSDK* InstallVideos() {
         auto* sdk = world().CreateObject("VideoSDK")->AddComponent<NextFrameVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        eng::Ref<NextFrameVideoSDK> held(sdk);
+        capy::SetRewardedVideoService([held](std::function<void()> rewardSuccess) {
+            if (NextFrameVideoSDK* s = held.get()) s->Reward(std::move(rewardSuccess));
+        });
         return sdk;
     }
     // The dialog window last shown for `title`, or nullptr.

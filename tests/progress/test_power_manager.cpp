@@ -1,13 +1,16 @@
 #include "progress/power_manager.h"
 #include "ui/hud_mgr.h"
 #include "ui/hud_wnd.h"
+#include "ui/rewarded_video.h"
 #include "ui/ui_templates.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
-#include "publishing/ad_mgr.h"
 #include "tests/progress/progress_fixture.h"
 
 namespace {
@@ -16,9 +19,10 @@ using capy::PowerAdOffer;
 using capy::PowerManager;
 
 // A store adapter whose video finishes in the next frame (posted to the main thread).
-class NextFrameVideoSDK : public ORN::ADFrame::ADSDK {
+// Pays each rewarded video on the next frame, as a store SDK answers.
+class NextFrameVideoSDK : public eng::Component {
   public:
-    void Reward(std::function<void()> rewardSuccess) override {
+    void Reward(std::function<void()> rewardSuccess) {
         ++requests;
         world().PostToMainThread(std::move(rewardSuccess));
     }
@@ -138,8 +142,11 @@ TEST_F(PowerManagerTest, AFinishedVideoGrantsAdRewardPowerLater) {
         offer.reset();
         PowerManager* pm = Create();
         pm->adRewardPower = c.reward;
-        auto* sdk = ORN::ADFrame::ADMgr::Instance()->gameObject()->AddComponent<NextFrameVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        auto* sdk = world().CreateObject("VideoSDK")->AddComponent<NextFrameVideoSDK>();
+        eng::Ref<NextFrameVideoSDK> held(sdk);
+        capy::SetRewardedVideoService([held](std::function<void()> rewardSuccess) {
+            if (NextFrameVideoSDK* s = held.get()) s->Reward(std::move(rewardSuccess));
+        });
         store().SetInt("CurrentPower", c.before);
         EXPECT_FALSE(pm->UsePower(c.before + 1));
         ASSERT_TRUE(offer && offer->ConfirmAction);

@@ -9,10 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "publishing/ad_mgr.h"
-#include "publishing/ad_sdk.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/hud_show_btn.h"
 #include "ui/ui_layout.h"
 
 namespace capytest {
@@ -271,71 +268,6 @@ TEST_F(HudTest, AFreshWorldStartsWithoutTheOldWindows) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Visible(w));
     EXPECT_EQ(capy::HUDMgr::promptQueue.size(), 1u);
-}
-
-// An adapter that keeps the reward callback until the test reports a finished video.
-class HeldVideoSDK : public ORN::ADFrame::ADSDK {
-  public:
-    void Reward(std::function<void()> rewardSuccess) override {
-        ++requests;
-        pending = std::move(rewardSuccess);
-    }
-    int requests = 0;
-    std::function<void()> pending;
-};
-
-class HudShowBtnTest : public HudTest {
-  protected:
-    HudShowBtnTest() {
-        sdk = world().CreateObject("SDK")->AddComponent<HeldVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
-        eng::GameObject* o = world().CreateObject("UnlockBtn");
-        o->AddComponent<eng::Image>();
-        button = o->AddComponent<eng::Button>();
-        showBtn = o->AddComponent<capy::HUDShowBtn>();
-        showBtn->rewardEvent.AddListener([this] { ++rewards; });
-        Tick();  // first active: the button is wired
-    }
-    ~HudShowBtnTest() override { ORN::ADFrame::ADMgr::CurSDK.reset(); }
-
-    HeldVideoSDK* sdk = nullptr;
-    eng::Button* button = nullptr;
-    capy::HUDShowBtn* showBtn = nullptr;
-    int rewards = 0;
-};
-
-TEST_F(HudShowBtnTest, PressAsksAndConfirmRequestsAVideoThatFiresTheRewardWhenWatched) {
-    button->onClick.Invoke();
-    capy::HUDWnd* w = showBtn->hudwnd.get();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->contentText->text(), "要观看视频解锁角色吗");
-    EXPECT_EQ(w->confirmText->text(), "观看");
-    EXPECT_EQ(w->cancelText->text(), "取消");
-
-    w->confirmBtn->onClick.Invoke();
-    EXPECT_EQ(sdk->requests, 1);
-    EXPECT_EQ(rewards, 0) << "nothing before the video is watched";
-    ASSERT_TRUE(sdk->pending);
-    sdk->pending();
-    EXPECT_EQ(rewards, 1);
-}
-
-TEST_F(HudShowBtnTest, CancelClosesTheWindowAndLogs) {
-    button->onClick.Invoke();
-    capy::HUDWnd* w = showBtn->hudwnd.get();
-    w->cancleBtn->onClick.Invoke();
-    EXPECT_TRUE(log.Contains("取消观看视频"));
-    EXPECT_EQ(FramesUntilHidden(w), 19);
-    EXPECT_EQ(sdk->requests, 0);
-}
-
-TEST_F(HudShowBtnTest, ARewardArrivingAfterTheButtonIsGoneIsDropped) {
-    button->onClick.Invoke();
-    showBtn->hudwnd->confirmBtn->onClick.Invoke();
-    world().DestroyImmediate(showBtn->gameObject());
-    ASSERT_TRUE(sdk->pending);
-    sdk->pending();
-    EXPECT_EQ(rewards, 0);
 }
 
 // A second tap on "确认" while the dialog fades out (a quick double tap) must not run its action again:
