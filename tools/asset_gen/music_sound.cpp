@@ -508,7 +508,7 @@ void MakeMusicSound(Output& out) {
     Pond(clips);
     Lounge(clips);
     Fair(clips);
-    for (const Clip& c : clips) out.Wav("Music/" + c.path + ".wav", c.samples, kRate);
+    for (const Clip& c : clips) out.Flac("Music/" + c.path + ".flac", c.samples, kRate);
     out.Wav("Music/Sfx/celebration.wav", Jingle(), kRate);
 }
 
