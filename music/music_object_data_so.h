@@ -69,7 +69,8 @@ class MusicObjectDataSO {
                                                        ClipLoading clips = ClipLoading::Now);
     // The set at a resource path such as "Music/pond", or nullptr (logged). Sets are shared: a second
     // Load answers the same object.
-    static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path, ClipLoading clips = ClipLoading::Now);
+    static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path,
+                                                   ClipLoading clips = ClipLoading::Now);
     // Every set the list at `listPath` names, in its order; sets that do not load are left out (logged).
     static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(const std::string& listPath = "Music/sets",
                                                                    ClipLoading clips = ClipLoading::Now);

@@ -16,53 +16,53 @@ namespace eng {
 
 class AudioClip {
 public:
-    // Full scale: a sample of s reads as s / 32768 (exact in float).
-    static constexpr float kSampleScale = 1.0f / 32768.0f;
+  // Full scale: a sample of s reads as s / 32768 (exact in float).
+  static constexpr float kSampleScale = 1.0f / 32768.0f;
 
-    std::string name;
-    int channels = 1;       // 1 or 2
-    int frequency = 44100;  // samples per second per channel
+  std::string name;
+  int channels = 1;       // 1 or 2
+  int frequency = 44100;  // samples per second per channel
 
-    AudioClip();
-    AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples);
+  AudioClip();
+  AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples);
 
-    // The nearest 16-bit sample to `x` (-1..1, clamped).
-    static int16_t FromFloat(float x);
+  // The nearest 16-bit sample to `x` (-1..1, clamped).
+  static int16_t FromFloat(float x);
 
-    // Interleaved samples. A clip still decoding is waited for; a clip whose decode failed reads as
-    // silence of its announced length, and the first reader logs why.
-    const std::vector<int16_t>& samples() const;
-    // Sample `i` as -1..1 (waits like samples()).
-    float sample(size_t i) const { return static_cast<float>(samples()[i]) * kSampleScale; }
-    // Every sample as -1..1 (a copy: for analysis, not for playing).
-    std::vector<float> floatSamples() const;
-    // Replaces the samples (and ends any wait).
-    void SetSamples(std::vector<int16_t> samples);
+  // Interleaved samples. A clip still decoding is waited for; a clip whose decode failed reads as
+  // silence of its announced length, and the first reader logs why.
+  const std::vector<int16_t>& samples() const;
+  // Sample `i` as -1..1 (waits like samples()).
+  float sample(size_t i) const { return static_cast<float>(samples()[i]) * kSampleScale; }
+  // Every sample as -1..1 (a copy: for analysis, not for playing).
+  std::vector<float> floatSamples() const;
+  // Replaces the samples (and ends any wait).
+  void SetSamples(std::vector<int16_t> samples);
 
-    int samplesPerChannel() const;
-    // Seconds.
-    double length() const { return frequency > 0 ? static_cast<double>(samplesPerChannel()) / frequency : 0.0; }
-    // False while a worker is still decoding.
-    bool isLoaded() const;
+  int samplesPerChannel() const;
+  // Seconds.
+  double length() const { return frequency > 0 ? static_cast<double>(samplesPerChannel()) / frequency : 0.0; }
+  // False while a worker is still decoding.
+  bool isLoaded() const;
 
-    // ---- for loaders ----
-    // The shared place a worker decodes into: `frames` per channel are announced before the decode.
-    struct Pending {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::vector<int16_t> samples;
-        std::string error;  // set by a failed decode; logged (once) by the first reader
-        // Completes the decode (on any thread): wakes every reader.
-        void Finish(std::vector<int16_t> decoded, std::string why);
-    };
-    // A clip of `frames` frames whose samples `pending` will receive.
-    static std::shared_ptr<AudioClip> Decoding(std::string name, int channels, int frequency, int64_t frames,
-                                               std::shared_ptr<Pending> pending);
+  // ---- for loaders ----
+  // The shared place a worker decodes into: `frames` per channel are announced before the decode.
+  struct Pending {
+      std::mutex m;
+      std::condition_variable cv;
+      bool done = false;
+      std::vector<int16_t> samples;
+      std::string error;  // set by a failed decode; logged (once) by the first reader
+      // Completes the decode (on any thread): wakes every reader.
+      void Finish(std::vector<int16_t> decoded, std::string why);
+  };
+  // A clip of `frames` frames whose samples `pending` will receive.
+  static std::shared_ptr<AudioClip> Decoding(std::string name, int channels, int frequency, int64_t frames,
+                                             std::shared_ptr<Pending> pending);
 
 private:
-    std::shared_ptr<Pending> data_;  // always set; done at once for clips made from samples
-    int64_t count_ = 0;              // interleaved samples, known before the decode ends
+  std::shared_ptr<Pending> data_;  // always set; done at once for clips made from samples
+  int64_t count_ = 0;              // interleaved samples, known before the decode ends
 };
 
 }  // namespace eng

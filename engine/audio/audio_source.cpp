@@ -60,7 +60,8 @@ bool AudioSource::ClipUsable(const AudioClip& c) const {
                     c.samplesPerChannel() > 0;
     if (!ok)
         Log::Warning("AudioSource: clip \"" + c.name + "\" cannot be played (" + std::to_string(c.channels) +
-                     " channels, " + std::to_string(c.frequency) + " Hz, " + std::to_string(static_cast<int64_t>(c.samplesPerChannel()) * c.channels) +
+                     " channels, " + std::to_string(c.frequency) + " Hz, " +
+                     std::to_string(static_cast<int64_t>(c.samplesPerChannel()) * c.channels) +
                      " samples); \"" + ObjectName(*this) + "\" stays silent");
     return ok;
 }

@@ -22,7 +22,7 @@ constexpr uint64_t kMaxFrames = uint64_t{1} << 26;  // 25 minutes at 44.1 kHz
 
 // A few threads that decode sounds in the order asked, started on first use and joined at exit.
 class DecodeQueue {
-public:
+  public:
     ~DecodeQueue() {
         {
             std::lock_guard lock(m_);
@@ -44,7 +44,7 @@ public:
         cv_.notify_one();
     }
 
-private:
+  private:
     void Run() {
         for (;;) {
             std::function<void()> job;
@@ -154,9 +154,9 @@ std::shared_ptr<AudioClip> LoadFlacClip(const ResourceFile& f) {
     const FLAC__StreamMetadata_StreamInfo& si = info.data.stream_info;
     if (si.channels < 1 || si.channels > 2 || si.bits_per_sample < 8 || si.bits_per_sample > 24 ||
         si.total_samples > kMaxFrames) {
-        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + std::to_string(si.channels) +
-                   " channels of " + std::to_string(si.bits_per_sample) + " bits, " +
-                   std::to_string(si.total_samples) + " frames is not a sound this game plays");
+        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " +
+                   std::to_string(si.channels) + " channels of " + std::to_string(si.bits_per_sample) +
+                   " bits, " + std::to_string(si.total_samples) + " frames is not a sound this game plays");
         return nullptr;
     }
     const int channels = static_cast<int>(si.channels);

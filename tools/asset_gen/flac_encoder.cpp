@@ -14,8 +14,8 @@ struct Sink {
     size_t pos = 0;
 };
 
-FLAC__StreamEncoderWriteStatus SinkWrite(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t n, uint32_t,
-                                         uint32_t, void* user) {
+FLAC__StreamEncoderWriteStatus SinkWrite(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t n,
+                                         uint32_t, uint32_t, void* user) {
     auto& s = *static_cast<Sink*>(user);
     if (s.pos + n > s.bytes.size()) s.bytes.resize(s.pos + n);
     std::memcpy(s.bytes.data() + s.pos, buffer, n);

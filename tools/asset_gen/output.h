@@ -22,12 +22,11 @@ struct Output {
     // The same, packed losslessly as FLAC (about a quarter of the size): for the long loops.
     void Flac(const std::string& rel, const std::vector<int16_t>& samples, int rate);
 
-private:
+  private:
     void Write(const std::string& rel, const std::vector<uint8_t>& bytes);
 };
 
 // The bytes of a RIFF/WAVE file: 16-bit PCM, one channel.
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate);
-
 
 }  // namespace gen

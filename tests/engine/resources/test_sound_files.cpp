@@ -30,7 +30,8 @@ std::vector<float> Music(int frames) {
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
         noise = noise * 1664525u + 1013904223u;
-        double v = 0.3 * std::sin(2 * std::numbers::pi * 220.0 * t) + 0.2 * std::sin(2 * std::numbers::pi * 331.0 * t) +
+        double v = 0.3 * std::sin(2 * std::numbers::pi * 220.0 * t) +
+                   0.2 * std::sin(2 * std::numbers::pi * 331.0 * t) +
                    0.4 * std::exp(-40.0 * std::fmod(t, 0.5)) * std::sin(2 * std::numbers::pi * 3000.0 * t) +
                    0.05 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
         if (i > frames - 200) v *= 3.0;
@@ -47,8 +48,8 @@ class SoundFiles : public capytest::AudioWorld {
     void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
         const fs::path p = tempDir() / "assets" / rel;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     // The loudest sample the mix made over `frames` frames of playing `clip` in a loop.
     float MixPeak(std::shared_ptr<AudioClip> clip, int frames) {
