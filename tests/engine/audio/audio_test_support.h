@@ -26,6 +26,11 @@ inline std::shared_ptr<eng::AudioClip> MakeClip(int rate, int channels, int fram
     return std::make_shared<eng::AudioClip>(std::move(name), channels, rate, std::move(s));
 }
 
+// What a clip made from `x` holds: the nearest 16-bit sample, read back as -1..1.
+inline float Q(float x) {
+    return static_cast<float>(eng::AudioClip::FromFloat(x)) * eng::AudioClip::kSampleScale;
+}
+
 // A sine of `hz` at `amplitude` on every channel, `seconds` long.
 inline std::shared_ptr<eng::AudioClip> MakeSine(int rate, double hz, double seconds, float amplitude = 1.0f,
                                                 int channels = 1) {
