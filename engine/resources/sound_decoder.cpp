@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kTag = "[Resources] ";
 // Longer than any sound of the game; a header that says more is damaged, not a reason to allocate.
-constexpr uint64_t kMaxFrames = uint64_t{1} << 26;  // 25 minutes at 44.1 kHz
+constexpr uint64_t kMaxFrames = uint64_t{1} << 24;  // 6 minutes at 44.1 kHz
 
 // A few threads that decode sounds in the order asked, started on first use and joined at exit.
 class DecodeQueue {
