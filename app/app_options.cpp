@@ -30,6 +30,17 @@ bool ParseLevelRange(std::string_view text, int& first, int& last) {
            ParseInteger(text.substr(dash + 1), 1, 9999, last) && first <= last;
 }
 
+// "K/N" (1 <= K <= N) or "N" (K left 0: taken from the job index when the lab starts).
+bool ParseShard(std::string_view text, int& shard, int& shards) {
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        shard = 0;
+        return ParseInteger(text, 1, 10'000, shards);
+    }
+    return ParseInteger(text.substr(slash + 1), 1, 10'000, shards) &&
+           ParseInteger(text.substr(0, slash), 1, shards, shard);
+}
+
 bool EndsWith(std::string_view name, std::string_view ext) {
     if (name.size() <= ext.size()) return false;
     std::string tail(name.substr(name.size() - ext.size()));
@@ -126,6 +137,17 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--jobs") {
             if (auto v = value(); v && !ParseInteger(*v, 1, 256, o.labJobs))
                 bad(*v, "a job count (1 to 256)");
+        } else if (name == "--shard") {
+            if (auto v = value(); v && !ParseShard(*v, o.labShard, o.labShards))
+                bad(*v, "a shard (K/N with 1 <= K <= N, or N to take K from the job index)");
+        } else if (name == "--lab-merge") {
+            if (auto v = value()) {
+                if (v->empty())
+                    bad(*v, "a folder");
+                else
+                    o.labMerge = std::string(*v);
+                o.lab = true;
+            }
         } else if (name == "--record" || name == "--replay") {
             if (auto v = value()) {
                 if (v->empty())
@@ -234,6 +256,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string_view>& args) {
     exclude(!o.replay.empty() && o.autoplay, "--replay", "--autoplay");
     exclude(o.lab && !o.replay.empty(), "--lab", "--replay");
     exclude(o.lab && !o.record.empty(), "--lab", "--record");
+    exclude(o.labShards > 0 && !o.labMerge.empty(), "--shard", "--lab-merge");
+    if (r.ok() && o.labShards > 0 && !o.lab) r.error = "option '--shard' needs '--lab'";
     return r;
 }
 
@@ -275,6 +299,11 @@ std::string HelpText() {
            "  --seeds N          seeds 1 to N of each level and mode (default 50)\n"
            "  --jobs J           games the lab plays at once, each in its own process (default: one\n"
            "                     per available core)\n"
+           "  --shard K/N        the lab plays only the K-th of N equal shares of its games and\n"
+           "                     writes capyclub-lab-K-of-N.csv; --shard N takes K from the batch\n"
+           "                     system's job index (JOB_COMPLETION_INDEX, SLURM_ARRAY_TASK_ID)\n"
+           "  --lab-merge DIR    make the lab's table, CSV and chart from the shard files in DIR\n"
+           "                     (exit 2 when a shard is missing)\n"
            "  --record FILE      write the run's seed, level and pointer events (with their frame\n"
            "                     numbers) and a hash of its state after every frame to FILE\n"
            "  --replay FILE      play a recorded run back headless; exit 5 when it does not end in the\n"

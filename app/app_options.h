@@ -18,10 +18,10 @@ struct AppOptions {
     bool levelGiven = false;       // --level was on the command line (else the saved level is played)
     std::optional<uint32_t> seed;  // --seed S; default: time-based in a window, 1 headless
     std::optional<int>
-        frames;              // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
-    std::string screenshot;  // --screenshot FILE.png: the last frame (empty: the mode's default)
-    std::string store;       // --store FILE: the key-value store file (empty: the mode's default)
-    bool noRender = false;   // --no-render: headless without drawing (no screenshot)
+        frames;                // --frames N; default: until quit in a window, kDefaultHeadlessFrames headless
+    std::string screenshot;    // --screenshot FILE.png: the last frame (empty: the mode's default)
+    std::string store;         // --store FILE: the key-value store file (empty: the mode's default)
+    bool noRender = false;     // --no-render: headless without drawing (no screenshot)
     std::optional<int> scene;  // --scene N: open scene N first (0 start, 1 lobby, 2 music stage, 3 puzzle)
     // --log-level error|warning|info: engine log lines of that level and up go to stderr in every
     // mode; unset keeps each mode's default (everything in a window, warnings and up headless).
@@ -32,8 +32,8 @@ struct AppOptions {
     std::string storeScript;  // --store-script FILE: how the simulated store answers (JSON; empty: defaults)
     std::string exportWav;    // --export-wav FILE.wav: the music stage renders each finished recording there
     std::string replayCode;   // --replay-code CODE: the music stage opens and plays this share code
-    bool help = false;       // --help
-    bool version = false;    // --version
+    bool help = false;        // --help
+    bool version = false;     // --version
 
     // --autoplay=free|videos: the puzzle's solver plays with the tools the level gives (free) or
     // taking every video offer (videos). Empty: plain --autoplay, which is videos.
@@ -49,6 +49,13 @@ struct AppOptions {
     int labSeeds = kDefaultLabSeeds;
     // --jobs J: games the lab plays at once (0: one per available core).
     int labJobs = 0;
+    // --shard K/N: the lab plays only shard K (1..N) of its games and writes them to
+    // capyclub-lab-K-of-N.csv; --shard N takes K from the job index of a batch system
+    // (JOB_COMPLETION_INDEX, SLURM_ARRAY_TASK_ID). labShards 0: no sharding; labShard 0: from the index.
+    int labShard = 0;
+    int labShards = 0;
+    // --lab-merge DIR: no games; the shard files in DIR make the lab's table, CSV and chart.
+    std::string labMerge;
     // --record FILE: the run's seed, level and pointer events, for --replay.
     std::string record;
     // --replay FILE: plays a recorded run back and checks it ends in the same state.

@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
 #include "game/lab_chart.h"
+#include "game/lab_shard.h"
 #include "puzzle/brick_config.h"
 #include "puzzle/puzzle_templates.h"
 
@@ -221,6 +222,13 @@ std::vector<LabResult> PlayAll(const std::vector<LabGame>& games, int jobs, cons
     return results;
 }
 
+bool WriteFile(const std::string& name, const std::string& text) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 void PrintTable(std::ostream& out, const std::vector<LabLevel>& levels, const std::vector<LabResult>& results,
                 const std::vector<std::string>& modes) {
     out << "level tiles types backs%";
@@ -332,6 +340,7 @@ std::string LabCsv(const std::vector<LabResult>& results) {
 }
 
 int RunLab(const AppOptions& options, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+    if (!options.labMerge.empty()) return MergeLab(options.labMerge, out, err);
     std::vector<LabLevel> levels = ReadLabLevels();
     if (levels.empty()) {
         err << "capyclub: the lab found no levels (Levels/level_01.json) under the assets folder\n";
@@ -363,35 +372,70 @@ int RunLab(const AppOptions& options, const GameHooks& hooks, std::ostream& out,
     for (const std::string& m : modes) out << " " << m;
     out << ", " << games.size() << " games on " << jobs << " processes" << std::endl;
 
+    const bool sharded = options.labShards > 0;
+    int shard = options.labShard;
+    if (sharded && shard == 0) {
+        const std::optional<int> index = ShardFromJobIndex(options.labShards, err);
+        if (!index) return 2;
+        shard = *index;
+    }
+    if (sharded) {
+        games = GamesOfShard(games, shard, options.labShards);
+        out << "shard " << shard << " of " << options.labShards << ": " << games.size() << " games"
+            << std::endl;
+    }
+
     Progress progress(err, games.size());
     std::vector<LabResult> results = PlayAll(games, jobs, hooks, progress);
     const double seconds = progress.Elapsed();
+    SortLabResults(results);
+
+    double gameFrames = 0.0;
+    for (const LabResult& r : results) gameFrames += r.frames;
+    const auto printRate = [&] {
+        out << games.size() << " games in " << Fixed(seconds, 1) << " s on " << jobs
+            << " processes: " << Fixed(static_cast<double>(games.size()) / std::max(seconds, 1e-9) / jobs, 2)
+            << " games/s a process, " << Fixed(gameFrames / std::max(seconds, 1e-9) / jobs, 0)
+            << " frames/s a process\n";
+    };
+    if (sharded) {
+        // A shard's figures are a part of each level's: the verdict waits for the merge.
+        const std::string name = LabShardCsvName(shard, options.labShards);
+        PrintTable(out, levels, results, modes);
+        printRate();
+        if (!WriteFile(name, LabCsv(results))) {
+            err << "capyclub: could not write " << name << "\n";
+            return 1;
+        }
+        out << "wrote " << name << "; merge the shards with --lab-merge\n";
+        return 0;
+    }
+    return ReportLab(levels, results, modes, out, err, printRate);
+}
+
+void SortLabResults(std::vector<LabResult>& results) {
     std::stable_sort(results.begin(), results.end(), [](const LabResult& a, const LabResult& b) {
         if (a.game.level != b.game.level) return a.game.level < b.game.level;
         if (a.game.mode != b.game.mode) return a.game.mode < b.game.mode;
         return a.game.seed < b.game.seed;
     });
+}
 
+int ReportLab(const std::vector<LabLevel>& levels, const std::vector<LabResult>& results,
+              const std::vector<std::string>& modes, std::ostream& out, std::ostream& err,
+              const std::function<void()>& afterTable) {
     int code = 0;
-    if (FILE* f = std::fopen(kLabCsv, "wb")) {
-        const std::string csv = LabCsv(results);
-        const bool ok = std::fwrite(csv.data(), 1, csv.size(), f) == csv.size();
-        if (std::fclose(f) != 0 || !ok) code = 1;
-    } else {
+    if (!WriteFile(kLabCsv, LabCsv(results))) {
+        err << "capyclub: could not write " << kLabCsv << "\n";
         code = 1;
     }
-    if (code != 0) err << "capyclub: could not write " << kLabCsv << "\n";
     if (!WriteLabChart(kLabChart, levels, results, modes)) {
         err << "capyclub: could not write " << kLabChart << "\n";
         code = 1;
     }
 
     PrintTable(out, levels, results, modes);
-    double gameFrames = 0.0;
-    for (const LabResult& r : results) gameFrames += r.frames;
-    out << games.size() << " games in " << Fixed(seconds, 1) << " s on " << jobs
-        << " processes: " << Fixed(static_cast<double>(games.size()) / seconds / jobs, 2)
-        << " games/s a process, " << Fixed(gameFrames / seconds / jobs, 0) << " frames/s a process\n";
+    if (afterTable) afterTable();
     out << "wrote " << kLabCsv << " and " << kLabChart << "\n";
 
     const LabVerdict verdict = Judge(levels, results);

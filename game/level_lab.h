@@ -10,6 +10,8 @@
 // writes capyclub-lab.csv (level, seed, mode, result, taps, time used, tools used, videos, one row
 // a game) and capyclub-lab.png (the difficulty curve), prints a table a level and the curve checks,
 // and exits 4 when a level is won in "videos" mode in fewer than 95 % of its seeds (0 otherwise).
+// A sweep too large for one machine runs in shards that are merged afterwards (game/lab_shard.h).
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -81,5 +83,12 @@ struct LabVerdict {
 LabVerdict Judge(const std::vector<LabLevel>& levels, const std::vector<LabResult>& results);
 // The CSV text of `results`, a header line first.
 std::string LabCsv(const std::vector<LabResult>& results);
+// Sorts by level, mode, seed: the CSV's order, whatever order the games finished in.
+void SortLabResults(std::vector<LabResult>& results);
+// Writes capyclub-lab.csv and capyclub-lab.png, prints the table (then `afterTable`) and the
+// verdict; the lab's exit status for them.
+int ReportLab(const std::vector<LabLevel>& levels, const std::vector<LabResult>& results,
+              const std::vector<std::string>& modes, std::ostream& out, std::ostream& err,
+              const std::function<void()>& afterTable = {});
 
 }  // namespace capy

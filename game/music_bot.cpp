@@ -218,7 +218,9 @@ void MusicBot::Step(eng::World& world, AutoplayContext& ctx) {
 RunReport MusicBot::Report(eng::World& world) {
     RunReport r;
     const MusicScene* scene = Scene(world);
-    r.result = done() || (scene && scene->codeReplayDone()) ? "done" : "running";
+    // Done once the export of the take is written too, so the report names the file.
+    const bool exporting = scene && scene->exportPending();
+    r.result = (done() || (scene && scene->codeReplayDone())) && !exporting ? "done" : "running";
     if (const DataManager* data = DataManager::Instance()) {
         r.tickets = data->GetTickets();
         r.level = data->GetCurrentLevel();  // the saved level, as every scene reports it

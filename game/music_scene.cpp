@@ -33,6 +33,7 @@
 #include "music/music_game_manager.h"
 #include "music/music_templates.h"
 #include "music/performance_code.h"
+#include "music/recording_export.h"
 #include "music/recording_render.h"
 #include "music/stage_celebration.h"
 #include "music/ui_manager.h"
@@ -92,7 +93,7 @@ const std::vector<std::string>& MusicStagePerformerIds() {
 
 // ---- MusicScene ----
 
-MusicScene::MusicScene() = default;
+MusicScene::MusicScene() : export_(std::make_unique<RecordingExport>()) {}
 MusicScene::~MusicScene() = default;
 
 void MusicScene::Wire() {
@@ -140,6 +141,7 @@ void MusicScene::StartCodeReplay() {
 
 void MusicScene::Update() {
     if (tap_) tap_->Poll();
+    if (std::optional<RecordingExport::Outcome> done = export_->Poll(kExportBudget)) ApplyExport(*done);
     if (const MusicGameManager* s = stage.get()) {
         if (eng::Image* art = pauseArt.get(); art && s->isPaused != showsPaused_) {
             showsPaused_ = s->isPaused;
@@ -164,6 +166,7 @@ void MusicScene::Update() {
 }
 
 void MusicScene::OnDestroy() {
+    for (const RecordingExport::Outcome& o : export_->Finish()) ApplyExport(o);
     if (AudioManager* a = AudioManager::Instance()) a->StartBGM();
 }
 
@@ -201,13 +204,27 @@ void MusicScene::Export() {
         return e.eventType != AudioRecordManager::EventType::MuteAll &&
                std::find(onStage.begin(), onStage.end(), e.characterId) == onStage.end();
     });
-    const RenderedAudio audio = RenderRecording(take, s->MusicObjectData, settings);
-    if (audio.samples.empty()) return fail("没有可渲染的录音");
-    if (!WriteWav16(options.exportWav, audio.samples, audio.sampleRate, audio.channels))
-        return fail("文件无法写入");
-    wavPath_ = options.exportWav;
-    wavSeconds_ = audio.seconds();
+    // Made over the next frames: the frame the take ends in is not held up by its render.
+    export_->Start(std::move(take), s->MusicObjectData, settings, options.exportWav);
+}
+
+void MusicScene::ApplyExport(const RecordingExport::Outcome& o) {
+    if (!o.ok) {
+        if (o.rendered) eng::Log::Error("[WAV] 无法写入 " + o.path + ": " + o.error);
+        eng::Log::Error("[MusicScene] 录音无法导出到 " + o.path + ": " +
+                        (o.rendered ? "文件无法写入" : "没有可渲染的录音"));
+        wavPath_.clear();
+        wavSeconds_ = 0.0;
+        exportFailed_ = true;
+        return;
+    }
+    wavPath_ = o.path;
+    wavSeconds_ = o.seconds;
     eng::Log::Info("[MusicScene] 录音已导出到 " + wavPath_);
+}
+
+bool MusicScene::exportPending() const {
+    return export_->busy();
 }
 
 float MusicScene::mixPeak() const {

@@ -8,6 +8,7 @@
 // MusicScene is the scene's own controller: it silences the lobby music while the stage is open,
 // keeps the buttons' pictures in step with the stage, meters the mix, makes the share code of each
 // finished recording, renders it to a WAV file with --export-wav, and plays a --replay-code.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "music/recording_export.h"
 
 namespace eng {
 class Button;
@@ -65,6 +67,8 @@ const std::vector<std::string>& MusicStagePerformerIds();
 class MusicScene : public eng::Component {
   public:
     static constexpr float kCodeReplayDelay = 0.5f;  // seconds after the stage opens
+    // Time of a frame given to rendering an export: a take's render spreads over frames.
+    static constexpr std::chrono::microseconds kExportBudget{3000};
 
     // ---- wired by the builder ----
     eng::Ref<MusicGameManager> stage;
@@ -102,10 +106,13 @@ class MusicScene : public eng::Component {
     double wavSeconds() const { return wavSeconds_; }
     // True once an export of this stage could not be made or written (it stays true).
     bool exportFailed() const { return exportFailed_; }
+    // True while an export is being rendered or written (wavPath() still names the one before).
+    bool exportPending() const;
 
   private:
     void OnRecordingFinished();
     void Export();
+    void ApplyExport(const RecordingExport::Outcome& outcome);
     void StartCodeReplay();
 
     std::unique_ptr<MixTap> tap_;
@@ -119,6 +126,7 @@ class MusicScene : public eng::Component {
     std::string wavPath_;
     double wavSeconds_ = 0.0;
     bool exportFailed_ = false;
+    std::unique_ptr<RecordingExport> export_;
 };
 
 // Builds scene 2 into `world` with the run's options.

@@ -25,85 +25,152 @@ constexpr float kSettleSeconds = 0.5f;  // performers initialise 0.2 s after the
 
 }  // namespace
 
-RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
-                              const RenderSettings& settings) {
-    RenderedAudio out;
-    out.sampleRate = settings.sampleRate;
-    if (!set || !(recording.totalRecordTime > 0.0f) || settings.sampleRate <= 0) {
-        eng::Log::Warning("[RenderRecording] 没有可渲染的录音");
-        return out;
-    }
-    const size_t wanted = static_cast<size_t>(std::llround(recording.totalRecordTime * settings.sampleRate));
-    if (recording.events.empty()) {  // a take in which nothing happened: its replay is that long a silence
-        out.samples.assign(wanted * 2, 0.0f);
-        return out;
-    }
-    RegisterMusicTemplates();
-    eng::World world;  // the current world until it goes
-    world.random().Seed(settings.seed);
-    eng::AudioSystem& audio =
-        world.AddSystem<eng::AudioSystem>(eng::AudioDeviceKind::Null, settings.sampleRate, 512);
-
+struct RecordingRender::Stage {
+    std::unique_ptr<eng::World> world;
+    eng::AudioSystem* audio = nullptr;
     AudioRecordManager* recorder = nullptr;
-    {
-        eng::BuildScope scope(world);
-        std::vector<std::string> ids;
-        for (const AudioRecordManager::AudioEvent& e : recording.events)
-            if (e.eventType != AudioRecordManager::EventType::MuteAll &&  // the stage's, no performer's
-                std::find(ids.begin(), ids.end(), e.characterId) == ids.end())
-                ids.push_back(e.characterId);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            eng::GameObject* p = eng::Instantiate(kCharacterTemplate, {static_cast<float>(i), 0.0f, 0.0f},
-                                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-            if (!p) break;
-            p->name = ids[i];
-            p->GetComponent<Character>()->characterId = ids[i];
-        }
-        eng::GameObject* stageObj = world.CreateObject("MusicGameManager");
-        auto* stage = stageObj->AddComponent<MusicGameManager>();
-        stage->MusicObjectDatas = {set};
-        stage->waitTime = settings.waitTime;
-        if (eng::GameObject* c = eng::Instantiate(kCelebrationTemplate))
-            stage->celebration = c->GetComponent<StageCelebration>();
-        if (settings.bpm > 0.0f)
-            world.CreateObject("BeatManager")->AddComponent<BeatManager>()->bpm = settings.bpm;
-        recorder = world.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
-    }
-    const float dt = settings.frameSeconds > 0.0f ? settings.frameSeconds : 1.0f / 60.0f;
-    world.TickSeconds(kSettleSeconds, dt);
-    if (!recorder->LoadRecording(recording)) return out;
-    recorder->Invoke(
-        "StartReplay", [recorder] { recorder->StartReplay(); }, 0.0f);
-
-    MixTap tap(&audio);
-    out.samples.reserve(wanted * 2);
-    const size_t maxFrames = static_cast<size_t>(std::ceil(recording.totalRecordTime / dt)) + 120;
+    std::unique_ptr<MixTap> tap;  // before the world goes
+    std::vector<Character*> cast;
+    std::vector<std::pair<const eng::AudioClip*, uint64_t>> seen;
+    size_t frame = 0, maxFrames = 0;
     bool started = false;
     uint64_t firstFrame = 0;  // transport frame of the render's first sample
-    std::vector<Character*> cast = world.FindObjectsOfType<Character>(true);
-    std::vector<std::pair<const eng::AudioClip*, uint64_t>> seen(cast.size(), {nullptr, 0});
-    for (size_t f = 0; f < maxFrames && out.samples.size() < wanted * 2; ++f) {
-        world.Tick(dt);
-        const int n = tap.Poll();
-        if (!started && recorder->isReplaying)
-            firstFrame = audio.transportFrames() - static_cast<uint64_t>(n);
-        started = started || recorder->isReplaying;
-        if (!started) continue;
-        for (size_t i = 0; i < cast.size(); ++i) {
-            const eng::AudioSource* src = cast[i]->audioSource.get();
-            if (!src || !src->onTransport() || !src->clip) continue;
-            const std::pair<const eng::AudioClip*, uint64_t> now{src->clip.get(), src->transportStart()};
-            if (now == seen[i]) continue;
-            seen[i] = now;
-            out.loopStarts.push_back({cast[i]->characterId, src->clip,
-                                      static_cast<int64_t>(now.second) - static_cast<int64_t>(firstFrame)});
-        }
-        for (int i = 0; i < n && out.samples.size() < wanted * 2; ++i) {
-            out.samples.push_back(tap.left()[i]);
-            out.samples.push_back(tap.right()[i]);
-        }
+};
+
+RecordingRender::RecordingRender(PerformanceRecording recording, std::shared_ptr<MusicObjectDataSO> set,
+                                 const RenderSettings& settings)
+    : recording_(std::move(recording)), set_(std::move(set)), settings_(settings) {
+    out_.sampleRate = settings_.sampleRate;
+    if (!set_ || !(recording_.totalRecordTime > 0.0f) || settings_.sampleRate <= 0) {
+        eng::Log::Warning("[RenderRecording] 没有可渲染的录音");
+        phase_ = Phase::Done;
+        return;
     }
-    return out;
+    wanted_ = static_cast<size_t>(std::llround(recording_.totalRecordTime * settings_.sampleRate)) * 2;
+    if (recording_.events.empty()) {  // a take in which nothing happened: its replay is that long a silence
+        out_.samples.assign(wanted_, 0.0f);
+        phase_ = Phase::Done;
+    }
+    dt_ = settings_.frameSeconds > 0.0f ? settings_.frameSeconds : 1.0f / 60.0f;
+}
+
+RecordingRender::~RecordingRender() {
+    if (!stage_) return;
+    // The offline objects go as they would have gone in their own world: current while they do.
+    eng::World::CurrentScope scope(stage_->world.get());
+    stage_.reset();
+}
+
+void RecordingRender::Build() {
+    RegisterMusicTemplates();
+    stage_ = std::make_unique<Stage>();
+    Stage& st = *stage_;
+    eng::World::CurrentScope keep(eng::World::HasCurrent() ? &eng::World::Current() : nullptr);
+    st.world = std::make_unique<eng::World>();  // current until `keep` ends
+    eng::World& world = *st.world;
+    world.random().Seed(settings_.seed);
+    st.audio = &world.AddSystem<eng::AudioSystem>(eng::AudioDeviceKind::Null, settings_.sampleRate, 512);
+    eng::BuildScope scope(world);
+    std::vector<std::string> ids;
+    for (const AudioRecordManager::AudioEvent& e : recording_.events)
+        if (e.eventType != AudioRecordManager::EventType::MuteAll &&  // the stage's, no performer's
+            std::find(ids.begin(), ids.end(), e.characterId) == ids.end())
+            ids.push_back(e.characterId);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        eng::GameObject* p = eng::Instantiate(kCharacterTemplate, {static_cast<float>(i), 0.0f, 0.0f},
+                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (!p) break;
+        p->name = ids[i];
+        p->GetComponent<Character>()->characterId = ids[i];
+    }
+    eng::GameObject* stageObj = world.CreateObject("MusicGameManager");
+    auto* stage = stageObj->AddComponent<MusicGameManager>();
+    stage->MusicObjectDatas = {set_};
+    stage->waitTime = settings_.waitTime;
+    if (eng::GameObject* c = eng::Instantiate(kCelebrationTemplate))
+        stage->celebration = c->GetComponent<StageCelebration>();
+    if (settings_.bpm > 0.0f)
+        world.CreateObject("BeatManager")->AddComponent<BeatManager>()->bpm = settings_.bpm;
+    st.recorder = world.CreateObject("AudioRecordManager")->AddComponent<AudioRecordManager>();
+}
+
+bool RecordingRender::Step(std::chrono::steady_clock::duration budget) {
+    if (phase_ == Phase::Done) return true;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    if (phase_ == Phase::Build) {
+        Build();
+        phase_ = Phase::Settle;
+    }
+    Stage& st = *stage_;
+    eng::World::CurrentScope scope(st.world.get());
+    eng::World& world = *st.world;
+    do {
+        if (phase_ == Phase::Settle) {
+            if (world.time().unscaledTime < kSettleSeconds - 1e-9) {
+                world.Tick(dt_);
+                continue;
+            }
+            if (!st.recorder->LoadRecording(recording_)) {
+                phase_ = Phase::Done;
+                break;
+            }
+            AudioRecordManager* recorder = st.recorder;
+            recorder->Invoke(
+                "StartReplay", [recorder] { recorder->StartReplay(); }, 0.0f);
+            st.tap = std::make_unique<MixTap>(st.audio);
+            out_.samples.reserve(wanted_);
+            st.maxFrames = static_cast<size_t>(std::ceil(recording_.totalRecordTime / dt_)) + 120;
+            st.cast = world.FindObjectsOfType<Character>(true);
+            st.seen.assign(st.cast.size(), {nullptr, 0});
+            phase_ = Phase::Render;
+        }
+        if (st.frame >= st.maxFrames || out_.samples.size() >= wanted_) {
+            phase_ = Phase::Done;
+            break;
+        }
+        RenderFrame();
+    } while (std::chrono::steady_clock::now() < until);
+    return phase_ == Phase::Done;
+}
+
+void RecordingRender::RenderFrame() {
+    Stage& st = *stage_;
+    ++st.frame;
+    st.world->Tick(dt_);
+    const int n = st.tap->Poll();
+    if (!st.started && st.recorder->isReplaying)
+        st.firstFrame = st.audio->transportFrames() - static_cast<uint64_t>(n);
+    st.started = st.started || st.recorder->isReplaying;
+    if (!st.started) return;
+    for (size_t i = 0; i < st.cast.size(); ++i) {
+        const eng::AudioSource* src = st.cast[i]->audioSource.get();
+        if (!src || !src->onTransport() || !src->clip) continue;
+        const std::pair<const eng::AudioClip*, uint64_t> now{src->clip.get(), src->transportStart()};
+        if (now == st.seen[i]) continue;
+        st.seen[i] = now;
+        out_.loopStarts.push_back({st.cast[i]->characterId, src->clip,
+                                   static_cast<int64_t>(now.second) - static_cast<int64_t>(st.firstFrame)});
+    }
+    for (int i = 0; i < n && out_.samples.size() < wanted_; ++i) {
+        out_.samples.push_back(st.tap->left()[i]);
+        out_.samples.push_back(st.tap->right()[i]);
+    }
+}
+
+RenderedAudio RecordingRender::TakeResult() {
+    if (phase_ != Phase::Done) return {};
+    RenderedAudio r = std::move(out_);
+    out_ = {};
+    out_.sampleRate = r.sampleRate;
+    return r;
+}
+
+RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
+                              const RenderSettings& settings) {
+    RecordingRender render(recording, std::move(set), settings);
+    while (!render.Step(std::chrono::hours(1))) {
+    }
+    return render.TakeResult();
 }
 
 }  // namespace capy

@@ -5,6 +5,7 @@
 // frames run back to back, far faster than real time. Its performers carry the recording's ids, its
 // beat clock the stage's tempo; the replay is started inside a frame, as a button press starts one,
 // and the sound is taken from that frame on for the recording's length.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,5 +46,39 @@ struct RenderedAudio {
 // events renders as silence of its length.
 RenderedAudio RenderRecording(const PerformanceRecording& recording, std::shared_ptr<MusicObjectDataSO> set,
                               const RenderSettings& settings = {});
+
+// The same render made a little at a time, so a game frame never waits for the whole of it: each
+// Step runs offline frames until its time is up. The offline world is current only inside Step, so
+// the game's world may run its own frames between steps. The answer is the same as RenderRecording's.
+class RecordingRender {
+  public:
+    RecordingRender(PerformanceRecording recording, std::shared_ptr<MusicObjectDataSO> set,
+                    const RenderSettings& settings = {});
+    ~RecordingRender();
+    RecordingRender(const RecordingRender&) = delete;
+    RecordingRender& operator=(const RecordingRender&) = delete;
+
+    // Runs offline frames until about `budget` of wall time has gone (at least one frame) or the render
+    // is complete; true once it is.
+    bool Step(std::chrono::steady_clock::duration budget);
+    bool done() const { return phase_ == Phase::Done; }
+    // The sound, once done (moved out; empty before).
+    RenderedAudio TakeResult();
+
+  private:
+    enum class Phase { Build, Settle, Render, Done };
+    void Build();
+    void RenderFrame();
+
+    PerformanceRecording recording_;
+    std::shared_ptr<MusicObjectDataSO> set_;
+    RenderSettings settings_;
+    Phase phase_ = Phase::Build;
+    float dt_ = 1.0f / 60.0f;
+    size_t wanted_ = 0;  // samples (both channels)
+    struct Stage;        // the offline world and what the render reads of it
+    std::unique_ptr<Stage> stage_;
+    RenderedAudio out_;
+};
 
 }  // namespace capy

@@ -143,15 +143,19 @@ std::vector<uint8_t> EncodeWav16(const std::vector<float>& samples, int sampleRa
     return out;
 }
 
-bool WriteWav16(const std::string& path, const std::vector<float>& samples, int sampleRate, int channels) {
+bool WriteWav16(const std::string& path, const std::vector<float>& samples, int sampleRate, int channels,
+                std::string& error) {
     // The RIFF header counts bytes in 32 bits: a longer take cannot be described, only cut.
     if (samples.size() > (std::numeric_limits<uint32_t>::max() - 36) / 2) {
-        eng::Log::Error("[WAV] 无法写入 " + path + ": too long for a WAV file");
+        error = "too long for a WAV file";
         return false;
     }
-    const std::vector<uint8_t> bytes = EncodeWav16(samples, sampleRate, channels);
+    return WriteFileReplacing(path, EncodeWav16(samples, sampleRate, channels), error);
+}
+
+bool WriteWav16(const std::string& path, const std::vector<float>& samples, int sampleRate, int channels) {
     std::string error;
-    if (!WriteFileReplacing(path, bytes, error)) {
+    if (!WriteWav16(path, samples, sampleRate, channels, error)) {
         eng::Log::Error("[WAV] 无法写入 " + path + ": " + error);
         return false;
     }

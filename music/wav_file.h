@@ -17,5 +17,8 @@ std::vector<uint8_t> EncodeWav16(const std::vector<float>& samples, int sampleRa
 // Writes EncodeWav16 to `path`; false (logged) when the file cannot be written. A file already at
 // `path` is replaced whole or not at all (see WriteFileReplacing).
 bool WriteWav16(const std::string& path, const std::vector<float>& samples, int sampleRate, int channels);
+// The same without logging, with `error` saying why it failed; safe on any thread.
+bool WriteWav16(const std::string& path, const std::vector<float>& samples, int sampleRate, int channels,
+                std::string& error);
 
 }  // namespace capy

@@ -50,6 +50,19 @@ public:
     // The world game code talks to; the newest live world.
     static World& Current();
     static bool HasCurrent();
+    // Makes `world` (or none) the current one until the scope ends, then the one before again: a
+    // world kept alive across another's frames (an offline render run a little each frame) is
+    // current only while it runs.
+    class CurrentScope {
+      public:
+        explicit CurrentScope(World* world) : previous_(current_) { current_ = world; }
+        ~CurrentScope() { current_ = previous_; }
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+      private:
+        World* previous_;
+    };
 
     // ---- objects ----
     // A new active object, a root of the active scene unless `parent` is given.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -28,12 +29,15 @@ constexpr const char* kBundledFont = "Fonts/wqy-microhei.ttc";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // Open fonts by (path, size). Main thread only, like all interface code. The fonts live until the
-// program ends: a handful of sizes.
+// program ends: a handful of sizes. Each font file is read into memory once and every size is opened
+// over that copy: FreeType reading a file makes a system call per small read, several milliseconds
+// of a frame for the first text of a size.
 struct FontCache {
     std::string path;      // the setting; empty: search
     std::string resolved;  // where the font is looked for, worked out once per setting
     int generation = 0;    // bumps when the setting changes, so cached pictures are re-made
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::map<std::string, std::vector<unsigned char>> files;  // read once; the fonts read from them
     std::set<std::string> warned;
     bool initFailed = false;
 };
@@ -49,6 +53,23 @@ void WarnOnce(const std::string& key, const std::string& line) {
     if (Fonts().warned.insert(key).second) Log::Warning(line);
 }
 
+// The bytes of the font file at `path`, read on first use; nullptr when it cannot be read (not
+// cached, so a font that appears later is picked up).
+const std::vector<unsigned char>* FontFile(const std::string& path) {
+    FontCache& fc = Fonts();
+    if (auto it = fc.files.find(path); it != fc.files.end()) return &it->second;
+    // Through SDL's file layer, which also reads files packed into an Android application.
+    size_t size = 0;
+    void* data = SDL_LoadFile(path.c_str(), &size);
+    if (!data) return nullptr;
+    const auto* begin = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> bytes(begin, begin + size);
+    SDL_free(data);
+    // SDL's memory streams take an int size.
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return nullptr;
+    return &fc.files.emplace(path, std::move(bytes)).first->second;
+}
+
 TTF_Font* OpenFont(const std::string& path, int size) {
     FontCache& fc = Fonts();
     if (!TTF_WasInit() && !fc.initFailed && TTF_Init() != 0) {
@@ -59,7 +80,9 @@ TTF_Font* OpenFont(const std::string& path, int size) {
     if (fc.initFailed) return nullptr;
     const auto key = std::make_pair(path, size);
     if (auto it = fc.fonts.find(key); it != fc.fonts.end()) return it->second;
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFontIndex(path.c_str(), size, 0);
+    const std::vector<unsigned char>* file = path.empty() ? nullptr : FontFile(path);
+    SDL_RWops* rw = file ? SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, size, 0) : nullptr;  // closes `rw` when done with it
     if (!f) {
         WarnOnce(path, "[Text] font not found, texts are not drawn: \"" + path + "\"");
         return nullptr;  // not cached, so a font that appears later is picked up

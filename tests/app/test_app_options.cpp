@@ -79,6 +79,20 @@ TEST(AppOptions, GoodCommandLines) {
              o.labMode = "videos";
              o.labFirstLevel = o.labLastLevel = 7;
          })},
+        {{"--lab=videos", "--shard", "3/8"}, With([](AppOptions& o) {
+             o.lab = true;
+             o.labMode = "videos";
+             o.labShard = 3;
+             o.labShards = 8;
+         })},
+        {{"--lab", "--shard=16"}, With([](AppOptions& o) {
+             o.lab = true;
+             o.labShards = 16;
+         })},
+        {{"--lab-merge", "sweep/shards"}, With([](AppOptions& o) {
+             o.lab = true;
+             o.labMerge = "sweep/shards";
+         })},
         {{"--headless", "--autoplay", "--record", "bug report.json"}, With([](AppOptions& o) {
              o.headless = o.autoplay = true;
              o.record = "bug report.json";
@@ -160,6 +174,11 @@ TEST(AppOptions, BadCommandLinesNameTheProblem) {
         {{"--levels", "3-"}, "'3-' is not a level range"},
         {{"--seeds", "0"}, "'0' is not a seed count"},
         {{"--jobs", "257"}, "'257' is not a job count"},
+        {{"--lab", "--shard", "9/8"}, "'9/8' is not a shard"},
+        {{"--lab", "--shard", "0/8"}, "'0/8' is not a shard"},
+        {{"--lab", "--shard", "/8"}, "'/8' is not a shard"},
+        {{"--shard", "1/2"}, "'--shard' needs '--lab'"},
+        {{"--lab", "--shard", "1/2", "--lab-merge", "d"}, "'--shard' and '--lab-merge' exclude each other"},
         {{"--record="}, "is not a file name"},
         {{"--replay", "a.json", "--record", "b.json"}, "'--replay' and '--record' exclude each other"},
         {{"--replay", "a.json", "--autoplay"}, "'--replay' and '--autoplay' exclude each other"},
@@ -212,11 +231,11 @@ int RunMain(const std::vector<const char*>& args, std::string& out, std::string&
 TEST(AppMain, HelpListsEveryOptionAndBadOptionsExitTwo) {
     std::string out, err;
     EXPECT_EQ(RunMain({"--help"}, out, err), 0);
-    for (const char* opt :
-         {"--headless", "--autoplay", "--level", "--seed", "--frames", "--screenshot", "--store",
-          "--no-render", "--scene", "--log-level", "--channel", "--store-script", "--export-wav",
-          "--replay-code", "--version", "--help", "--autoplay=MODE", "--lab", "--levels", "--seeds",
-          "--jobs", "--record", "--replay"})
+    for (const char* opt : {"--headless",   "--autoplay",      "--level",      "--seed",        "--frames",
+                            "--screenshot", "--store",         "--no-render",  "--scene",       "--log-level",
+                            "--channel",    "--store-script",  "--export-wav", "--replay-code", "--version",
+                            "--help",       "--autoplay=MODE", "--lab",        "--levels",      "--seeds",
+                            "--jobs",       "--shard",         "--lab-merge",  "--record",      "--replay"})
         EXPECT_NE(out.find(std::string("\n  ") + opt), std::string::npos) << opt;
 
     EXPECT_EQ(RunMain({"--version"}, out, err), 0);

@@ -3,6 +3,7 @@
 // that writes the CSV and the chart and exits 0.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "game/lab_chart.h"
+#include "game/lab_shard.h"
 #include "game/level_lab.h"
 #include "tests/game/game_fixture.h"
 
@@ -99,7 +101,124 @@ TEST(LevelLab, SummaryAndCsvOfOneLevel) {
     EXPECT_NE(csv.find("\n4,4,free,defeat,0,40.00,0,0\n"), std::string::npos) << csv;
 }
 
+TEST(LevelLabShards, EveryGameInExactlyOneShardAndTheJobIndexNamesIt) {
+    std::vector<capy::LabGame> games;
+    for (int i = 0; i < 11; ++i) games.push_back({1 + i / 4, static_cast<uint32_t>(i), "free"});
+    std::vector<uint32_t> seen;
+    for (int k = 1; k <= 3; ++k) {
+        const std::vector<capy::LabGame> part = capy::GamesOfShard(games, k, 3);
+        EXPECT_GE(part.size(), 3u);
+        for (const capy::LabGame& g : part) seen.push_back(g.seed);
+    }
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen.size(), games.size());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+
+    struct Case {
+        const char *k8s, *slurmId, *slurmMin;
+        int shard;  // 0: refused
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"0", nullptr, nullptr, 1, ""},
+        {"3", "9", "1", 4, ""},  // Kubernetes first
+        {nullptr, "4", "1", 4, ""},
+        {nullptr, "0", nullptr, 1, ""},
+        {"4", nullptr, nullptr, 0, "names shard 5, but --shard says there are 4"},
+        {nullptr, "0", "1", 0, "not a job index"},
+        {"x1", nullptr, nullptr, 0, "'x1', not a job index"},
+        {nullptr, nullptr, nullptr, 0, "needs a job index"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<int> shard = capy::ShardFromJobIndex(4, c.k8s, c.slurmId, c.slurmMin, error);
+        EXPECT_EQ(shard.value_or(0), c.shard)
+            << (c.k8s ? c.k8s : "-") << " " << (c.slurmId ? c.slurmId : "-");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(LevelLabShards, ReadsBackTheCsvItWritesAndRefusesOtherRows) {
+    std::vector<LabResult> results;
+    Add(results, 4, "free", 2, 3);
+    results[1].toolsUsed = 2;
+    results[2].videos = 3;
+    results[2].taps = 41;
+    std::vector<LabResult> read;
+    std::string error;
+    ASSERT_TRUE(capy::ParseLabCsv(capy::LabCsv(results), read, error)) << error;
+    EXPECT_EQ(capy::LabCsv(read), capy::LabCsv(results));
+
+    const std::string header = "level,seed,mode,result,taps,time_used,tools_used,videos\n";
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+             {"", "empty"},
+             {"level,seed\n", "line 1 is not the lab's header"},
+             {header + "4,1,free,victory,3,12.50,0\n", "line 2 is not a lab row"},
+             {header + "4,1,hard,victory,3,12.50,0,0\n", "line 2"},
+             {header + "4,1,free,won,3,12.50,0,0\n", "line 2"},
+             {header + "0,1,free,victory,3,12.50,0,0\n", "line 2"},
+             {header + "4,1,free,victory,3,-1,0,0\n", "line 2"},
+             {header + "4,1,free,victory,3,12.5x,0,0\n", "line 2"}}) {
+        std::vector<LabResult> none;
+        std::string why;
+        EXPECT_FALSE(capy::ParseLabCsv(text, none, why)) << text;
+        EXPECT_NE(why.find(message), std::string::npos) << why;
+    }
+}
+
 class LevelLabRun : public GameTest {};
+
+// Two shards played apart and merged give the same CSV as one run of every game; a missing shard
+// stops the merge.
+TEST_F(LevelLabRun, ShardsMergeIntoTheRunOfOneMachine) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    const fs::path dir = fs::path(TempPath("lab-shards")).parent_path() / "lab-shards";
+    fs::create_directories(dir / "whole");
+    fs::create_directories(dir / "shards");
+    const auto run = [&](const fs::path& where, capy::AppOptions o, std::string& out) {
+        o.lab = true;
+        o.labMode = "videos";
+        o.labFirstLevel = 1;
+        o.labLastLevel = 2;
+        o.labSeeds = 2;
+        o.labJobs = 2;
+        fs::current_path(where);
+        std::ostringstream so, se;
+        const int code = capy::RunLab(o, capy::InstalledGameHooks(), so, se);
+        fs::current_path(before);
+        out = so.str() + se.str();
+        return code;
+    };
+    const auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::string out;
+    ASSERT_EQ(run(dir / "whole", {}, out), 0) << out;
+    capy::AppOptions shard;
+    shard.labShards = 2;
+    shard.labShard = 2;
+    ASSERT_EQ(run(dir / "shards", shard, out), 0) << out;
+    EXPECT_NE(out.find("shard 2 of 2: 2 games"), std::string::npos) << out;
+
+    capy::AppOptions merge;
+    merge.labMerge = (dir / "shards").string();
+    EXPECT_EQ(run(dir, merge, out), 2);
+    EXPECT_NE(out.find("capyclub-lab-1-of-2.csv is missing"), std::string::npos) << out;
+
+    shard.labShard = 1;
+    ASSERT_EQ(run(dir / "shards", shard, out), 0) << out;
+    ASSERT_EQ(run(dir, merge, out), 0) << out;
+    EXPECT_NE(out.find("4 games merged from 2 shards"), std::string::npos) << out;
+    EXPECT_NE(out.find("every level is won with videos"), std::string::npos) << out;
+    const std::string whole = read(dir / "whole" / capy::kLabCsv);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
+    EXPECT_EQ(read(dir / capy::kLabCsv), whole);
+    EXPECT_TRUE(fs::exists(dir / capy::kLabChart));
+}
 
 TEST_F(LevelLabRun, PlaysEveryGameInItsOwnProcessAndWritesItsFiles) {
     const std::filesystem::path before = std::filesystem::current_path();

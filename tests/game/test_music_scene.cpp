@@ -3,6 +3,7 @@
 // stage's own parts (the set's skins, the lobby music resting, locked items, the back button).
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -29,6 +30,8 @@
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
 #include "music/performance_code.h"
+#include "music/recording_render.h"
+#include "music/wav_file.h"
 #include "progress/data_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/audio_manager.h"
@@ -68,6 +71,11 @@ class MusicSceneTest : public GameTest {
     }
     eng::World& world() { return host_->world(); }
     void Tick(int frames = 1) { world().TickFrames(frames); }
+    // Frames until the export under way is written.
+    void FinishExport() {
+        for (int i = 0; i < 20000 && scene->exportPending(); ++i) Tick();
+        ASSERT_FALSE(scene->exportPending());
+    }
     void Press(const eng::GameObject& o) {
         ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
         Tick();
@@ -145,6 +153,7 @@ TEST_F(MusicSceneTest, AnEmptyTakeExportsAsSilenceOfItsLength) {
     world().TickSeconds(scene->recorder->prepareTime + 1.5);
     scene->recorder->StopRecording();
     Tick(2);
+    FinishExport();
     ASSERT_TRUE(scene->recorder->audioEvents.empty());
     EXPECT_EQ(scene->wavPath(), o.exportWav);
     EXPECT_FALSE(scene->exportFailed());
@@ -267,6 +276,7 @@ TEST_F(MusicSceneTest, TheWavOfACodeSkipsPerformersTheStageLacks) {
     o.exportWav = TempPath("guest.wav");
     Open(o);
     world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    FinishExport();
     ASSERT_EQ(scene->wavPath(), o.exportWav);
     const std::vector<int16_t> guest = WavSamples(o.exportWav);
     ASSERT_FALSE(guest.empty());
@@ -279,8 +289,44 @@ TEST_F(MusicSceneTest, TheWavOfACodeSkipsPerformersTheStageLacks) {
     o.exportWav = TempPath("host.wav");
     Open(o);
     world().TickSeconds(capy::MusicScene::kCodeReplayDelay + 0.2);
+    FinishExport();
     const std::vector<int16_t> host = WavSamples(o.exportWav);
     EXPECT_GT(*std::max_element(host.begin(), host.end()), 1000);
+}
+
+// The frame that starts an export is not held up by it: the take is rendered over later frames
+// (while the stage plays on, with its own stage controller in the game's world) and written off the
+// main thread; the file is the sound the one-call offline render makes of it.
+TEST_F(MusicSceneTest, TheExportIsMadeOverLaterFramesAndIsTheOfflineRender) {
+    capy::PerformanceRecording rec;
+    rec.totalRecordTime = 6.0f;
+    rec.events = {{0.6f, "capy2", "1", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0},
+                  {1.4f, "capy3", "2", capy::PerformanceRecorder::EventType::PlaceMusicBox, 0}};
+    capy::AppOptions o = StageOptions(false, 300);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    o.exportWav = TempPath("later.wav");
+    Open(o);
+    for (int i = 0; i < 120 && !scene->exportPending(); ++i) Tick();
+    ASSERT_TRUE(scene->exportPending()) << "the code's replay starts its export";
+    EXPECT_TRUE(scene->wavPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(o.exportWav))
+        << "nothing of it was made in the frame that started it";
+    EXPECT_TRUE(scene->recorder->isReplaying) << "the stage plays on meanwhile";
+
+    FinishExport();
+    ASSERT_EQ(scene->wavPath(), o.exportWav);
+    EXPECT_FALSE(scene->exportFailed());
+    capy::RenderSettings settings;
+    settings.waitTime = scene->stage->waitTime;
+    settings.bpm = scene->beat ? scene->beat->bpm : 0.0f;
+    const capy::RenderedAudio offline = capy::RenderRecording(rec, scene->stage->MusicObjectData, settings);
+    const std::vector<uint8_t> want =
+        capy::EncodeWav16(offline.samples, offline.sampleRate, offline.channels);
+    std::ifstream in(o.exportWav, std::ios::binary);
+    const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GT(offline.samples.size(), 44100u * 5);
+    EXPECT_TRUE(got == want) << "written " << got.size() << " bytes, the offline render " << want.size();
 }
 
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
