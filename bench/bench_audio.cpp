@@ -15,13 +15,11 @@
 namespace {
 
 std::shared_ptr<eng::AudioClip> Tone(int rate, int channels, double hz) {
-    auto c = std::make_shared<eng::AudioClip>();
-    c->channels = channels;
-    c->frequency = rate;
-    c->samples.resize(static_cast<size_t>(rate) * channels);
-    for (size_t i = 0; i < c->samples.size(); ++i)
-        c->samples[i] = 0.1f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * (i / channels) / rate));
-    return c;
+    std::vector<int16_t> s(static_cast<size_t>(rate) * channels);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = eng::AudioClip::FromFloat(
+            0.1f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * (i / channels) / rate)));
+    return std::make_shared<eng::AudioClip>("tone", channels, rate, std::move(s));
 }
 
 struct Stage {

@@ -11,6 +11,7 @@
 #include "host/game_hooks.h"
 #include "host/game_host.h"
 #include "music/character.h"
+#include "music/music_game_manager.h"
 #include "music/music_object_data_so.h"
 #include "music/performance_code.h"
 #include "music/recording_render.h"
@@ -27,6 +28,28 @@ capy::AppOptions StageOptions(bool render) {
     if (render) o.screenshot = "unused.png";  // asks the host for the offscreen renderer
     return o;
 }
+
+// Opening the stage: the host built on scene 2 and its first frame; range(0) 1 also waits until the
+// chosen set's sounds are decoded (they are decoded in the background and needed 2 s after a drop).
+void MusicStageOpen(benchmark::State& state) {
+    eng::Log::SetQuiet(true);
+    for (auto _ : state) {
+        capy::GameHost host(StageOptions(false), capy::HostMode::Headless, capy::InstalledGameHooks());
+        host.world().TickFrames(1);
+        if (state.range(0) == 0) continue;
+        auto* scene = host.world().FindObjectOfType<capy::MusicScene>();
+        const capy::MusicObjectDataSO* set =
+            scene && scene->stage ? scene->stage->MusicObjectData.get() : nullptr;
+        if (!set) {
+            state.SkipWithError("no stage");
+            return;
+        }
+        for (const auto& e : set->musicObjectDataList)
+            for (const auto& c : e.audioClips)
+                if (c) benchmark::DoNotOptimize(c->samples().data());
+    }
+}
+BENCHMARK(MusicStageOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // range(0): 1 to draw pixels.
 void MusicStageFrame(benchmark::State& state) {

@@ -13,6 +13,10 @@ find_package(nlohmann_json 3 REQUIRED CONFIG)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(kissfft CONFIG REQUIRED COMPONENTS SHARED float)
+# FLAC: the music sets' sounds are packed losslessly (a quarter of their WAV size). libFLAC ships
+# only a pkg-config file.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 if(CAPY_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)
 endif()

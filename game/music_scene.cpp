@@ -248,7 +248,9 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     RegisterMusicTemplates();
     SpectrumView::debugView =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
-    std::vector<std::shared_ptr<MusicObjectDataSO>> sets = MusicObjectDataSO::LoadAll();
+    // Without their sounds: the stage controller loads the chosen set's when it starts.
+    std::vector<std::shared_ptr<MusicObjectDataSO>> sets =
+        MusicObjectDataSO::LoadAll("Music/sets", ClipLoading::Later);
     // A share code plays on its own set, without touching the player's stored choice.
     int codeSet = -1;
     if (!options.replayCode.empty()) {

@@ -16,11 +16,13 @@ std::vector<Onset> FindOnsets(const eng::AudioClip& clip) {
     const int64_t frames = clip.samplesPerChannel();
     const int64_t block = std::max(1, clip.frequency / 500);
     const size_t memory = 12;
+    const std::vector<int16_t>& samples = clip.samples();
     std::vector<float> peak;
     for (int64_t b = 0; b + block <= frames; b += block) {
         float p = 0;
         for (int64_t i = b; i < b + block; ++i)
-            p = std::max(p, std::fabs(clip.samples[static_cast<size_t>(i * channels)]));
+            p = std::max(
+                p, std::fabs(samples[static_cast<size_t>(i * channels)] * eng::AudioClip::kSampleScale));
         peak.push_back(p);
     }
     if (peak.size() <= memory + 1) return out;

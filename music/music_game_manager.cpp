@@ -57,6 +57,8 @@ void MusicGameManager::Start() {
         eng::Log::Error("[MusicGameManager] 没有可用的音乐配置");
         return;
     }
+    // Only the set on the stage holds its sounds; the others' go (they come back when chosen).
+    MusicObjectDataSO::UseOnly(MusicObjectDatas, MusicObjectData.get());
     if (UIManager* ui = UIManager::Instance()) ui->UpdateUISprites(*MusicObjectData);
     for (const eng::Ref<DragHandler>& item : dragHandlers)
         if (DragHandler* d = item.get()) d->Init();

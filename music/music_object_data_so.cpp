@@ -23,11 +23,10 @@ std::shared_ptr<T> LoadRef(const Json& obj, const char* key, const std::string& 
     return eng::Resources::Load<T>(path);
 }
 
-// Every element of the array obj[key], loaded by path; a path that does not load stays a null entry
-// so clip indices keep their meaning.
-template <class T>
-std::vector<std::shared_ptr<T>> LoadRefs(const Json& obj, const char* key, const std::string& context) {
-    std::vector<std::shared_ptr<T>> out;
+// The resource paths in the array obj[key]; an element that is not a string stays "" so clip
+// indices keep their meaning.
+std::vector<std::string> ReadPaths(const Json& obj, const char* key, const std::string& context) {
+    std::vector<std::string> out;
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return out;
     if (!it->is_array()) {
@@ -37,12 +36,20 @@ std::vector<std::shared_ptr<T>> LoadRefs(const Json& obj, const char* key, const
     for (const Json& e : *it) {
         if (!e.is_string()) {
             eng::Log::Warning(context + " " + key + ": 资源路径应为字符串");
-            out.push_back(nullptr);
+            out.emplace_back();
             continue;
         }
-        const std::string path = e.get<std::string>();
-        out.push_back(path.empty() ? nullptr : eng::Resources::Load<T>(path));
+        out.push_back(e.get<std::string>());
     }
+    return out;
+}
+
+// Every path loaded; a path that is "" or does not load stays a null entry.
+template <class T>
+std::vector<std::shared_ptr<T>> LoadPaths(const std::vector<std::string>& paths) {
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(paths.size());
+    for (const std::string& p : paths) out.push_back(p.empty() ? nullptr : eng::Resources::Load<T>(p));
     return out;
 }
 
@@ -76,19 +83,19 @@ void ReadBounded(const Json& obj, const char* key, T& value, double lo, double h
     value = fallback;
 }
 
-MusicObjectData ReadEntry(const Json& e, const std::string& context) {
+MusicObjectData ReadEntry(const Json& e, const std::string& context, std::vector<std::string>& clipPaths) {
     MusicObjectData d;
     eng::json::Read(e, "id", d.id, context);
     const std::string where = context + " [" + d.id + "]";
     d.sprite_normal = LoadRef<eng::Sprite>(e, "sprite_normal", where);
     d.icon_normal = LoadRef<eng::Sprite>(e, "icon_normal", where);
     d.icon_selected = LoadRef<eng::Sprite>(e, "icon_selected", where);
-    d.audioClips = LoadRefs<eng::AudioClip>(e, "audioClips", where);
+    clipPaths = ReadPaths(e, "audioClips", where);
     // Any level a float holds may be a threshold (performers scale what they hear).
     constexpr double kFloatMax = std::numeric_limits<float>::max();
     ReadBounded(e, "threshold", d.threshold, -kFloatMax, kFloatMax, 0.0f, where);
     ReadBounded(e, "duration", d.duration, 0.0, MusicObjectData::kMaxDuration, 0.0f, where);
-    d.animationClips = LoadRefs<eng::AnimationClip>(e, "animationClips", where);
+    d.animationClips = LoadPaths<eng::AnimationClip>(ReadPaths(e, "animationClips", where));
     d.animatorController = LoadRef<eng::AnimatorController>(e, "animatorController", where);
     return d;
 }
@@ -107,7 +114,8 @@ std::shared_ptr<eng::Sprite> MusicObjectDataSO::GetUISprite(std::string_view spr
     return nullptr;
 }
 
-std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, const std::string& path) {
+std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, const std::string& path,
+                                                               ClipLoading clips) {
     const std::string context = "[MusicObjectDataSO] " + path;
     if (!j.is_object()) {
         eng::Log::Error(context + ": 音乐配置不是 JSON 对象");
@@ -136,20 +144,50 @@ std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::FromJson(const Json& j, co
                 eng::Log::Warning(context + ": 跳过不是对象的音乐数据");
                 continue;
             }
-            set->musicObjectDataList.push_back(ReadEntry(e, context));
+            set->clipPaths_.emplace_back();
+            set->musicObjectDataList.push_back(ReadEntry(e, context, set->clipPaths_.back()));
         }
     } else {
         eng::Log::Warning(context + ": 缺少 musicObjectDataList 数组");
     }
+    if (clips == ClipLoading::Now) set->LoadClips();
     return set;
 }
 
-std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::Load(const std::string& path) {
-    RegisterMusicSetLoader();
-    return eng::Resources::Load<MusicObjectDataSO>(path);
+void MusicObjectDataSO::LoadClips() {
+    if (clipsLoaded_ || clipPaths_.size() != musicObjectDataList.size()) return;
+    for (size_t i = 0; i < musicObjectDataList.size(); ++i)
+        musicObjectDataList[i].audioClips = LoadPaths<eng::AudioClip>(clipPaths_[i]);
+    clipsLoaded_ = true;
 }
 
-std::vector<std::shared_ptr<MusicObjectDataSO>> MusicObjectDataSO::LoadAll(const std::string& listPath) {
+void MusicObjectDataSO::ReleaseClips() {
+    if (!clipsLoaded_ || clipPaths_.size() != musicObjectDataList.size()) return;
+    for (MusicObjectData& d : musicObjectDataList) d.audioClips.clear();
+    for (const std::vector<std::string>& paths : clipPaths_)
+        for (const std::string& p : paths)
+            if (!p.empty()) eng::Resources::Unload<eng::AudioClip>(p);
+    clipsLoaded_ = false;
+}
+
+void MusicObjectDataSO::UseOnly(const std::vector<std::shared_ptr<MusicObjectDataSO>>& sets,
+                                const MusicObjectDataSO* chosen) {
+    // The chosen set first, so a clip it shares with another set stays loaded.
+    for (const auto& s : sets)
+        if (s && s.get() == chosen) s->LoadClips();
+    for (const auto& s : sets)
+        if (s && s.get() != chosen) s->ReleaseClips();
+}
+
+std::shared_ptr<MusicObjectDataSO> MusicObjectDataSO::Load(const std::string& path, ClipLoading clips) {
+    RegisterMusicSetLoader();
+    auto set = eng::Resources::Load<MusicObjectDataSO>(path);
+    if (set && clips == ClipLoading::Now) set->LoadClips();
+    return set;
+}
+
+std::vector<std::shared_ptr<MusicObjectDataSO>> MusicObjectDataSO::LoadAll(const std::string& listPath,
+                                                                           ClipLoading clips) {
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets;
     auto list = eng::Resources::Load<eng::JsonAsset>(listPath);
     if (!list) return sets;
@@ -159,7 +197,7 @@ std::vector<std::shared_ptr<MusicObjectDataSO>> MusicObjectDataSO::LoadAll(const
         return sets;
     }
     for (const std::string& p : paths)
-        if (auto set = Load(p)) sets.push_back(std::move(set));
+        if (auto set = Load(p, clips)) sets.push_back(std::move(set));
     return sets;
 }
 
@@ -170,7 +208,8 @@ void RegisterMusicSetLoader() {
     eng::Resources::RegisterLoader<MusicObjectDataSO>(
         {".json"}, [](const eng::ResourceFile& f) -> std::shared_ptr<MusicObjectDataSO> {
             auto asset = eng::Resources::Load<eng::JsonAsset>(f.path);
-            return asset ? MusicObjectDataSO::FromJson(asset->json, f.path) : nullptr;
+            // Shared by every reader: whoever needs the clips asks for them (Load, LoadClips).
+            return asset ? MusicObjectDataSO::FromJson(asset->json, f.path, ClipLoading::Later) : nullptr;
         });
 }
 

@@ -21,6 +21,10 @@
 // so no later arithmetic on them can overflow.
 //
 // "Music/sets" lists the stage's sets in order: {"sets": ["Music/pond", ...]}.
+//
+// The clips are most of a set's weight (seconds of samples each), so a set can be read without them
+// (ClipLoading::Later) and given them when it is chosen: LoadClips, and ReleaseClips for the others
+// (UseOnly does both). Pictures and numbers are always read.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +34,8 @@
 #include "music/music_object_data.h"
 
 namespace capy {
+
+enum class ClipLoading { Now, Later };
 
 class MusicObjectDataSO {
   public:
@@ -60,13 +66,32 @@ class MusicObjectDataSO {
     std::shared_ptr<eng::Sprite> GetUISprite(std::string_view spriteName) const;
 
     // Reads the JSON form above; `path` names the asset in log lines. Not an object: nullptr (logged).
-    static std::shared_ptr<MusicObjectDataSO> FromJson(const eng::json::Json& j,
-                                                       const std::string& path = {});
-    // The set at a resource path such as "Music/pond", or nullptr (logged).
-    static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path);
+    static std::shared_ptr<MusicObjectDataSO> FromJson(const eng::json::Json& j, const std::string& path = {},
+                                                       ClipLoading clips = ClipLoading::Now);
+    // The set at a resource path such as "Music/pond", or nullptr (logged). Sets are shared: a second
+    // Load answers the same object.
+    static std::shared_ptr<MusicObjectDataSO> Load(const std::string& path,
+                                                   ClipLoading clips = ClipLoading::Now);
     // Every set the list at `listPath` names, in its order; sets that do not load are left out (logged).
-    static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(
-        const std::string& listPath = "Music/sets");
+    static std::vector<std::shared_ptr<MusicObjectDataSO>> LoadAll(const std::string& listPath = "Music/sets",
+                                                                   ClipLoading clips = ClipLoading::Now);
+
+    // Loads every clip the set names that it does not hold (compressed ones decode in the background;
+    // the first use waits). A set made in code, without paths, keeps its clips as they are.
+    void LoadClips();
+    // Drops the set's clips, and from the resources cache those nobody else holds. Entries keep their
+    // other fields; their clip lists are empty until LoadClips.
+    void ReleaseClips();
+    bool clipsLoaded() const { return clipsLoaded_; }
+    // `chosen` gets its clips, every other set of `sets` loses its own.
+    static void UseOnly(const std::vector<std::shared_ptr<MusicObjectDataSO>>& sets,
+                        const MusicObjectDataSO* chosen);
+
+  private:
+    // Per entry of musicObjectDataList, the clip paths as the JSON gave them ("" where an element
+    // named nothing usable); empty for a set made in code.
+    std::vector<std::vector<std::string>> clipPaths_;
+    bool clipsLoaded_ = false;
 };
 
 // Teaches Resources::Load<MusicObjectDataSO> to read music sets (idempotent).

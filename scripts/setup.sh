@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbullet-dev libglm-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev sqlite3
-  libkissfft-dev fonts-wqy-microhei
+  libkissfft-dev libflac-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/audio/audio_clip.h"
+
 namespace eng {
 
 namespace {
@@ -156,7 +158,8 @@ int AudioMixer::Advance(Voice& v, History& h, float* out, int from, int frames, 
     std::atomic<float>* hd = h.data.get();
     const int64_t rate = rate_;
     const float invRate = 1.0f / static_cast<float>(rate_);
-    const float* s = v.samples;
+    const int16_t* s = v.samples;
+    auto at = [s](int64_t k) { return static_cast<float>(s[k]) * AudioClip::kSampleScale; };
     int i = from;
     for (; i < frames; ++i) {
         // The frame after the last one is the first again when looping, silence otherwise.
@@ -164,13 +167,13 @@ int AudioMixer::Advance(Voice& v, History& h, float* out, int from, int frames, 
         const float t = static_cast<float>(v.rem) * invRate;
         float l, r;
         if (v.channels == 1) {
-            const float a = s[v.index];
-            const float b = next >= 0 ? s[next] : 0.0f;
+            const float a = at(v.index);
+            const float b = next >= 0 ? at(next) : 0.0f;
             l = r = a + (b - a) * t;
         } else {
-            const float al = s[v.index * 2], ar = s[v.index * 2 + 1];
-            const float bl = next >= 0 ? s[next * 2] : 0.0f;
-            const float br = next >= 0 ? s[next * 2 + 1] : 0.0f;
+            const float al = at(v.index * 2), ar = at(v.index * 2 + 1);
+            const float bl = next >= 0 ? at(next * 2) : 0.0f;
+            const float br = next >= 0 ? at(next * 2 + 1) : 0.0f;
             l = al + (bl - al) * t;
             r = ar + (br - ar) * t;
         }

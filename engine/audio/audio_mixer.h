@@ -4,7 +4,9 @@
 // per-voice seqlocks); Render runs on the audio thread (or the main thread for the null device)
 // and neither locks nor allocates.
 //
-// Output is interleaved stereo float at the device rate. Clips of any rate are resampled by
+// Output is interleaved stereo float at the device rate. Clip samples are 16-bit and read as
+// s / 32768, exactly, so the same clip mixes to the same bits on every run and every machine. Clips
+// of any rate are resampled by
 // linear interpolation with an exact integer phase (clip frame + remainder in 1/deviceRate
 // steps), so the phase carries across buffers and loop seams without drift.
 #include <atomic>
@@ -38,7 +40,7 @@ struct VoiceCommand {
     int voice = 0;
     uint32_t gen = 0;
     float value = 0.0f;
-    const float* samples = nullptr;
+    const int16_t* samples = nullptr;  // interleaved, full scale 32768 (AudioClip)
     int64_t frames = 0;
     int channels = 0;
     int rate = 0;
@@ -109,7 +111,7 @@ private:
     };
     struct Voice {
         bool acquired = false;
-        const float* samples = nullptr;
+        const int16_t* samples = nullptr;
         int64_t frames = 0;
         int channels = 0;
         int clipRate = 0;

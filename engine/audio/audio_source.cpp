@@ -60,7 +60,8 @@ bool AudioSource::ClipUsable(const AudioClip& c) const {
                     c.samplesPerChannel() > 0;
     if (!ok)
         Log::Warning("AudioSource: clip \"" + c.name + "\" cannot be played (" + std::to_string(c.channels) +
-                     " channels, " + std::to_string(c.frequency) + " Hz, " + std::to_string(c.samples.size()) +
+                     " channels, " + std::to_string(c.frequency) + " Hz, " +
+                     std::to_string(static_cast<int64_t>(c.samplesPerChannel()) * c.channels) +
                      " samples); \"" + ObjectName(*this) + "\" stays silent");
     return ok;
 }
@@ -84,7 +85,7 @@ void AudioSource::SyncFields() const {
             c.op = VoiceOp::SetClip;
             c.voice = voice_;
             if (usable) {
-                c.samples = clip->samples.data();
+                c.samples = clip->samples().data();  // waits for a clip still decoding
                 c.frames = clip->samplesPerChannel();
                 c.channels = clip->channels;
                 c.rate = clip->frequency;

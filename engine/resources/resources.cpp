@@ -16,6 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/resources/json_util.h"
+#include "engine/resources/sound_decoder.h"
 #include "engine/resources/text_asset.h"
 
 namespace eng {
@@ -68,37 +69,8 @@ std::shared_ptr<Sprite> LoadSprite(const ResourceFile& f) {
     return Sprite::FromTexture(std::move(t), f.path);
 }
 
-std::shared_ptr<AudioClip> LoadWav(const ResourceFile& f) {
-    SDL_AudioSpec spec{};
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(f.file.string().c_str(), &spec, &buf, &len)) {
-        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
-        Log::Error(std::string(kTag) + "cannot convert sound \"" + f.path + "\": " + SDL_GetError());
-        SDL_FreeWAV(buf);
-        return nullptr;
-    }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
-    if (len) SDL_memcpy(work.data(), buf, len);
-    SDL_FreeWAV(buf);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        Log::Error(std::string(kTag) + "cannot convert sound \"" + f.path + "\": " + SDL_GetError());
-        return nullptr;
-    }
-    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = f.path;
-    clip->channels = spec.channels;
-    clip->frequency = spec.freq;
-    clip->samples.resize(bytes / sizeof(float));
-    if (!clip->samples.empty()) SDL_memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(float));
-    return clip;
+std::shared_ptr<AudioClip> LoadSound(const ResourceFile& f) {
+    return f.file.extension() == ".flac" ? LoadFlacClip(f) : LoadWavClip(f);
 }
 
 struct State {
@@ -112,7 +84,7 @@ struct State {
         Add<TextAsset>({".txt", ".json"}, LoadText);
         Add<JsonAsset>({".json"}, LoadJson);
         Add<Sprite>({".png"}, LoadSprite);
-        Add<AudioClip>({".wav"}, LoadWav);
+        Add<AudioClip>({".flac", ".wav"}, LoadSound);
         Add<AnimationClip>({".json"}, [](const ResourceFile& f) { return LoadAnimationClip(f.file); });
         Add<AnimatorController>({".json"}, [](const ResourceFile& f) { return LoadAnimatorController(f.file); });
     }
@@ -226,6 +198,18 @@ size_t Resources::UnloadUnused() {
         }
     }
     return n;
+}
+
+bool Resources::UnloadErased(std::type_index type, std::string_view path) {
+    auto& cache = S().cache;
+    auto it = cache.find(std::make_pair(type, std::string(path)));
+    if (it == cache.end() || it->second.use_count() != 1) return false;
+    cache.erase(it);
+    return true;
+}
+
+bool Resources::IsLoadedErased(std::type_index type, std::string_view path) {
+    return S().cache.count(std::make_pair(type, std::string(path))) > 0;
 }
 
 void Resources::UnloadAll() { S().cache.clear(); }

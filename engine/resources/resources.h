@@ -3,7 +3,8 @@
 // extension ("InitialGameData", "Audio/点击", "广告参数SO"). Loaded assets are cached per type and
 // path, so a second Load answers the same shared object; UnloadUnused drops what nobody holds.
 //
-// Built-in types: TextAsset (.txt, .json), JsonAsset (.json), Sprite (.png), AudioClip (.wav).
+// Built-in types: TextAsset (.txt, .json), JsonAsset (.json), Sprite (.png), AudioClip (.flac, .wav;
+// a FLAC clip's samples are decoded in the background, see sound_decoder.h).
 // Other parts add their own:
 //   Resources::RegisterLoader<AnimationClip>({".anim.json"}, [](const ResourceFile& f) { ... });
 // Main thread only.
@@ -55,6 +56,16 @@ public:
 
     // Drops cached assets nobody else holds; answers how many went.
     static size_t UnloadUnused();
+    // Drops the cached asset at `path` when nobody else holds it; answers whether it went.
+    template <class T>
+    static bool Unload(std::string_view path) {
+        return UnloadErased(std::type_index(typeid(T)), path);
+    }
+    // Whether the asset at `path` is in the cache (loaded and not dropped since).
+    template <class T>
+    static bool IsLoaded(std::string_view path) {
+        return IsLoadedErased(std::type_index(typeid(T)), path);
+    }
     // Empties the cache (held assets stay alive with their holders).
     static void UnloadAll();
     static size_t cachedCount();
@@ -67,6 +78,8 @@ public:
 private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const ResourceFile&)>;
     static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
+    static bool UnloadErased(std::type_index type, std::string_view path);
+    static bool IsLoadedErased(std::type_index type, std::string_view path);
     static void RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader load);
 };
 

@@ -12,6 +12,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -170,6 +172,61 @@ TEST_F(MusicSceneTest, ABadCodeOpensTheStageAndSaysWhy) {
     EXPECT_EQ(r["replay_code"], "invalid");
     EXPECT_EQ(r["events_replayed"], 0);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[MusicScene] 分享码无法读取: "));
+}
+
+// The clip paths of every set the stage lists, in its order, as the set files name them.
+std::vector<std::vector<std::string>> SetClipPaths() {
+    std::vector<std::vector<std::string>> out;
+    auto list = eng::Resources::Load<eng::JsonAsset>("Music/sets");
+    if (!list) return out;
+    for (const auto& setPath : list->json["sets"]) {
+        out.emplace_back();
+        auto set = eng::Resources::Load<eng::JsonAsset>(setPath.get<std::string>());
+        if (!set) continue;
+        for (const auto& e : set->json["musicObjectDataList"])
+            for (const auto& c : e["audioClips"]) out.back().push_back(c.get<std::string>());
+    }
+    return out;
+}
+
+// How many of `paths` the resources cache holds as clips.
+int LoadedClips(const std::vector<std::string>& paths) {
+    return static_cast<int>(std::count_if(paths.begin(), paths.end(), [](const std::string& p) {
+        return eng::Resources::IsLoaded<eng::AudioClip>(p);
+    }));
+}
+
+TEST_F(MusicSceneTest, OnlyTheChosenSetsSoundsAreLoadedAndASetChangeSwapsThem) {
+    capy::PerformanceRecording rec;
+    rec.setIndex = 2;
+    rec.totalRecordTime = 1.0f;
+    capy::AppOptions o = StageOptions(false);
+    o.scene.reset();
+    o.replayCode = capy::EncodePerformanceCode(rec, capy::MusicStagePerformerIds());
+    Open(o);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->stage->selectedVersion, 2);
+    const std::vector<std::vector<std::string>> sets = SetClipPaths();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(LoadedClips(sets[2]), static_cast<int>(sets[2].size()));
+    EXPECT_EQ(LoadedClips(sets[0]), 0);
+    EXPECT_EQ(LoadedClips(sets[1]), 0);
+
+    Press(*scene->backButton->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    Tick(10);
+    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    Press(*lobby->musicButtons[0]->gameObject());
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    Tick(2);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->stage->selectedVersion, 0);
+    EXPECT_EQ(LoadedClips(sets[0]), static_cast<int>(sets[0].size()));
+    EXPECT_EQ(LoadedClips(sets[2]), 0) << "the set left behind gives its sounds back";
+    for (const auto& e : scene->stage->MusicObjectData->musicObjectDataList)
+        for (const auto& c : e.audioClips) EXPECT_TRUE(c && !c->samples().empty()) << e.id;
 }
 
 TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {

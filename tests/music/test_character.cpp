@@ -578,18 +578,24 @@ namespace {
 constexpr int kPingRate = 44100;
 
 // A `seconds` loop of silence with a short 1 kHz ping starting at each of `at` (seconds).
+// A mono clip of `samples` (-1..1) at kPingRate.
+std::shared_ptr<eng::AudioClip> MonoClip(const char* name, const std::vector<float>& samples) {
+    std::vector<int16_t> pcm;
+    pcm.reserve(samples.size());
+    for (float v : samples) pcm.push_back(eng::AudioClip::FromFloat(v));
+    return std::make_shared<eng::AudioClip>(name, 1, kPingRate, std::move(pcm));
+}
+
+// A `seconds` loop of silence with a short 1 kHz ping starting at each of `at` (seconds).
 std::shared_ptr<eng::AudioClip> Pings(double seconds, std::vector<double> at) {
-    auto c = std::make_shared<eng::AudioClip>();
-    c->name = "pings";
-    c->samples.assign(static_cast<size_t>(seconds * kPingRate), 0.0f);
+    std::vector<float> samples(static_cast<size_t>(seconds * kPingRate), 0.0f);
     for (double t0 : at)
         for (int i = 0; i < kPingRate / 20; ++i) {
             const double t = static_cast<double>(i) / kPingRate;
-            const size_t k =
-                (static_cast<size_t>(t0 * kPingRate) + static_cast<size_t>(i)) % c->samples.size();
-            c->samples[k] += static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * t) * std::exp(-t / 0.01));
+            const size_t k = (static_cast<size_t>(t0 * kPingRate) + static_cast<size_t>(i)) % samples.size();
+            samples[k] += static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * t) * std::exp(-t / 0.01));
         }
-    return c;
+    return MonoClip("pings", samples);
 }
 
 TEST(ClipOnsets, NotesAreFoundRoundTheLoopAndSteadySoundHasNone) {
@@ -614,10 +620,10 @@ TEST(ClipOnsets, NotesAreFoundRoundTheLoopAndSteadySoundHasNone) {
             EXPECT_GT(on[i].strength, 0.9f);
         }
     }
-    auto steady = std::make_shared<eng::AudioClip>();
+    std::vector<float> tone;
     for (int i = 0; i < kPingRate; ++i)
-        steady->samples.push_back(0.5f * std::sin(2 * M_PI * 441.0 * i / kPingRate));
-    EXPECT_TRUE(capy::FindOnsets(*steady).empty());
+        tone.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 441.0 * i / kPingRate)));
+    EXPECT_TRUE(capy::FindOnsets(*MonoClip("steady", tone)).empty());
     EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 80, 20, 100), 0.8f);  // wraps round the loop
     EXPECT_EQ(capy::StrongestOnset({{10, 0.5f}, {90, 0.8f}}, 10, 89, 100), 0.0f);
 }

@@ -28,9 +28,10 @@ constexpr double kTolerance = 0.012;  // seconds
 std::vector<int64_t> ClipOnsets(const eng::AudioClip& c) {
     const size_t block = static_cast<size_t>(c.frequency / 500), memory = 12;
     std::vector<float> peak;
-    for (size_t b = 0; b + block <= c.samples.size(); b += block) {
+    const std::vector<float> samples = c.floatSamples();
+    for (size_t b = 0; b + block <= samples.size(); b += block) {
         float p = 0;
-        for (size_t i = b; i < b + block; ++i) p = std::max(p, std::fabs(c.samples[i]));
+        for (size_t i = b; i < b + block; ++i) p = std::max(p, std::fabs(samples[i]));
         peak.push_back(p);
     }
     std::vector<int64_t> out;

@@ -32,7 +32,7 @@ class MusicContent : public MusicWorld {
     }
     static float Peak(const eng::AudioClip& c) {
         float p = 0;
-        for (float v : c.samples) p = std::max(p, std::fabs(v));
+        for (float v : c.floatSamples()) p = std::max(p, std::fabs(v));
         return p;
     }
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets;
@@ -118,7 +118,7 @@ TEST_F(MusicContent, LoopsAreWholeBarsOfTheSetsTempoAndSeamless) {
                 EXPECT_EQ(bars, std::round(bars)) << "not a whole number of bars";
                 EXPECT_EQ(s->phraseBars % static_cast<int>(std::round(bars)), 0)
                     << "does not divide the phrase";
-                const Seam seam = SeamOf(c->samples);
+                const Seam seam = SeamOf(c->floatSamples());
                 EXPECT_TRUE(seam.clean()) << "seam step " << seam.step << " against " << seam.localStep;
             }
     }
@@ -134,9 +134,10 @@ TEST_F(MusicContent, DrumHitsLandOnTheSetsBeatGrid) {
         for (const auto& c : s->GetMusicObjectData("1")->audioClips) {
             SCOPED_TRACE(c->name);
             std::vector<float> peak;
-            for (size_t b = 0; b + kBlock <= c->samples.size(); b += kBlock) {
+            const std::vector<float> samples = c->floatSamples();
+            for (size_t b = 0; b + kBlock <= samples.size(); b += kBlock) {
                 float p = 0;
-                for (size_t i = b; i < b + kBlock; ++i) p = std::max(p, std::fabs(c->samples[i]));
+                for (size_t i = b; i < b + kBlock; ++i) p = std::max(p, std::fabs(samples[i]));
                 peak.push_back(p);
             }
             const float top = *std::max_element(peak.begin(), peak.end());

@@ -37,14 +37,14 @@ const char* const kObjects[] = {"kick", "snare", "hats", "bass", "keys", "pad", 
 gen::WavData Read(const fs::path& p) {
     gen::WavData w;
     std::string error;
-    EXPECT_TRUE(gen::ReadWav(p.string(), w, error)) << p << ": " << error;
+    EXPECT_TRUE(gen::ReadSound(p.string(), w, error)) << p << ": " << error;
     return w;
 }
 
 std::vector<fs::path> Variants(const char* set, const char* object) {
     std::vector<fs::path> out;
     for (char v = 'a'; v <= 'c'; ++v) {
-        const fs::path p = Music() / set / (std::string(object) + "_" + v + ".wav");
+        const fs::path p = gen::SoundFile((Music() / set / (std::string(object) + "_" + v)).string());
         if (fs::exists(p)) out.push_back(p);
     }
     return out;
@@ -199,7 +199,7 @@ TEST(StageSound, TonalPartsKeepToTheirSetsScale) {
 // 25 cents of a note of D major, where an inharmonic partial between two notes would clash.
 TEST(StageSound, TheGongsPartialsSitOnTheSetsScale) {
     const SetSound& fair = kSets[2];
-    const gen::WavData w = Read(Music() / "Fair" / "fx_a.wav");
+    const gen::WavData w = Read(gen::SoundFile((Music() / "Fair" / "fx_a").string()));
     constexpr int kN = 16384;
     const std::vector<double> power = PowerSpectrum(w.samples, kN);
     const double bin = static_cast<double>(w.rate) / kN;

@@ -1,5 +1,7 @@
 #include "tools/asset_gen/loudness.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -144,11 +146,71 @@ bool ReadWav(const std::string& path, WavData& out, std::string& error) {
     return true;
 }
 
+namespace {
+
+struct FlacRead {
+    WavData* out;
+    std::string error;
+};
+
+FLAC__StreamDecoderWriteStatus OnFlacFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                           const FLAC__int32* const buffer[], void* data) {
+    auto* r = static_cast<FlacRead*>(data);
+    const unsigned channels = frame->header.channels;
+    if (frame->header.bits_per_sample != 16 || channels < 1 || channels > 2) {
+        r->error = "not 16-bit mono or stereo";
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    r->out->channels = static_cast<int>(channels);
+    r->out->rate = static_cast<int>(frame->header.sample_rate);
+    for (unsigned i = 0; i < frame->header.blocksize; ++i)
+        for (unsigned c = 0; c < channels; ++c)
+            r->out->samples.push_back(static_cast<float>(buffer[c][i]) / 32768.0f);
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void OnFlacError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
+    static_cast<FlacRead*>(data)->error = FLAC__StreamDecoderErrorStatusString[status];
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+}  // namespace
+
+bool ReadSound(const std::string& path, WavData& out, std::string& error) {
+    if (!EndsWith(path, ".flac")) return ReadWav(path, out, error);
+    out = {};
+    FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+    if (!decoder) {
+        error = "no FLAC decoder";
+        return false;
+    }
+    FlacRead read{&out, {}};
+    bool ok = FLAC__stream_decoder_init_file(decoder, path.c_str(), OnFlacFrame, nullptr, OnFlacError,
+                                             &read) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
+    if (!ok) read.error = "cannot open";
+    ok = ok && FLAC__stream_decoder_process_until_end_of_stream(decoder) && read.error.empty();
+    FLAC__stream_decoder_delete(decoder);
+    if (!ok || out.channels == 0) {
+        error = read.error.empty() ? "not a FLAC file" : read.error;
+        return false;
+    }
+    return true;
+}
+
+std::string SoundFile(const std::string& stem) {
+    std::ifstream flac(stem + ".flac", std::ios::binary);
+    return flac ? stem + ".flac" : stem + ".wav";
+}
+
 int PrintLoudnessTable(const std::string& dir) {
-    if (dir.size() > 4 && dir.compare(dir.size() - 4, 4, ".wav") == 0) {
+    if (EndsWith(dir, ".wav") || EndsWith(dir, ".flac")) {
         WavData w;
         std::string error;
-        if (!ReadWav(dir, w, error)) {
+        if (!ReadSound(dir, w, error)) {
             std::fprintf(stderr, "loudness: %s: %s\n", dir.c_str(), error.c_str());
             return 1;
         }
@@ -167,7 +229,7 @@ int PrintLoudnessTable(const std::string& dir) {
     int status = 0;
     auto read = [&](const std::string& rel, WavData& w) {
         std::string error;
-        if (ReadWav(dir + "/" + rel, w, error)) return true;
+        if (ReadSound(dir + "/" + rel, w, error)) return true;
         std::fprintf(stderr, "loudness: %s: %s\n", rel.c_str(), error.c_str());
         status = 1;
         return false;
@@ -185,7 +247,8 @@ int PrintLoudnessTable(const std::string& dir) {
         for (const char* object : set.objects) {
             double olo = 1e9, ohi = -1e9;
             for (char v = 'a'; v <= 'c'; ++v) {
-                const std::string rel = std::string("Music/") + set.folder + "/" + object + "_" + v + ".wav";
+                const std::string stem = std::string("Music/") + set.folder + "/" + object + "_" + v;
+                const std::string rel = SoundFile(dir + "/" + stem).substr(dir.size() + 1);
                 std::FILE* probe = std::fopen((dir + "/" + rel).c_str(), "rb");
                 if (!probe) continue;
                 std::fclose(probe);

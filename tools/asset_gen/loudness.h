@@ -20,6 +20,10 @@ struct WavData {
 };
 // False (with `error` set) when the file is missing or not a WAV we read.
 bool ReadWav(const std::string& path, WavData& out, std::string& error);
+// A 16-bit FLAC file (as the generator packs the music loops), or a WAV file by ReadWav.
+bool ReadSound(const std::string& path, WavData& out, std::string& error);
+// `stem` + ".flac" when that file exists, else `stem` + ".wav".
+std::string SoundFile(const std::string& stem);
 
 // Prints a loudness table of the music stage's sets under an asset folder: every loop's LUFS, the
 // spread of each set and of each object's variants, the full band and the lobby music. 0 when every

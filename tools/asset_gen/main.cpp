@@ -1,7 +1,7 @@
 // capy_asset_gen: draws the game's pictures and synthesises its sounds into a folder.
 //   capy_asset_gen --out <folder> --font <wqy-microhei.ttc>
 //   capy_asset_gen --loudness <asset folder>   prints the music stage's loudness table (LUFS)
-//   capy_asset_gen --loudness <file.wav>       prints one file's integrated loudness
+//   capy_asset_gen --loudness <file.wav/.flac> prints one file's integrated loudness
 // Exit code 0 when every file was written, 1 on bad arguments or any failed file.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (outDir.empty() || font.empty()) {
         std::fprintf(stderr,
                      "usage: capy_asset_gen --out <folder> --font <font.ttc>\n       capy_asset_gen "
-                     "--loudness <asset folder | file.wav>\n");
+                     "--loudness <asset folder | file.wav | file.flac>\n");
         return 1;
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {

@@ -582,7 +582,13 @@ void MakeMusicSound(Output& out) {
     Fair(clips);
     Jingles(clips);
     for (const Clip& c : clips) {
-        out.Wav("Music/" + c.path + ".wav", c.samples, kRate);
+        // The loops are packed (decoded in the background when a set is chosen); a jingle stays
+        // plain PCM, so the combo it plays on never waits for a decode.
+        const bool jingle = c.path.ends_with("/celebration");
+        if (jingle)
+            out.Wav("Music/" + c.path + ".wav", c.samples, kRate);
+        else
+            out.Flac("Music/" + c.path + ".flac", c.samples, kRate);
         if (!c.notes.empty()) WriteNotes(out, "Music/" + c.path + ".onsets.json", c.notes);
     }
 }

@@ -1,10 +1,13 @@
 #include "tools/asset_gen/output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "tools/asset_gen/canvas.h"
+#include "tools/asset_gen/flac_encoder.h"
 
 namespace gen {
 namespace {
@@ -63,12 +66,28 @@ void Output::Png(const std::string& rel, const Canvas& canvas) {
 }
 
 void Output::Wav(const std::string& rel, const std::vector<int16_t>& samples, int rate) {
+    Write(rel, EncodeWav(samples, rate));
+}
+
+void Output::Flac(const std::string& rel, const std::vector<int16_t>& samples, int rate) {
+    const std::vector<uint8_t> bytes = EncodeFlac(samples, rate);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "capy_asset_gen: cannot encode %s\n", (root / rel).c_str());
+        ok = false;
+        return;
+    }
+    Write(rel, bytes);
+    // A build folder made before the sounds were packed still holds the WAV of the same name.
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(root / rel).replace_extension(".wav"), ec);
+}
+
+void Output::Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
     const std::filesystem::path file = root / rel;
     if (!MakeParent(file)) {
         ok = false;
         return;
     }
-    const std::vector<uint8_t> bytes = EncodeWav(samples, rate);
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!f) {

@@ -19,6 +19,11 @@ struct Output {
     void Png(const std::string& rel, const Canvas& canvas);
     // Writes 16-bit PCM mono samples at `rate` Hz to root/rel.
     void Wav(const std::string& rel, const std::vector<int16_t>& samples, int rate);
+    // The same, packed losslessly as FLAC (about a quarter of the size): for the long loops.
+    void Flac(const std::string& rel, const std::vector<int16_t>& samples, int rate);
+
+  private:
+    void Write(const std::string& rel, const std::vector<uint8_t>& bytes);
 };
 
 // The bytes of a RIFF/WAVE file: 16-bit PCM, one channel.

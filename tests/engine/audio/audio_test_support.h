@@ -15,18 +15,20 @@
 
 namespace capytest {
 
-// A clip whose every channel is given by `fn(channel, frame)`.
+// A clip whose every channel is given by `fn(channel, frame)` (-1..1, kept as the nearest 16-bit sample).
 inline std::shared_ptr<eng::AudioClip> MakeClip(int rate, int channels, int frames,
                                                 const std::function<float(int, int)>& fn,
                                                 std::string name = "clip") {
-    auto c = std::make_shared<eng::AudioClip>();
-    c->name = std::move(name);
-    c->channels = channels;
-    c->frequency = rate;
-    c->samples.resize(static_cast<size_t>(frames) * channels);
+    std::vector<int16_t> s(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch) c->samples[static_cast<size_t>(i) * channels + ch] = fn(ch, i);
-    return c;
+        for (int ch = 0; ch < channels; ++ch)
+            s[static_cast<size_t>(i) * channels + ch] = eng::AudioClip::FromFloat(fn(ch, i));
+    return std::make_shared<eng::AudioClip>(std::move(name), channels, rate, std::move(s));
+}
+
+// What a clip made from `x` holds: the nearest 16-bit sample, read back as -1..1.
+inline float Q(float x) {
+    return static_cast<float>(eng::AudioClip::FromFloat(x)) * eng::AudioClip::kSampleScale;
 }
 
 // A sine of `hz` at `amplitude` on every channel, `seconds` long.

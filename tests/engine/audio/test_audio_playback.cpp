@@ -11,6 +11,7 @@ namespace {
 
 using capytest::MakeClip;
 using capytest::MakeSine;
+using capytest::Q;
 
 class AudioPlayback : public capytest::AudioWorld {
 protected:
@@ -120,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, Duration,
                          });
 
 TEST_F(AudioPlayback, PauseHoldsThePlaceAndUnPauseContinuesFromIt) {
-    // A ramp shows exactly which clip frame is playing.
-    auto* src = Source(MakeClip(kRate, 1, kRate, [](int, int i) { return i / 48000.0f; }), false);
+    // A ramp of one 16-bit step a frame shows exactly which clip frame is playing.
+    auto* src =
+        Source(MakeClip(kRate, 1, kRate, [](int, int i) { return std::min(i, 32767) / 32768.0f; }), false);
     src->Play();
     Mix(4800);
     EXPECT_NEAR(src->time(), 0.1f, 1e-6f);
@@ -134,7 +136,7 @@ TEST_F(AudioPlayback, PauseHoldsThePlaceAndUnPauseContinuesFromIt) {
     EXPECT_TRUE(src->isPlaying());
     Mix(480);
     const std::vector<float> out = Output(src, 480);
-    for (int k = 0; k < 480; ++k) ASSERT_FLOAT_EQ(out[k], (4800 + k) / 48000.0f) << k;
+    for (int k = 0; k < 480; ++k) ASSERT_FLOAT_EQ(out[k], (4800 + k) / 32768.0f) << k;
     EXPECT_NEAR(src->time(), 0.11f, 1e-6f);
 
     // Stop rewinds; Play (also while playing) starts from the first frame.
@@ -148,7 +150,7 @@ TEST_F(AudioPlayback, PauseHoldsThePlaceAndUnPauseContinuesFromIt) {
     src->Play();
     Mix(10);
     const std::vector<float> again = Output(src, 10);
-    for (int k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(again[k], k / 48000.0f);
+    for (int k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(again[k], k / 32768.0f);
 }
 
 TEST_F(AudioPlayback, SetTimeMovesThePlayPosition) {
@@ -226,7 +228,9 @@ protected:
 
 TEST_P(DisabledSource, ContributesNothingAndReportsSilenceUntilEnabled) {
     auto* heard = Source(MakeClip(kRate, 1, 1000, [](int, int) { return 0.125f; }), true, "heard");
-    auto* silenced = Source(MakeClip(kRate, 1, kRate, [](int, int i) { return 0.25f + i * 1e-6f; }), true, "silenced");
+    auto* silenced =
+        Source(MakeClip(kRate, 1, kRate, [](int, int i) { return 0.25f + std::min(i, 24575) / 32768.0f; }),
+               true, "silenced");
     heard->Play();
     silenced->Play();
     Mix(4800);
@@ -250,8 +254,8 @@ TEST_P(DisabledSource, ContributesNothingAndReportsSilenceUntilEnabled) {
     EXPECT_TRUE(silenced->isPlaying());
     Mix(10);
     const std::vector<float> out = Output(silenced, 10);
-    EXPECT_FLOAT_EQ(out[0], 0.25f + 4800 * 1e-6f);  // resumed from the held place
-    EXPECT_FLOAT_EQ(MixOutput(1)[0], 0.125f + 0.25f + 4809 * 1e-6f);
+    EXPECT_FLOAT_EQ(out[0], 0.25f + 4800 / 32768.0f);  // resumed from the held place
+    EXPECT_FLOAT_EQ(MixOutput(1)[0], 0.125f + 0.25f + 4809 / 32768.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DisabledSource,
@@ -264,7 +268,7 @@ TEST_F(AudioPlayback, PlayScheduledStartsOnTheExactFrame) {
     Mix(800);
     const std::vector<float> out = Output(src, 800);
     for (int k = 0; k < 480; ++k) ASSERT_EQ(out[k], 0.0f) << k;
-    for (int k = 480; k < 800; ++k) ASSERT_FLOAT_EQ(out[k], 0.5f + (k - 480) * 1e-4f) << k;
+    for (int k = 480; k < 800; ++k) ASSERT_FLOAT_EQ(out[k], Q(0.5f + (k - 480) * 1e-4f)) << k;
 
     src->PlayScheduled(0.001);  // already past: at once
     Mix(5);
@@ -334,14 +338,14 @@ TEST_F(AudioPlayback, DestroyedSourceFreesItsVoiceForTheNext) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "voices are in use; \"extra\" stays silent"));
     Mix(100);
     EXPECT_EQ(MaxAbs(Output(extra, 100)), 0.0f);
-    EXPECT_NEAR(MixOutput(1)[0], 0.01f * eng::AudioMixer::kMaxVoices, 1e-5f);
+    EXPECT_NEAR(MixOutput(1)[0], Q(0.01f) * eng::AudioMixer::kMaxVoices, 1e-5f);
 
     world().Destroy(sources[0]->gameObject());
     Mix(100);
     extra->Play();
     Mix(100);
-    EXPECT_FLOAT_EQ(Output(extra, 1)[0], 0.01f);
-    EXPECT_NEAR(MixOutput(1)[0], 0.01f * eng::AudioMixer::kMaxVoices, 1e-5f);
+    EXPECT_FLOAT_EQ(Output(extra, 1)[0], Q(0.01f));
+    EXPECT_NEAR(MixOutput(1)[0], Q(0.01f) * eng::AudioMixer::kMaxVoices, 1e-5f);
 }
 
 TEST_F(AudioPlayback, UnplayableClipsAreReportedAndSilent) {

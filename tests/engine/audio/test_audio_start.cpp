@@ -48,7 +48,7 @@ std::vector<std::string> AssetPaths(const std::string& sub, const std::string& e
     size_t converted = 0;
     for (const std::string& s : sounds) {
         const auto clip = eng::Resources::Load<eng::AudioClip>(s);
-        if (clip && !clip->samples.empty()) ++converted;
+        if (clip && !clip->samples().empty()) ++converted;
     }
     std::string firstFailure;
     for (const eng::LogLine& l : log.lines())

@@ -20,7 +20,7 @@ constexpr int kRate = 48000;
 class Transport : public ::testing::Test {
   protected:
     // A click at frame 0 of a `frames`-long clip, silence elsewhere: its output shows the playhead.
-    explicit Transport(int64_t frames = 1000) : clip(static_cast<size_t>(frames), 0.0f) { clip[0] = 1.0f; }
+    explicit Transport(int64_t frames = 1000) : clip(static_cast<size_t>(frames), 0) { clip[0] = 32767; }
 
     void Send(VoiceOp op, int voice, bool flag = false, uint64_t startFrame = 0) {
         VoiceCommand c;
@@ -58,7 +58,7 @@ class Transport : public ::testing::Test {
         return at;
     }
 
-    std::vector<float> clip;
+    std::vector<int16_t> clip;
     std::unique_ptr<AudioMixer> mixer = std::make_unique<AudioMixer>(kRate);
 };
 

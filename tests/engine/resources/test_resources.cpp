@@ -144,17 +144,18 @@ TEST_F(ResourcesTest, SpritesComeFromPngFiles) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "cannot decode image \"Icons/bad\""));
 }
 
-TEST_F(ResourcesTest, WavClipsBecomeFloatsAtTheirOwnRateAndChannels) {
-    Write("Audio/点击.wav", Wav16(2, 22050, {0, 16384, -16384, 32767, -32768, 8192}));
+TEST_F(ResourcesTest, WavClipsKeepTheir16BitSamplesRateAndChannels) {
+    const std::vector<int16_t> pcm = {0, 16384, -16384, 32767, -32768, 8192};
+    Write("Audio/点击.wav", Wav16(2, 22050, pcm));
     Write("Audio/mono.wav", Wav16(1, 8000, {1000, -1000}));
 
     auto clip = Resources::Load<eng::AudioClip>("Audio/点击");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->channels, 2);
     EXPECT_EQ(clip->frequency, 22050);
-    ASSERT_EQ(clip->samples.size(), 6u);
+    EXPECT_EQ(clip->samples(), pcm);
     const float expected[] = {0.0f, 0.5f, -0.5f, 32767.0f / 32768.0f, -1.0f, 0.25f};
-    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(clip->samples[i], expected[i], 1e-4f) << i;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(clip->sample(i), expected[i]) << i;
     EXPECT_EQ(clip->samplesPerChannel(), 3);
 
     auto mono = Resources::Load<eng::AudioClip>("Audio/mono");

@@ -1,0 +1,224 @@
+#include "engine/resources/sound_decoder.h"
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_decoder.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kTag = "[Resources] ";
+// Longer than any sound of the game; a header that says more is damaged, not a reason to allocate.
+constexpr uint64_t kMaxFrames = uint64_t{1} << 24;  // 6 minutes at 44.1 kHz
+
+// A few threads that decode sounds in the order asked, started on first use and joined at exit.
+class DecodeQueue {
+  public:
+    ~DecodeQueue() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    void Submit(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_);
+            if (workers_.empty()) {
+                const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+                const unsigned n = std::clamp(cores - 1, 1u, 4u);
+                for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { Run(); });
+            }
+            jobs_.push_back(std::move(job));
+        }
+        cv_.notify_one();
+    }
+
+  private:
+    void Run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (stop_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    bool stop_ = false;
+};
+
+DecodeQueue& Queue() {
+    static DecodeQueue q;
+    return q;
+}
+
+struct FlacOut {
+    std::vector<int16_t> samples;
+    std::string error;
+    unsigned channels = 0;
+};
+
+FLAC__StreamDecoderWriteStatus OnFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                       const FLAC__int32* const buffer[], void* user) {
+    auto& out = *static_cast<FlacOut*>(user);
+    const unsigned ch = frame->header.channels;
+    const int bits = static_cast<int>(frame->header.bits_per_sample);
+    if (ch != out.channels || bits < 8 || bits > 24) {
+        out.error = "a frame changes the format";
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    const unsigned n = frame->header.blocksize;
+    if (out.samples.size() + static_cast<size_t>(n) * ch > kMaxFrames * 2) {
+        out.error = "longer than any sound";
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    const size_t at = out.samples.size();
+    out.samples.resize(at + static_cast<size_t>(n) * ch);
+    int16_t* dst = out.samples.data() + at;
+    for (unsigned i = 0; i < n; ++i)
+        for (unsigned c = 0; c < ch; ++c) {
+            const FLAC__int32 v = buffer[c][i];
+            *dst++ = static_cast<int16_t>(bits >= 16 ? v >> (bits - 16) : v * (1 << (16 - bits)));
+        }
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void OnMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* md, void* user) {
+    auto& out = *static_cast<FlacOut*>(user);
+    if (md->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+    out.channels = md->data.stream_info.channels;
+    const uint64_t total = md->data.stream_info.total_samples;
+    if (total > 0 && total <= kMaxFrames) out.samples.reserve(static_cast<size_t>(total) * out.channels);
+}
+
+void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* user) {
+    auto& out = *static_cast<FlacOut*>(user);
+    if (out.error.empty()) out.error = FLAC__StreamDecoderErrorStatusString[status];
+}
+
+}  // namespace
+
+std::vector<int16_t> DecodeFlacFile(const std::string& file, std::string& error) {
+    FlacOut out;
+    FLAC__StreamDecoder* d = FLAC__stream_decoder_new();
+    if (!d) {
+        error = "out of memory";
+        return {};
+    }
+    // The header's checksum of the samples catches damage that still decodes.
+    FLAC__stream_decoder_set_md5_checking(d, true);
+    const FLAC__StreamDecoderInitStatus init =
+        FLAC__stream_decoder_init_file(d, file.c_str(), OnFrame, OnMetadata, OnError, &out);
+    if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+        error = FLAC__StreamDecoderInitStatusString[init];
+        FLAC__stream_decoder_delete(d);
+        return {};
+    }
+    const bool ok = FLAC__stream_decoder_process_until_end_of_stream(d);
+    const bool md5 = FLAC__stream_decoder_finish(d);
+    FLAC__stream_decoder_delete(d);
+    if (out.error.empty() && !ok) out.error = "the stream cannot be read";
+    if (out.error.empty() && !md5) out.error = "the samples do not match their checksum";
+    if (!out.error.empty()) {
+        error = out.error;
+        return {};
+    }
+    return std::move(out.samples);
+}
+
+std::shared_ptr<AudioClip> LoadFlacClip(const ResourceFile& f) {
+    const std::string file = f.file.string();
+    FLAC__StreamMetadata info;
+    if (!FLAC__metadata_get_streaminfo(file.c_str(), &info)) {
+        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": no FLAC header");
+        return nullptr;
+    }
+    const FLAC__StreamMetadata_StreamInfo& si = info.data.stream_info;
+    if (si.channels < 1 || si.channels > 2 || si.bits_per_sample < 8 || si.bits_per_sample > 24 ||
+        si.total_samples > kMaxFrames) {
+        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " +
+                   std::to_string(si.channels) + " channels of " + std::to_string(si.bits_per_sample) +
+                   " bits, " + std::to_string(si.total_samples) + " frames is not a sound this game plays");
+        return nullptr;
+    }
+    const int channels = static_cast<int>(si.channels);
+    const int rate = static_cast<int>(si.sample_rate);
+    if (si.total_samples == 0) {
+        // The length is not in the header: decode now, so the clip's length is right from the start.
+        std::string why;
+        std::vector<int16_t> s = DecodeFlacFile(file, why);
+        if (!why.empty()) {
+            Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + why);
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(f.path, channels, rate, std::move(s));
+    }
+    auto pending = std::make_shared<AudioClip::Pending>();
+    auto clip = AudioClip::Decoding(f.path, channels, rate, static_cast<int64_t>(si.total_samples), pending);
+    // The worker holds the clip's samples weakly: a clip dropped before its turn is not decoded.
+    Queue().Submit([file, weak = std::weak_ptr<AudioClip::Pending>(pending)] {
+        std::shared_ptr<AudioClip::Pending> p = weak.lock();
+        if (!p) return;
+        std::string why;
+        std::vector<int16_t> s = DecodeFlacFile(file, why);
+        p->Finish(std::move(s), std::move(why));
+    });
+    return clip;
+}
+
+std::shared_ptr<AudioClip> LoadWavClip(const ResourceFile& f) {
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(f.file.string().c_str(), &spec, &buf, &len)) {
+        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<int16_t> samples;
+    if (spec.format == AUDIO_S16SYS) {
+        samples.resize(len / sizeof(int16_t));
+        if (!samples.empty()) SDL_memcpy(samples.data(), buf, samples.size() * sizeof(int16_t));
+        SDL_FreeWAV(buf);
+    } else {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                              spec.freq) < 0) {
+            Log::Error(std::string(kTag) + "cannot convert sound \"" + f.path + "\": " + SDL_GetError());
+            SDL_FreeWAV(buf);
+            return nullptr;
+        }
+        std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+        if (len) SDL_memcpy(work.data(), buf, len);
+        SDL_FreeWAV(buf);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(len);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+            Log::Error(std::string(kTag) + "cannot convert sound \"" + f.path + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+        samples.resize(bytes / sizeof(int16_t));
+        if (!samples.empty()) SDL_memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+    }
+    return std::make_shared<AudioClip>(f.path, spec.channels, spec.freq, std::move(samples));
+}
+
+}  // namespace eng

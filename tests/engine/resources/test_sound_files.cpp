@@ -1,0 +1,133 @@
+// Sound files read into clips: the generator's FLAC packing read back sample for sample, and
+// damaged files that log and stay silent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+#include "tests/engine/audio/audio_test_support.h"
+#include "tools/asset_gen/flac_encoder.h"
+
+namespace {
+
+using eng::AudioClip;
+using eng::Resources;
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+
+// A loop's worth of music-like sound: chords, a decaying click, noise, and a stretch driven past
+// full scale so the rounding clamps.
+std::vector<float> Music(int frames) {
+    std::vector<float> out(static_cast<size_t>(frames));
+    uint32_t noise = 12345;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        noise = noise * 1664525u + 1013904223u;
+        double v = 0.3 * std::sin(2 * std::numbers::pi * 220.0 * t) +
+                   0.2 * std::sin(2 * std::numbers::pi * 331.0 * t) +
+                   0.4 * std::exp(-40.0 * std::fmod(t, 0.5)) * std::sin(2 * std::numbers::pi * 3000.0 * t) +
+                   0.05 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
+        if (i > frames - 200) v *= 3.0;
+        out[static_cast<size_t>(i)] = static_cast<float>(v);
+    }
+    return out;
+}
+
+class SoundFiles : public capytest::AudioWorld {
+  protected:
+    SoundFiles() { Resources::SetRoot(tempDir() / "assets"); }
+    ~SoundFiles() override { Resources::UnloadAll(); }
+
+    void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
+        const fs::path p = tempDir() / "assets" / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The loudest sample the mix made over `frames` frames of playing `clip` in a loop.
+    float MixPeak(std::shared_ptr<AudioClip> clip, int frames) {
+        eng::AudioSource* src = Source(std::move(clip));
+        src->Play();
+        float peak = 0.0f;
+        std::vector<float> left(2048);
+        for (int done = 0; done < frames; done += 2048) {
+            Mix(2048);
+            audio.mixer().ReadMixHistory(0, left.data(), 2048);
+            for (float v : left) peak = std::max(peak, std::fabs(v));
+        }
+        return peak;
+    }
+};
+
+TEST_F(SoundFiles, AFlacClipHoldsTheGeneratorsSamplesWithin16BitRounding) {
+    const std::vector<float> wave = Music(kRate * 2 + 17);
+    std::vector<int16_t> pcm;
+    for (float v : wave) pcm.push_back(AudioClip::FromFloat(v));
+    const std::vector<uint8_t> flac = gen::EncodeFlac(pcm, kRate);
+    ASSERT_FALSE(flac.empty());
+    EXPECT_LT(flac.size(), pcm.size() * 2) << "packed smaller than 16-bit PCM";
+    Write("Music/Test/loop.flac", flac);
+
+    auto clip = Resources::Load<AudioClip>("Music/Test/loop");
+    ASSERT_TRUE(clip);
+    // The format and length come from the header, before the samples are waited for.
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->frequency, kRate);
+    EXPECT_EQ(clip->samplesPerChannel(), static_cast<int>(pcm.size()));
+    EXPECT_EQ(clip->samples(), pcm);
+    EXPECT_TRUE(clip->isLoaded());
+    const std::vector<float> back = clip->floatSamples();
+    for (size_t i = 0; i < wave.size(); ++i) {
+        const float want = std::clamp(wave[i], -1.0f, 32767.0f / 32768.0f);
+        ASSERT_NEAR(back[i], want, 0.5f / 32768.0f + 1e-7f) << "sample " << i;
+    }
+}
+
+TEST_F(SoundFiles, AMissingOrDamagedSoundLogsAndIsSilent) {
+    std::vector<int16_t> pcm;
+    for (float v : Music(kRate)) pcm.push_back(AudioClip::FromFloat(v));
+    const std::vector<uint8_t> good = gen::EncodeFlac(pcm, kRate);
+    ASSERT_GT(good.size(), 1000u);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    std::vector<uint8_t> flipped = good;
+    for (size_t i = good.size() / 2; i < good.size() / 2 + 8; ++i) flipped[i] ^= 0x5A;
+    const std::string text = "not a sound at all";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;  // empty: no file
+        bool clip;                   // a clip of the header's length (silent) comes back
+        const char* log;
+    } cases[] = {
+        {"missing", {}, false, "resource not found: \"Music/Test/missing\""},
+        {"garbage", {text.begin(), text.end()}, false, "cannot decode sound \"Music/Test/garbage\""},
+        {"cut", cut, true, "sound \"Music/Test/cut\" is damaged and plays as silence"},
+        {"flipped", flipped, true, "sound \"Music/Test/flipped\" is damaged and plays as silence"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        const std::string path = std::string("Music/Test/") + c.name;
+        if (!c.bytes.empty()) Write(path + ".flac", c.bytes);
+        auto clip = Resources::Load<AudioClip>(path);
+        ASSERT_EQ(static_cast<bool>(clip), c.clip);
+        if (clip) {
+            EXPECT_EQ(clip->samplesPerChannel(), static_cast<int>(pcm.size())) << "keeps its length";
+            EXPECT_EQ(MixPeak(clip, 8192), 0.0f);
+            EXPECT_EQ(std::count(clip->samples().begin(), clip->samples().end(), 0),
+                      static_cast<std::ptrdiff_t>(pcm.size()));
+        }
+        EXPECT_TRUE(log.Contains(c.log)) << (log.lines().empty() ? "" : log.lines().back().text);
+    }
+    // The good file plays: the silence above is the damage, not the test.
+    Write("Music/Test/good.flac", good);
+    EXPECT_GT(MixPeak(Resources::Load<AudioClip>("Music/Test/good"), 8192), 0.1f);
+}
+
+}  // namespace
