@@ -228,7 +228,7 @@ int MusicScene::performersPlaying() const {
 
 void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     RegisterMusicTemplates();
-    SpectrumView::debugView =
+    SpectrumView::debugView() =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets = MusicObjectDataSO::LoadAll();
     // A share code plays on its own set, without touching the player's stored choice.

@@ -30,7 +30,7 @@ namespace capy {
 namespace {
 
 constexpr float kTopFaceOffset = 0.16f;  // half the tile's 0.3 height, and a hair more
-constexpr float kEdgeOffset = 0.51f;    // half the tile's 1.0 width, and a hair more
+constexpr float kEdgeOffset = 0.51f;     // half the tile's 1.0 width, and a hair more
 constexpr float kFaceUp = 0.5f;          // the face points this much up (or down) to be read as such
 constexpr float kStillSpeed = 0.5f;      // units a second
 
@@ -40,7 +40,7 @@ bool Showing(const eng::Ref<UIBaseSample>& panel) {
 
 PlayerView::Panel OpenPanel(const PuzzleScene& scene) {
     using Panel = PlayerView::Panel;
-    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue)
+    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue())
         if (dialog && dialog->gameObject()->activeInHierarchy()) return Panel::Dialog;
     if (Showing(scene.victoryPanel) || Showing(scene.defeatPanel) || Showing(scene.errorPanel))
         return Panel::Result;
@@ -111,7 +111,7 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
     v.panel = OpenPanel(scene);
     v.running = center->IsGameRunning() && scene.result() == "running";
     v.timeLeft = center->GetCurrentTime();
-    if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get()))
+    if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get()))
         v.videoPlaying = video->playing();
     v.dealing = board->IsDealing();
     v.toolBusy = board->isProcessingElimination;

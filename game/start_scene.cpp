@@ -174,7 +174,7 @@ ORN::UIComponent* BuildStartScreen(eng::World& w) {
     ui->pag_Advise = BuildAdvicePage(w, canvas, *ui);
     ui->pag_Protocol = BuildProtocolPage(w, canvas, *ui);
     ui->pag_hwlogin = BuildHuaweiLoginPage(w, canvas);
-    ORN::GameEntry::UI = ui;
+    ORN::GameEntry::UI() = ui;
     // An entry that started before this screen existed will not show it.
     const ORN::GameEntry* root = entry->GetComponent<ORN::GameEntry>();
     ui->showOnStart = root && root->started();

@@ -26,21 +26,21 @@ void Admanager::WatchVideo(std::function<void()> action) {
     ResultCallback onResult = [self = eng::Ref<Admanager>(this), action = std::move(action)](int code) {
         if (code == 1 && self) self->videoReward(action);
     };
-    switch (PlatformMessage::mChannel) {
+    switch (PlatformMessage::mChannel()) {
         case PlatformMessage::PLATFORM_OPPO:
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
+            if (auto* s = Store(GameEntry::OPPOSDK(), "OPPOSDK"))
                 s->OPPOADVideoPlay(std::nullopt, std::move(onResult));
             break;
         case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
+            if (auto* s = Store(GameEntry::VIVOSDK(), "VIVOSDK"))
                 s->VIVOADVideoPlay(std::nullopt, std::move(onResult));
             break;
         case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
+            if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEISDK"))
                 s->HUAWEIADVideoPlay(std::nullopt, std::move(onResult));
             break;
         case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
+            if (auto* s = Store(GameEntry::XiaoMiSDK(), "XiaoMiSDK"))
                 s->XiaoMiADVideoPlay(std::nullopt, std::move(onResult));
             break;
         default:
@@ -54,24 +54,24 @@ void Admanager::videoReward(const std::function<void()>& action) {
 }
 
 void Admanager::showBannerAD() {
-    const int channel = PlatformMessage::mChannel;
+    const int channel = PlatformMessage::mChannel();
     eng::Log::Info("Admanager showBannerAD channel " + std::to_string(channel));
     switch (channel) {
         case PlatformMessage::PLATFORM_OPPO:
             if (top) return;
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
+            if (auto* s = Store(GameEntry::OPPOSDK(), "OPPOSDK"))
                 s->OPPOCommon(OPPOSDKComponent::EVENT_ADBANNER);
             break;
         case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
+            if (auto* s = Store(GameEntry::VIVOSDK(), "VIVOSDK"))
                 s->VIVOCommon(VIVOSDKComponent::EVENT_ADBANNER);
             break;
         case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
+            if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEISDK"))
                 s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADBANNER);
             break;
         case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
+            if (auto* s = Store(GameEntry::XiaoMiSDK(), "XiaoMiSDK"))
                 s->XiaoMiCommon(XiaoMiSDKComponent::EVENT_ADBANNER);
             break;
         default:
@@ -80,24 +80,24 @@ void Admanager::showBannerAD() {
 }
 
 void Admanager::showNativeAD() {
-    const int channel = PlatformMessage::mChannel;
+    const int channel = PlatformMessage::mChannel();
     eng::Log::Info("Admanager showNativeAD channel " + std::to_string(channel));
     switch (channel) {
         case PlatformMessage::PLATFORM_OPPO:
             if (top) return;
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
+            if (auto* s = Store(GameEntry::OPPOSDK(), "OPPOSDK"))
                 s->OPPOCommon(OPPOSDKComponent::EVENT_ADINSERT);
             break;
         case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
+            if (auto* s = Store(GameEntry::VIVOSDK(), "VIVOSDK"))
                 s->VIVOCommon(VIVOSDKComponent::EVENT_ADMODELVIEW);
             break;
         case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
+            if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEISDK"))
                 s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADINSERT);
             break;
         case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
+            if (auto* s = Store(GameEntry::XiaoMiSDK(), "XiaoMiSDK"))
                 s->XiaoMiCommon(XiaoMiSDKComponent::EVENT_ADINSERT);
             break;
         default:
@@ -106,15 +106,15 @@ void Admanager::showNativeAD() {
 }
 
 StoreSDKComponent* Admanager::VideoStore() {
-    switch (PlatformMessage::mChannel) {
+    switch (PlatformMessage::mChannel()) {
         case PlatformMessage::PLATFORM_OPPO:
-            return GameEntry::OPPOSDK.get();
+            return GameEntry::OPPOSDK().get();
         case PlatformMessage::PLATFORM_VIVO:
-            return GameEntry::VIVOSDK.get();
+            return GameEntry::VIVOSDK().get();
         case PlatformMessage::PLATFORM_HUAWEI:
-            return GameEntry::HUAWEISDK.get();
+            return GameEntry::HUAWEISDK().get();
         case PlatformMessage::PLATFORM_XiaoMi:
-            return GameEntry::XiaoMiSDK.get();
+            return GameEntry::XiaoMiSDK().get();
         default:
             return nullptr;
     }

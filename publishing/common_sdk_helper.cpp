@@ -51,15 +51,15 @@ bool CommonSDKHelper::Dispatch(const eng::json::Json& message) {
     const int event = id % 100;
     StoreSDKComponent* store = nullptr;
     if (id >= 300 && id <= 399)
-        store = GameEntry::HUAWEISDK.get();
+        store = GameEntry::HUAWEISDK().get();
     else if (id >= 200 && id <= 299)
-        store = GameEntry::VIVOSDK.get();
+        store = GameEntry::VIVOSDK().get();
     else if (id >= 100 && id <= 199)
-        store = GameEntry::OPPOSDK.get();
+        store = GameEntry::OPPOSDK().get();
     else if (id >= 400 && id <= 499)
-        store = GameEntry::OhayooSDK.get();
+        store = GameEntry::OhayooSDK().get();
     else if (id >= 500 && id <= 599)
-        store = GameEntry::XiaoMiSDK.get();
+        store = GameEntry::XiaoMiSDK().get();
     else
         return false;  // not a store's number
     if (!store) {

@@ -55,7 +55,7 @@ void StoreSDKComponent::Run(const ResultCallback& slot, int code) {
 }
 
 void StoreSDKComponent::Send(int event, const std::optional<std::string>& param) {
-    CommonSDKComponent* common = GameEntry::CommonSDK.get();
+    CommonSDKComponent* common = GameEntry::CommonSDK().get();
     if (!common) {
         eng::Log::Warning(std::string("[") + platformName_ + "] 没有 CommonSDK，消息 " +
                           std::to_string(GetMessageId(event)) + " 未发送");
