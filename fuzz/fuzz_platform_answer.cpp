@@ -31,16 +31,16 @@ eng::World& FuzzWorld() {
         capy::BuildGameEntry(*w);
         const auto count = [](int) { ++gCalls; };
         for (ORN::StoreSDKComponent* s :
-             {static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::OPPOSDK.get()),
-              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::VIVOSDK.get()),
-              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::HUAWEISDK.get()),
-              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::OhayooSDK.get()),
-              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::XiaoMiSDK.get())}) {
+             {static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::OPPOSDK().get()),
+              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::VIVOSDK().get()),
+              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::HUAWEISDK().get()),
+              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::OhayooSDK().get()),
+              static_cast<ORN::StoreSDKComponent*>(ORN::GameEntry::XiaoMiSDK().get())}) {
             s->ADInitCallback = s->GameCenterCallback = s->ADVideoCallback = s->ADInsterVideoCallback = count;
         }
-        ORN::GameEntry::HUAWEISDK->HWLoginCallback = count;
-        ORN::GameEntry::OhayooSDK->HWLoginCallback = count;
-        ORN::GameEntry::XiaoMiSDK->HWLoginCallback = count;
+        ORN::GameEntry::HUAWEISDK()->HWLoginCallback = count;
+        ORN::GameEntry::OhayooSDK()->HWLoginCallback = count;
+        ORN::GameEntry::XiaoMiSDK()->HWLoginCallback = count;
         w->Tick(1.0f / 60.0f);
         return w;
     }();

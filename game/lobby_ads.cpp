@@ -34,9 +34,7 @@ namespace {
 using ui::kInk;
 using ui::kWhite;
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 eng::Button* IconButton(eng::World& w, eng::GameObject* parent, const char* name, const char* art,
                         glm::vec2 size, glm::vec2 at) {

@@ -37,9 +37,7 @@ const glm::vec4 kTopBar{0.36f, 0.25f, 0.16f, 0.72f};
 constexpr int kLobbyCanvasOrder = 10;
 constexpr int kLoadingCanvasOrder = 60;  // over the lobby, under the dialogs (100) and toasts (200)
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 template <class T>
 std::function<void()> Call(eng::Ref<T> target, void (T::*fn)()) {
@@ -57,7 +55,7 @@ eng::Button* Button(eng::World& w, eng::GameObject* parent, const char* name, co
 
 void BuildTopBar(eng::World& w, eng::GameObject* canvas, LobbyScene& scene, MainUI& main, GameUI& level) {
     const float y = LobbyLayout::kTopBarY;
-    ui::Picture(w, canvas, "TopBar", "", {720.0f, 116.0f}, FromCentre(360.0f, y), kTopBar);
+    ui::Picture(w, canvas, "TopBar", "", {ui::kFullScreen.x, 116.0f}, FromCentre(360.0f, y), kTopBar);
     ui::Picture(w, canvas, "PowerIcon", "Icons/power", {64.0f, 64.0f}, FromCentre(52.0f, y));
     // The counters' labels span the gaps between their icons and buttons, so that a long count
     // (drawn smaller to fit, see MainUI) never runs into them.
@@ -79,8 +77,8 @@ eng::GameObject* BuildLoadingView(eng::World& w, SceneTrigger& trigger) {
     eng::GameObject* root = w.CreateObject("LoadingUI");
     root->AddComponent<eng::RectTransform>();
     root->AddComponent<eng::Canvas>()->SetSortingOrder(kLoadingCanvasOrder);
-    eng::GameObject* view = ui::Element(w, root, "LoadingView", {720.0f, 1280.0f});
-    ui::Picture(w, view, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.6f}, true);
+    eng::GameObject* view = ui::Element(w, root, "LoadingView", ui::kFullScreen);
+    ui::Picture(w, view, "Mask", "", ui::kFullScreen, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.6f}, true);
     eng::Image* card =
         ui::Picture(w, view, "Card", "UI/panel_dark", {520.0f, 220.0f}, {0.0f, 0.0f}, kWhite, true);
     ui::Label(w, card->gameObject(), "Text", "加载中…", {400.0f, 60.0f}, {0.0f, 40.0f}, 40, kWhite);
@@ -207,7 +205,7 @@ void BuildLobbyScene(eng::World& w) {
     eng::GameObject* canvas = w.CreateObject("LobbyUI");
     canvas->AddComponent<eng::RectTransform>();
     canvas->AddComponent<eng::Canvas>()->SetSortingOrder(kLobbyCanvasOrder);
-    ui::Picture(w, canvas, "Background", "Lobby/background", {720.0f, 1280.0f}, {0.0f, 0.0f});
+    ui::Picture(w, canvas, "Background", "Lobby/background", ui::kFullScreen, {0.0f, 0.0f});
 
     auto* scene = w.CreateObject("LobbyScene")->AddComponent<LobbyScene>();
     auto* main = canvas->AddComponent<MainUI>();
@@ -227,7 +225,7 @@ void BuildLobbyScene(eng::World& w) {
     scene->drawTabArt = drawTab->GetComponent<eng::Image>();
     scene->collectionTabArt = albumTab->GetComponent<eng::Image>();
 
-    eng::GameObject* holder = ui::Element(w, canvas, "Pages", {720.0f, LobbyLayout::kPageHeight},
+    eng::GameObject* holder = ui::Element(w, canvas, "Pages", {ui::kFullScreen.x, LobbyLayout::kPageHeight},
                                           FromCentre(360.0f, LobbyLayout::kPagesY));
     eng::GameObject* strip = ui::Element(w, holder, "PageStrip", {2.0f * 744.0f, LobbyLayout::kPageHeight},
                                          {UISwipe::kPageOffset, 0.0f});

@@ -246,7 +246,7 @@ int MusicScene::performersPlaying() const {
 
 void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     RegisterMusicTemplates();
-    SpectrumView::debugView =
+    SpectrumView::debugView() =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
     // Without their sounds: the stage controller loads the chosen set's when it starts.
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets =
@@ -268,14 +268,16 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
 
     // The backdrop faces the camera and fills the screen: 1280 pixels drawn at 100 a unit.
     eng::GameObject* bgObj = w.CreateObject("Background");
-    bgObj->transform().SetPositionAndRotation(WorldAt(*camera, 360.0f, 640.0f, kBackdropDepth), facing);
+    bgObj->transform().SetPositionAndRotation(
+        WorldAt(*camera, ui::kFullScreen.x * 0.5f, ui::kFullScreen.y * 0.5f, kBackdropDepth), facing);
     const float screenUnits = 2.0f * kBackdropDepth * std::tan(glm::radians(camera->fieldOfView * 0.5f));
     bgObj->transform().SetLocalScale(glm::vec3(screenUnits / 12.8f * 1.02f));
     auto* bg = bgObj->AddComponent<eng::SpriteRenderer>();
     bg->sortingOrder = -10;
 
     eng::GameObject* disc = w.CreateObject("Disc");
-    disc->transform().SetPositionAndRotation(WorldAt(*camera, 360.0f, MusicLayout::kDiscY, 10.0f), facing);
+    disc->transform().SetPositionAndRotation(
+        WorldAt(*camera, ui::kFullScreen.x * 0.5f, MusicLayout::kDiscY, 10.0f), facing);
     disc->transform().SetLocalScale(glm::vec3(0.62f));
     auto* discArt = disc->AddComponent<eng::SpriteRenderer>();
     discArt->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/disc");
@@ -299,8 +301,8 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
         }
         scene->performers.emplace_back(c);
     }
-    eng::GameObject* party =
-        eng::Instantiate(kCelebrationTemplate, WorldAt(*camera, 360.0f, 700.0f, 9.0f), facing);
+    eng::GameObject* party = eng::Instantiate(
+        kCelebrationTemplate, WorldAt(*camera, ui::kFullScreen.x * 0.5f, 700.0f, 9.0f), facing);
 
     if (!sets.empty()) {
         auto* beat = w.CreateObject("BeatManager")->AddComponent<BeatManager>();

@@ -25,9 +25,7 @@ constexpr float kButton = 88.0f;
 constexpr float kIcon = 108.0f;
 const glm::vec4 kPill{0.1f, 0.08f, 0.16f, 0.7f};
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 // The stage's buttons make no click sound: the stage's own music is what is heard.
 eng::Button* Round(eng::World& w, eng::GameObject* parent, const char* name, const char* art, glm::vec2 at) {
@@ -95,8 +93,8 @@ TopButtons BuildTopButtons(eng::World& w, eng::GameObject* canvas) {
 Tray BuildTray(eng::World& w, eng::GameObject* canvas, const std::string& targetTag) {
     Tray tray;
     const float trayY = MusicLayout::kTrayHeight * 0.5f;
-    tray.picture =
-        ui::Picture(w, canvas, "Tray", "", {720.0f, MusicLayout::kTrayHeight}, FromCentre(360.0f, trayY));
+    tray.picture = ui::Picture(w, canvas, "Tray", "", {ui::kFullScreen.x, MusicLayout::kTrayHeight},
+                               FromCentre(360.0f, trayY));
     const std::vector<std::string>& ids = TrayIds();
     for (size_t i = 0; i < ids.size(); ++i) {
         const float x = 84.0f + 138.0f * static_cast<float>(i % 5);

@@ -23,9 +23,7 @@ namespace {
 using ui::kInk;
 using ui::kWhite;
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 eng::Button* PanelButton(eng::World& w, UIBaseSample* panel, const char* name, const char* art,
                          const char* caption, glm::vec2 at) {

@@ -74,12 +74,8 @@ const ToolSpec kTools[] = {
     {"Clear", "Icons/clear", &BrickManager::UseClearTool, &BrickManager::clearUI},
     {"Reverse", "Icons/reverse", &BrickManager::UseReverse, &BrickManager::reverseUI},
 };
-// First level (1-based) on which tool 1..4 can be used: one past its unlock-table entry, plus one.
-constexpr int kToolFirstLevel[] = {3, 4, 5, 7};
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 // A sprite lying flat (face up) at `localPos` under `parent`, `width` world units wide.
 eng::SpriteRenderer* FlatSprite(eng::World& w, eng::GameObject* parent, const char* name, const char* art,
@@ -140,9 +136,9 @@ void DressBoard(eng::GameObject* board) {
 // The eight slot anchors along the bottom of the screen, evenly spaced in screen x.
 void BuildSlots(eng::World& w, const eng::Camera& cam, BrickManager* board) {
     eng::GameObject* bar = w.CreateObject("SlotBar");
-    const float left = 360.0f - PuzzleLayout::kSlotPitch * (PuzzleLayout::kSlotCount - 1) * 0.5f;
+    const float left = ui::kFullScreen.x * 0.5f - PuzzleLayout::kSlotPitch * (kSlotCount - 1) * 0.5f;
     glm::vec3 first{0.0f}, last{0.0f};
-    for (int i = 0; i < PuzzleLayout::kSlotCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         const glm::vec2 screen{left + PuzzleLayout::kSlotPitch * i, PuzzleLayout::kSlotBarY};
         const glm::vec3 at = OnPlane(cam, screen, PuzzleLayout::kSlotPlaneY);
         if (i == 0) first = at;
@@ -175,10 +171,10 @@ void BuildSlots(eng::World& w, const eng::Camera& cam, BrickManager* board) {
     // The wooden shelf the slots sit on.
     eng::GameObject* shelf = w.CreateObject("Shelf", bar);
     const glm::vec3 mid = (first + last) * 0.5f;
-    const float width = glm::length(last - first) * (1.0f + 1.2f / (PuzzleLayout::kSlotCount - 1));
+    const float width = glm::length(last - first) * (1.0f + 1.2f / (kSlotCount - 1));
     shelf->transform().SetPosition(mid + glm::vec3(0.0f, -0.45f, 0.0f));
     auto* box = shelf->AddComponent<eng::BoxRenderer>();
-    box->size = {width, 0.2f, width / PuzzleLayout::kSlotCount * 1.3f};
+    box->size = {width, 0.2f, width / kSlotCount * 1.3f};
     box->topColor = kBarTop;
     box->sideColor = kBarSide;
     box->sortingOrder = kBarOrder;
@@ -188,7 +184,8 @@ void BuildSlots(eng::World& w, const eng::Camera& cam, BrickManager* board) {
 // the child when the clip has played.
 eng::Animation* TimeEventBanner(eng::World& w, eng::GameObject* canvas, const char* name, const char* text,
                                 glm::vec4 color) {
-    eng::GameObject* holder = ui::Element(w, canvas, name, {720.0f, 140.0f}, FromCentre(360.0f, 1000.0f));
+    eng::GameObject* holder =
+        ui::Element(w, canvas, name, {ui::kFullScreen.x, 140.0f}, FromCentre(360.0f, 1000.0f));
     eng::Image* banner = ui::Picture(w, holder, "Banner", "UI/panel_dark", {600.0f, 120.0f}, {0.0f, 0.0f});
     ui::Label(w, banner->gameObject(), "Text", text, {560.0f, 100.0f}, {0.0f, 0.0f}, 46, color);
     banner->gameObject()->SetActive(false);
@@ -237,7 +234,7 @@ void BuildToolSlot(eng::World& w, eng::GameObject* canvas, BrickManager* board, 
     eng::Image* locked = ui::Picture(w, slot, "ToolLocked", "UI/button_round", {124.0f, 124.0f}, {0.0f, 0.0f},
                                      {0.55f, 0.55f, 0.55f, 1.0f}, true);
     ui::Picture(w, locked->gameObject(), "Lock", "Icons/lock", {70.0f, 70.0f}, {0.0f, 10.0f});
-    ui::Label(w, locked->gameObject(), "Unlock", "第" + std::to_string(kToolFirstLevel[index]) + "关",
+    ui::Label(w, locked->gameObject(), "Unlock", "第" + std::to_string(ToolFirstLevel(index + 1)) + "关",
               {124.0f, 36.0f}, {0.0f, -40.0f}, 24, kWhite);
 
     auto* unlock = slot->AddComponent<ToolUnlock>();
@@ -524,8 +521,8 @@ void BuildPuzzleScene(eng::World& w) {
     scene->brickManager = board;
 
     // ---- top bar ----
-    ui::Picture(w, hudRoot, "TopBar", "", {720.0f, 130.0f}, FromCentre(360.0f, PuzzleLayout::kTopBarY),
-                kTopBar);
+    ui::Picture(w, hudRoot, "TopBar", "", {ui::kFullScreen.x, 130.0f},
+                FromCentre(360.0f, PuzzleLayout::kTopBarY), kTopBar);
     scene->levelText = ui::Label(w, hudRoot, "LevelText", "第1关", {180.0f, 60.0f},
                                  FromCentre(92.0f, PuzzleLayout::kTopBarY), 40, kWhite);
     ui::Picture(w, hudRoot, "ClockIcon", "Icons/clock", {60.0f, 60.0f},

@@ -39,7 +39,6 @@ struct PuzzleLayout {
     static constexpr float kTopBarY = 1222.0f;  // level, clock, tickets, pause
     static constexpr float kStarsY = 1158.0f;
     static constexpr float kSlotPlaneY = 0.0f;  // world height of a tile standing in a slot
-    static constexpr int kSlotCount = 8;
 };
 
 class PuzzleScene : public eng::Component {

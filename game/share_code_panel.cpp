@@ -85,15 +85,14 @@ ShareCodePanel* BuildSharePanel(eng::World& w, eng::GameObject* canvas, MusicSce
     panel->scene = &scene;
     panel->recorder = &recorder;
     eng::Image* strip = ui::Picture(w, canvas, "ShareStrip", "", {430.0f, 64.0f},
-                                    {440.0f - 360.0f, MusicLayout::kShareStripY - 640.0f}, kStrip, true);
+                                    ui::FromCentre(440.0f, MusicLayout::kShareStripY), kStrip, true);
     panel->strip = strip->gameObject();
     panel->codeText =
         ui::Label(w, strip->gameObject(), "Code", "", {300.0f, 56.0f}, {-62.0f, 2.0f}, 24, ui::kWhite);
     panel->copyButton = ui::MakeButton(w, strip->gameObject(), "CopyBtn", "UI/button_green", "复制",
                                        {110.0f, 52.0f}, {155.0f, 0.0f}, 30);
-    panel->pasteButton =
-        ui::MakeButton(w, canvas, "PasteBtn", "UI/button_orange", "粘贴", {126.0f, 64.0f},
-                       {MusicLayout::kPasteX - 360.0f, MusicLayout::kSecondRowY - 640.0f}, 32);
+    panel->pasteButton = ui::MakeButton(w, canvas, "PasteBtn", "UI/button_orange", "粘贴", {126.0f, 64.0f},
+                                        ui::FromCentre(MusicLayout::kPasteX, MusicLayout::kSecondRowY), 32);
     strip->gameObject()->SetActive(false);
     eng::Ref<ShareCodePanel> ref(panel);
     panel->copyButton->onClick.AddListener([ref] {

@@ -29,9 +29,7 @@ constexpr int kStartCanvasOrder = 90;
 const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 const glm::vec4 kSoftInk{0.36f, 0.25f, 0.16f, 0.85f};
 
-glm::vec2 FromCentre(float x, float y) {
-    return {x - 360.0f, y - 640.0f};
-}
+using ui::FromCentre;
 
 // An element filling its parent but for the given margins (left/bottom, right/top).
 eng::GameObject* Stretched(eng::World& w, eng::GameObject* parent, std::string name, glm::vec2 lowerLeft,
@@ -62,7 +60,7 @@ void AdviceCard(eng::World& w, eng::GameObject* parent) {
 
 // A store's own start page: its branding above the advice.
 void StorePage(eng::World& w, eng::GameObject* page, const char* name, const char* brand, const char* line) {
-    eng::GameObject* o = ui::Element(w, page, name, {720.0f, 1280.0f});
+    eng::GameObject* o = ui::Element(w, page, name, ui::kFullScreen);
     ui::Picture(w, o, "Brand", brand, {480.0f, 144.0f}, FromCentre(360, 1040));
     ui::Label(w, o, "Line", line, {600.0f, 50.0f}, FromCentre(360, 930), 30, kSoftInk);
     AdviceCard(w, o);
@@ -71,10 +69,10 @@ void StorePage(eng::World& w, eng::GameObject* page, const char* name, const cha
 
 eng::GameObject* BuildAdvicePage(eng::World& w, eng::GameObject* canvas, ORN::UIComponent& ui) {
     eng::GameObject* page =
-        ui::Picture(w, canvas, "Advise", "Start/background", {720.0f, 1280.0f}, {0.0f, 0.0f}, kWhite, true)
+        ui::Picture(w, canvas, "Advise", "Start/background", ui::kFullScreen, {0.0f, 0.0f}, kWhite, true)
             ->gameObject();
     // Children 0..2: the notice, and the start pages vivo and Huawei ask for instead.
-    eng::GameObject* notice = ui::Element(w, page, "Notice", {720.0f, 1280.0f});
+    eng::GameObject* notice = ui::Element(w, page, "Notice", ui::kFullScreen);
     ui::Picture(w, notice, "Title", "Start/title", {560.0f, 200.0f}, FromCentre(360, 1030));
     AdviceCard(w, notice);
     StorePage(w, page, "NoticeVivo", "Start/brand_vivo", "vivo 游戏中心 · 联合发行");
@@ -107,8 +105,8 @@ eng::GameObject* BuildAdvicePage(eng::World& w, eng::GameObject* canvas, ORN::UI
 }
 
 eng::GameObject* BuildProtocolPage(eng::World& w, eng::GameObject* canvas, ORN::UIComponent& ui) {
-    eng::GameObject* page = ui::Element(w, canvas, "Protocol", {720.0f, 1280.0f});
-    ui::Picture(w, page, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, kDim, true);
+    eng::GameObject* page = ui::Element(w, canvas, "Protocol", ui::kFullScreen);
+    ui::Picture(w, page, "Mask", "", ui::kFullScreen, {0.0f, 0.0f}, kDim, true);
     eng::GameObject* card =
         ui::Picture(w, page, "Card", "UI/panel", {660.0f, 900.0f}, {0.0f, 0.0f}, kWhite, true)->gameObject();
     ui::Label(w, card, "Title", start_texts::kProtocolTitle, {560.0f, 64.0f}, {0.0f, 370.0f}, 42);
@@ -145,8 +143,8 @@ eng::GameObject* BuildProtocolPage(eng::World& w, eng::GameObject* canvas, ORN::
 }
 
 eng::GameObject* BuildHuaweiLoginPage(eng::World& w, eng::GameObject* canvas) {
-    eng::GameObject* page = ui::Element(w, canvas, "HWLogin", {720.0f, 1280.0f});
-    ui::Picture(w, page, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, kDim, true);
+    eng::GameObject* page = ui::Element(w, canvas, "HWLogin", ui::kFullScreen);
+    ui::Picture(w, page, "Mask", "", ui::kFullScreen, {0.0f, 0.0f}, kDim, true);
     eng::GameObject* card =
         ui::Picture(w, page, "Card", "UI/panel", {580.0f, 440.0f}, {0.0f, 0.0f}, kWhite, true)->gameObject();
     ui::Picture(w, card, "Brand", "Start/brand_huawei", {300.0f, 90.0f}, {0.0f, 150.0f});
@@ -174,7 +172,7 @@ ORN::UIComponent* BuildStartScreen(eng::World& w) {
     ui->pag_Advise = BuildAdvicePage(w, canvas, *ui);
     ui->pag_Protocol = BuildProtocolPage(w, canvas, *ui);
     ui->pag_hwlogin = BuildHuaweiLoginPage(w, canvas);
-    ORN::GameEntry::UI = ui;
+    ORN::GameEntry::UI() = ui;
     // An entry that started before this screen existed will not show it.
     const ORN::GameEntry* root = entry->GetComponent<ORN::GameEntry>();
     ui->showOnStart = root && root->started();

@@ -24,8 +24,8 @@ eng::GameObject* BuildPrivacyWnd(eng::World& w) {
     root->AddComponent<eng::Canvas>()->SetSortingOrder(kPrivacySortingOrder);
     auto* wnd = root->AddComponent<ORN::ADFrame::PrivacyWnd>();
 
-    eng::GameObject* panel = ui::Element(w, root, "Panel", {720.0f, 1280.0f});
-    ui::Picture(w, panel, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}, true);
+    eng::GameObject* panel = ui::Element(w, root, "Panel", ui::kFullScreen);
+    ui::Picture(w, panel, "Mask", "", ui::kFullScreen, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}, true);
     eng::GameObject* card =
         ui::Picture(w, panel, "Card", "UI/panel", {640.0f, 620.0f}, {0.0f, 0.0f}, ui::kWhite, true)
             ->gameObject();

@@ -16,14 +16,14 @@ namespace capy::ui {
 
 UIBaseSample* MakePanel(eng::World& w, eng::GameObject* parent, std::string name, std::string_view title,
                         glm::vec2 cardSize, glm::vec2 cardAt, bool dim) {
-    eng::GameObject* root = Element(w, parent, std::move(name), {720.0f, 1280.0f});
+    eng::GameObject* root = Element(w, parent, std::move(name), kFullScreen);
     root->AddComponent<eng::CanvasGroup>();
     auto* anim = root->AddComponent<eng::Animation>();
     anim->playAutomatically = false;
     anim->AddClip(eng::AnimationClip::UIFadeIn(0.25f));
     anim->AddClip(eng::AnimationClip::UIFadeOut(0.25f));
     // The backdrop takes every press while the panel shows, so the board behind cannot be tapped.
-    if (dim) Picture(w, root, "Mask", "", {720.0f, 1280.0f}, {0.0f, 0.0f}, kDim, true);
+    if (dim) Picture(w, root, "Mask", "", kFullScreen, {0.0f, 0.0f}, kDim, true);
     eng::Image* card = Picture(w, root, "Card", kPanelArt, cardSize, cardAt, kWhite, true);
     if (!title.empty())
         Label(w, card->gameObject(), "Title", title, {cardSize.x - 40.0f, 64.0f},

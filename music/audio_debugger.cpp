@@ -14,7 +14,7 @@ void AudioDebugger::SetTimeSpeed(float speed) {
 
 void AudioDebugger::Update() {
     SetTimeSpeed(timeSpeed);
-    if (SpectrumView::debugView) view_.Sample();
+    if (SpectrumView::debugView()) view_.Sample();
 }
 
 }  // namespace capy

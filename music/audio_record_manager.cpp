@@ -73,7 +73,7 @@ void AudioRecordManager::Awake() {
 }
 
 void AudioRecordManager::OnDestroy() {
-    Unregister(this);
+    Unregister(this, this);
 }
 
 void AudioRecordManager::Collect() {

@@ -11,7 +11,7 @@ class AudioRecorder : public eng::Component {
     void OnEnable() override { view_.Hook(world()); }
     void OnDisable() override { view_.Unhook(world()); }
     void Update() override {
-        if (SpectrumView::debugView) view_.Sample();
+        if (SpectrumView::debugView()) view_.Sample();
     }
     const SpectrumView& view() const { return view_; }
 

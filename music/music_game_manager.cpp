@@ -6,25 +6,21 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/storage/key_value_store.h"
 #include "music/character.h"
 #include "music/drag_handler.h"
 #include "music/stage_celebration.h"
 #include "music/ui_manager.h"
-#include "music/world_instance.h"
 
 namespace capy {
 
-namespace {
-WorldInstance<MusicGameManager> gInstance;
-}
-
 MusicGameManager* MusicGameManager::Instance() {
-    return gInstance.Get();
+    return eng::WorldSingleton<MusicGameManager>::Get();
 }
 
 void MusicGameManager::Awake() {
-    if (!gInstance.Claim(this, this)) {
+    if (!eng::WorldSingleton<MusicGameManager>::Claim(this, this)) {
         eng::Log::Warning("[MusicGameManager] 场景中已有舞台控制器，销毁重复的 " + gameObject()->name);
         world().Destroy(gameObject());
         return;
@@ -68,7 +64,7 @@ void MusicGameManager::OnDestroy() {
     // A stage left while paused must not leave the next scene's loops held.
     if (eng::AudioSystem* audio = world().GetSystem<eng::AudioSystem>(); audio && isPaused)
         audio->SetTransportHeld(false);
-    gInstance.Release(this);
+    eng::WorldSingleton<MusicGameManager>::Release(this, this);
 }
 
 std::shared_ptr<MusicObjectDataSO> MusicGameManager::GetMusicObjectData(int index) const {

@@ -1,24 +1,20 @@
 #include "music/performance_recorder.h"
 
 #include "engine/core/component.h"
-#include "music/world_instance.h"
+#include "engine/core/world_singleton.h"
 
 namespace capy {
 
-namespace {
-WorldInstance<PerformanceRecorder> gRecorder;
-}  // namespace
-
 PerformanceRecorder* PerformanceRecorder::Instance() {
-    return gRecorder.Get();
+    return eng::WorldSingleton<PerformanceRecorder>::Get();
 }
 
 bool PerformanceRecorder::Register(eng::Component* owner, PerformanceRecorder* recorder) {
-    return gRecorder.Claim(owner, recorder);
+    return eng::WorldSingleton<PerformanceRecorder>::Claim(owner, recorder);
 }
 
-void PerformanceRecorder::Unregister(const PerformanceRecorder* recorder) {
-    gRecorder.Release(recorder);
+void PerformanceRecorder::Unregister(eng::Component* owner, const PerformanceRecorder* recorder) {
+    eng::WorldSingleton<PerformanceRecorder>::Release(owner, recorder);
 }
 
 std::string_view EventTypeName(PerformanceRecorder::EventType type) {

@@ -49,7 +49,7 @@ class PerformanceRecorder {
     // `owner` is the component that is the recorder; in each world the first registration wins
     // until its owner is destroyed or it unregisters. Answers whether `recorder` is now the instance.
     static bool Register(eng::Component* owner, PerformanceRecorder* recorder);
-    static void Unregister(const PerformanceRecorder* recorder);
+    static void Unregister(eng::Component* owner, const PerformanceRecorder* recorder);
 };
 
 // "PlaceMusicBox", "RemoveMusicBox", "Mute", "UnMute", "MuteOthers" (the names the logs print).

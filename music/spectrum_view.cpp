@@ -12,7 +12,9 @@
 
 namespace capy {
 
-bool SpectrumView::debugView = false;
+SpectrumView::Globals& SpectrumView::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
 
 namespace {
 
@@ -76,7 +78,7 @@ void SpectrumView::Hook(eng::World& world) {
     eng::RenderSystem* render = world.GetSystem<eng::RenderSystem>();
     if (!render || painter_ != 0) return;
     painter_ = render->AddUiPainter([this](eng::UiDrawList& list) {
-        if (debugView) Paint(list);
+        if (debugView()) Paint(list);
     });
 }
 

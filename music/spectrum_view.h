@@ -25,7 +25,7 @@ class SpectrumView {
     static constexpr float kFloorDb = -100.0f;   // the bottom of a decibel plot
 
     // On: the views read the spectrum and draw; off (the default): they do neither.
-    static bool debugView;
+    static bool& debugView() { return G().debugView; }
 
     SpectrumView();
     // Reads the listener's spectrum and lays the polylines out (screen pixels, top-left origin).
@@ -46,6 +46,13 @@ class SpectrumView {
     std::array<float, kBins> spectrum_{};
     std::array<std::vector<glm::vec2>, kLines> lines_;
     int painter_ = 0;
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        bool debugView;
+    };
+    static Globals& G();
 };
 
 }  // namespace capy

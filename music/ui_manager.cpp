@@ -3,28 +3,24 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "music/music_object_data_so.h"
-#include "music/world_instance.h"
 
 namespace capy {
 
-namespace {
-WorldInstance<UIManager> gInstance;
-}
-
 UIManager* UIManager::Instance() {
-    return gInstance.Get();
+    return eng::WorldSingleton<UIManager>::Get();
 }
 
 void UIManager::Awake() {
-    if (!gInstance.Claim(this, this)) {
+    if (!eng::WorldSingleton<UIManager>::Claim(this, this)) {
         eng::Log::Warning("[UIManager] 场景中已有界面管理器，销毁重复的 " + gameObject()->name);
         world().Destroy(gameObject());
     }
 }
 
 void UIManager::OnDestroy() {
-    gInstance.Release(this);
+    eng::WorldSingleton<UIManager>::Release(this, this);
 }
 
 void UIManager::UpdateUISprites(const MusicObjectDataSO& musicData) {

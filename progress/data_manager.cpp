@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
@@ -15,10 +16,10 @@
 
 namespace capy {
 
+using Single = eng::WorldSingleton<DataManager>;
+
 using eng::Log;
 using eng::Prefs;
-
-eng::Ref<DataManager> DataManager::instance_;
 
 namespace {
 
@@ -54,21 +55,21 @@ bool NegativeAmount(int amount, const char* op) {
 }  // namespace
 
 DataManager* DataManager::Instance() {
-    return instance_.get();
+    return Single::Get();
 }
 
 void DataManager::Awake() {
-    if (DataManager* other = instance_.get(); other && other != this) {
+    if (DataManager* other = Single::Get(); other && other != this) {
         world().Destroy(gameObject());
         return;
     }
-    instance_ = this;
+    Single::Claim(this, this);
     world().DontDestroyOnLoad(gameObject());
     LoadData();
 }
 
 void DataManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    Single::Release(this, this);
     // Changes made inside a Batch that outlives this manager are written now, not dropped.
     if (savePending_) {
         batchDepth_ = 0;

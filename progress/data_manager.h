@@ -113,7 +113,6 @@ class DataManager : public eng::Component {
     // What a sound game record keeps to: the last level and the catalogue's ids, where known.
     GameDataBounds Bounds() const;
 
-    static eng::Ref<DataManager> instance_;
     int lastLevel_ = 0;
     int batchDepth_ = 0;        // Batches open on this manager
     bool savePending_ = false;  // a save was asked for inside them

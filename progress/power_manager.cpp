@@ -6,25 +6,29 @@
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/storage/key_value_store.h"
 #include "ui/rewarded_video.h"
 
 namespace capy {
 
+PowerManager::Globals& PowerManager::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
+
+using Single = eng::WorldSingleton<PowerManager>;
+
 using eng::Prefs;
 
-eng::Ref<PowerManager> PowerManager::instance_;
-std::function<void(PowerAdOffer)> PowerManager::showDialog;
-
 PowerManager* PowerManager::Instance() {
-    return instance_.get();
+    return Single::Get();
 }
 
 void PowerManager::Awake() {
-    if (!instance_) {
-        instance_ = this;
+    if (!Single::Get()) {
+        Single::Claim(this, this);
         world().DontDestroyOnLoad(gameObject());
-    } else if (instance_.get() != this) {
+    } else if (Single::Get() != this) {
         world().Destroy(gameObject());  // goes at the end of the frame
     }
     // A duplicate runs the check once more before it goes; the result is the same.
@@ -33,7 +37,7 @@ void PowerManager::Awake() {
 }
 
 void PowerManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    Single::Release(this, this);
 }
 
 void PowerManager::DailyCheck() {
@@ -83,8 +87,8 @@ void PowerManager::ShowAdConfirmation() {
             if (PowerManager* pm = self.get()) pm->AddPower(pm->adRewardPower);
         });
     };
-    if (showDialog) {
-        showDialog(std::move(offer));
+    if (showDialog()) {
+        showDialog()(std::move(offer));
         return;
     }
     HUDMessage m(offer.Title, offer.Content);

@@ -32,7 +32,7 @@ class PowerManager : public eng::Component {
     // The singleton; set by the first PowerManager created, cleared when its object is destroyed.
     static PowerManager* Instance();
     // Replaces the dialog an offer opens (tests set it); unset, the offer opens HUDMgr's dialog.
-    static std::function<void(PowerAdOffer)> showDialog;
+    static std::function<void(PowerAdOffer)>& showDialog() { return G().showDialog; }
 
     eng::Ref<eng::Text> powerText;  // may be absent; shows "current/maximum"
     int maxPower = 10;              // also the value read when nothing is stored
@@ -54,7 +54,12 @@ class PowerManager : public eng::Component {
     void DailyCheck();
     void RefreshDisplay();
 
-    static eng::Ref<PowerManager> instance_;
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        std::function<void(PowerAdOffer)> showDialog;
+    };
+    static Globals& G();
 };
 
 }  // namespace capy

@@ -34,21 +34,21 @@ const std::map<ADLocalEnum, std::vector<std::string>> ADLimit::limitLocationDict
 
 void ADLimit::OnInit(std::shared_ptr<const AdParamScriptObject> adParam,
                      std::shared_ptr<const SelectedDatesScriptObject> selectedDates) {
-    selectedDatesSO = std::move(selectedDates);
+    selectedDatesSO() = std::move(selectedDates);
     if (adParam) GetParamData(*adParam);
 }
 
 void ADLimit::GetParamData(const AdParamScriptObject& so) {
-    BlackWhiteOpen = so.BlackWhiteOpen;
-    HasTreasure = so.HasTreasure;
-    LimitLocationOpen = so.LimitLocationOpen;
-    LimitWorkingTimeOpen = so.LimitWorkingTimeOpen;
-    limitTime = DateOrNow(so.limitTime, "limitTime");
-    limitTime_treasure = DateOrNow(so.limitTime_treasure, "limitTime_treasure");
-    limit_start = so.limitStrategy.start;
-    limit_end = so.limitStrategy.end;
-    limitLocaltionType = so.LimitLocationType;
-    if (const AdParam* first = so.GetAdParam(0)) platform = first->platform;
+    BlackWhiteOpen() = so.BlackWhiteOpen;
+    HasTreasure() = so.HasTreasure;
+    LimitLocationOpen() = so.LimitLocationOpen;
+    LimitWorkingTimeOpen() = so.LimitWorkingTimeOpen;
+    limitTime() = DateOrNow(so.limitTime, "limitTime");
+    limitTime_treasure() = DateOrNow(so.limitTime_treasure, "limitTime_treasure");
+    limit_start() = so.limitStrategy.start;
+    limit_end() = so.limitStrategy.end;
+    limitLocaltionType() = so.LimitLocationType;
+    if (const AdParam* first = so.GetAdParam(0)) platform() = first->platform;
 }
 
 int64_t ADLimit::ToUnixEpochDate(const eng::DateTime& t) {
@@ -59,7 +59,7 @@ int64_t ADLimit::ToUnixEpochDate(const eng::DateTime& t) {
 }
 
 bool ADLimit::IsLimitTime() {
-    if (ToUnixEpochDate(limitTime) > ToUnixEpochDate(Now())) {
+    if (ToUnixEpochDate(limitTime()) > ToUnixEpochDate(Now())) {
         eng::Log::Info("ORN_AD_Frame - NormalDate");
         return true;
     }
@@ -67,7 +67,7 @@ bool ADLimit::IsLimitTime() {
 }
 
 bool ADLimit::IsLimitOver_treasure() {
-    if (ToUnixEpochDate(limitTime_treasure) > ToUnixEpochDate(Now())) {
+    if (ToUnixEpochDate(limitTime_treasure()) > ToUnixEpochDate(Now())) {
         eng::Log::Info("ORN_AD_Frame - NormalDate");
         return true;
     }
@@ -83,14 +83,14 @@ bool ADLimit::IsWorkingHour() {
     const eng::DateTime now = Now();
     const int h = now.hour();
     const int m = now.minute();
-    if (h < limit_start.hour) return false;
-    if (h < limit_end.hour) return true;
-    if (h == limit_end.hour) return m <= limit_end.minute;
+    if (h < limit_start().hour) return false;
+    if (h < limit_end().hour) return true;
+    if (h == limit_end().hour) return m <= limit_end().minute;
     return false;
 }
 
 bool ADLimit::IsWorkingTime() {
-    if (LimitWorkingTimeOpen && IsWorkingHour() && IsWorkingDay()) {
+    if (LimitWorkingTimeOpen() && IsWorkingHour() && IsWorkingDay()) {
         eng::Log::Info("ORN_AD_Frame - Time");
         return true;
     }
@@ -98,25 +98,25 @@ bool ADLimit::IsWorkingTime() {
 }
 
 bool ADLimit::IsLimitLocation() {
-    if (!LimitLocationOpen) return false;
-    if (isLimitLocation) eng::Log::Info("ORN_AD_Frame - Pos");
-    if (isAdInit) return isLimitLocation;
+    if (!LimitLocationOpen()) return false;
+    if (isLimitLocation()) eng::Log::Info("ORN_AD_Frame - Pos");
+    if (isAdInit()) return isLimitLocation();
     eng::Log::Info("广告初始化失败");
     return true;
 }
 
 bool ADLimit::CheckLimitLocalition() {
-    if (!LimitLocationOpen) return false;
-    if (!isAdInit && !isLimitLocation && !locationLookupStarted_) {
-        locationLookupStarted_ = true;
-        StartCoroutine(GetLocationAndCheckLimit(JoinUrl(locationServer, kLocationPath)));
+    if (!LimitLocationOpen()) return false;
+    if (!isAdInit() && !isLimitLocation() && !G().locationLookupStarted) {
+        G().locationLookupStarted = true;
+        StartCoroutine(GetLocationAndCheckLimit(JoinUrl(locationServer(), kLocationPath)));
     }
-    return isLimitLocation;
+    return isLimitLocation();
 }
 
 eng::Routine ADLimit::GetLocationAndCheckLimit(std::string url) {
     auto request = eng::HttpRequest::Get(std::move(url));
-    request->timeout = serviceTimeout;
+    request->timeout = serviceTimeout();
     request->maxBytes = kMaxAnswerBytes;
     request->SendWebRequest(world());
     co_await request->Wait();
@@ -125,13 +125,13 @@ eng::Routine ADLimit::GetLocationAndCheckLimit(std::string url) {
         request->Dispose();
         co_return;
     }
-    isAdInit = true;
+    isAdInit() = true;
     const std::string& answer = request->text();
-    const auto list = limitLocationDict.find(limitLocaltionType);
+    const auto list = limitLocationDict.find(limitLocaltionType());
     if (list != limitLocationDict.end()) {
         for (const std::string& place : list->second) {
             if (answer.find(place) != std::string::npos) {
-                isLimitLocation = true;
+                isLimitLocation() = true;
                 break;
             }
         }
@@ -140,9 +140,9 @@ eng::Routine ADLimit::GetLocationAndCheckLimit(std::string url) {
 }
 
 int ADLimit::TodayEnforceAdType() {
-    if (!selectedDatesSO) return 0;
+    if (!selectedDatesSO()) return 0;
     const eng::DateTime now = Now();
-    for (const DateInfo& d : selectedDatesSO->GetSelectedDates()) {
+    for (const DateInfo& d : selectedDatesSO()->GetSelectedDates()) {
         if (d.type == 0) continue;
         if (d.date.year == now.year() && d.date.month == now.month() && d.date.day == now.day()) {
             eng::Log::Info(" AD - Special Date" + std::to_string(d.type));
@@ -159,25 +159,12 @@ std::string ADLimit::JoinUrl(std::string_view base, std::string_view path) {
     return url;
 }
 
+ADLimit::Globals& ADLimit::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
+
 void ADLimit::Reset() {
-    locationServer.clear();
-    adParamServer.clear();
-    switchServer.clear();
-    serviceTimeout = 10.0f;
-    BlackWhiteOpen = true;
-    HasTreasure = false;
-    LimitLocationOpen = false;
-    LimitWorkingTimeOpen = false;
-    limitTime = eng::DateTime();
-    limitTime_treasure = eng::DateTime();
-    limit_start = time_h_m();
-    limit_end = time_h_m();
-    platform = ADFrame::Platform::VivoApk;
-    limitLocaltionType = ADLocalEnum::少量地区屏蔽;
-    selectedDatesSO.reset();
-    isAdInit = false;
-    isLimitLocation = false;
-    locationLookupStarted_ = false;
+    eng::World::Current().context().Reset<Globals>();
 }
 
 }  // namespace ORN::ADFrame

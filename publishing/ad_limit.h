@@ -3,10 +3,10 @@
 // native or the treasure it asks its strategy (CanShowBanner, CanShowOtherNative, CanShowTreasure);
 // rewarded videos and the pause and result natives are never limited.
 //
-// What every strategy shares is static and loaded once, when the manager starts its strategy
-// (OnInit): the switches and dates of the ad configuration, the working hours, the special dates
-// and the outcome of the one IP-location lookup of the run. Every time check reads the engine's
-// calendar clock (eng::Clock::Current()), so a test sets the day and hour it needs.
+// What every strategy shares lives in the world's context and is loaded once, when the manager starts its
+// strategy (OnInit): the switches and dates of the ad configuration, the working hours, the special dates and
+// the outcome of the one IP-location lookup of the run. Every time check reads the engine's calendar clock
+// (eng::Clock::Current()), so a test sets the day and hour it needs.
 //
 // The three services (IP location, ad parameters, remote switch) are settings: base addresses such
 // as "https://ads.example.com", joined with the paths the strategies use. Empty means none is
@@ -31,31 +31,31 @@ namespace ORN::ADFrame {
 class ADLimit : public eng::Component {
   public:
     // ---- settings ----
-    static inline std::string locationServer;  // the IP-location service ("/getIp")
-    static inline std::string adParamServer;   // the ad-parameter service ("/api/index/params")
-    static inline std::string switchServer;    // the remote switch service ("/tools/QvSwitch")
+    static std::string& locationServer() { return G().locationServer; }  // the IP-location service ("/getIp")
+    static std::string& adParamServer() { return G().adParamServer; }    // the ad-parameter service
+    static std::string& switchServer() { return G().switchServer; }      // the remote switch service
     // Seconds a service request may take before it counts as failed.
-    static inline float serviceTimeout = 10.0f;
+    static float& serviceTimeout() { return G().serviceTimeout; }
     // Longest answer read from a service; a longer one counts as a failed request.
     static constexpr size_t kMaxAnswerBytes = 64 * 1024;
     static constexpr const char* kLocationPath = "/getIp";
 
     // ---- shared state, from the ad configuration ----
-    static inline bool BlackWhiteOpen = true;  // no rule reads it
-    static inline bool HasTreasure = false;
-    static inline bool LimitLocationOpen = false;
-    static inline bool LimitWorkingTimeOpen = false;
+    static bool& BlackWhiteOpen() { return G().BlackWhiteOpen; }  // no rule reads it
+    static bool& HasTreasure() { return G().HasTreasure; }
+    static bool& LimitLocationOpen() { return G().LimitLocationOpen; }
+    static bool& LimitWorkingTimeOpen() { return G().LimitWorkingTimeOpen; }
     // Adverts (and the treasure) are withheld until these moments. Until the configuration is read
     // they lie in the past.
-    static inline eng::DateTime limitTime;
-    static inline eng::DateTime limitTime_treasure;
-    static inline time_h_m limit_start;
-    static inline time_h_m limit_end;
-    static inline ADFrame::Platform platform = ADFrame::Platform::VivoApk;
-    static inline ADLocalEnum limitLocaltionType = ADLocalEnum::少量地区屏蔽;
-    static inline std::shared_ptr<const SelectedDatesScriptObject> selectedDatesSO;
-    static inline bool isAdInit = false;         // an IP-location answer has arrived
-    static inline bool isLimitLocation = false;  // and it named a blocked place
+    static eng::DateTime& limitTime() { return G().limitTime; }
+    static eng::DateTime& limitTime_treasure() { return G().limitTime_treasure; }
+    static time_h_m& limit_start() { return G().limit_start; }
+    static time_h_m& limit_end() { return G().limit_end; }
+    static ADFrame::Platform& platform() { return G().platform; }
+    static ADLocalEnum& limitLocaltionType() { return G().limitLocaltionType; }
+    static std::shared_ptr<const SelectedDatesScriptObject>& selectedDatesSO() { return G().selectedDatesSO; }
+    static bool& isAdInit() { return G().isAdInit; }                // an IP-location answer has arrived
+    static bool& isLimitLocation() { return G().isLimitLocation; }  // and it named a blocked place
     // The places blocked by each list, matched as plain text inside the location answer.
     static const std::map<ADLocalEnum, std::vector<std::string>> limitLocationDict;
 
@@ -107,7 +107,26 @@ class ADLimit : public eng::Component {
     bool canShowTreasure = false;
 
   private:
-    static inline bool locationLookupStarted_ = false;  // the lookup runs once per run
+    // The shared values and settings, one block in the world's context.
+    struct Globals {
+        std::string locationServer, adParamServer, switchServer;
+        float serviceTimeout = 10.0f;
+        bool BlackWhiteOpen = true;
+        bool HasTreasure = false;
+        bool LimitLocationOpen = false;
+        bool LimitWorkingTimeOpen = false;
+        eng::DateTime limitTime;
+        eng::DateTime limitTime_treasure;
+        time_h_m limit_start;
+        time_h_m limit_end;
+        ADFrame::Platform platform = ADFrame::Platform::VivoApk;
+        ADLocalEnum limitLocaltionType = ADLocalEnum::少量地区屏蔽;
+        std::shared_ptr<const SelectedDatesScriptObject> selectedDatesSO;
+        bool isAdInit = false;
+        bool isLimitLocation = false;
+        bool locationLookupStarted = false;  // the lookup runs once per run
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN::ADFrame

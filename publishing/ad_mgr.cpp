@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "publishing/android_apk_sdk.h"
 #include "publishing/loop_banner_btn.h"
 #include "publishing/nomal_ad_limit.h"
@@ -13,26 +14,28 @@
 
 namespace ORN::ADFrame {
 
-eng::Ref<ADSDK> ADMgr::CurSDK;
-eng::Ref<ADLimit> ADMgr::CurLimit;
-eng::Ref<ADMgr> ADMgr::instance_;
+using Single = eng::WorldSingleton<ADMgr>;
+
+ADMgr::Globals& ADMgr::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
 
 ADMgr* ADMgr::Instance() {
-    if (ADMgr* m = instance_.get()) return m;
+    if (ADMgr* m = Single::Get()) return m;
     eng::World& w = eng::World::Current();
     ADMgr* found = w.FindObjectOfType<ADMgr>();
     if (!found) found = w.CreateObject("ADMgr")->AddComponent<ADMgr>();
-    instance_ = found;
+    Single::Claim(found, found);
     w.DontDestroyOnLoad(found->gameObject());
     return found;
 }
 
 void ADMgr::Awake() {
-    if (ADMgr* other = instance_.get(); other && other != this) {
+    if (ADMgr* other = Single::Get(); other && other != this) {
         world().Destroy(gameObject());
         return;
     }
-    instance_ = this;
+    Single::Claim(this, this);
     world().DontDestroyOnLoad(gameObject());
     // The lobby's power and ticket offers ask for videos through the kit's service.
     capy::SetRewardedVideoService(
@@ -56,14 +59,14 @@ void ADMgr::Awake() {
     }
     GetParamData();
     AddAdapter();
-    if (!CurLimit) {
-        if (ADLimitType == ADFrame::ADLimitType::Qiv开关屏蔽)
-            CurLimit = gameObject()->AddComponent<QvADLimit>();
+    if (!CurLimit()) {
+        if (ADLimitType() == ADFrame::ADLimitType::Qiv开关屏蔽)
+            CurLimit() = gameObject()->AddComponent<QvADLimit>();
         else
-            CurLimit = gameObject()->AddComponent<NomalADLimit>();
+            CurLimit() = gameObject()->AddComponent<NomalADLimit>();
     }
-    if (ADSDK* sdk = CurSDK.get()) sdk->OnInit(adParamSO);
-    if (ADLimit* limit = CurLimit.get()) limit->OnInit(adParamSO, selectedDatesSO);
+    if (ADSDK* sdk = CurSDK().get()) sdk->OnInit(adParamSO);
+    if (ADLimit* limit = CurLimit().get()) limit->OnInit(adParamSO, selectedDatesSO);
 }
 
 void ADMgr::ParamInit(bool& ok) {
@@ -77,12 +80,12 @@ void ADMgr::GetParamData() {
     eng::Log::Info("获取广告参数，当前广告参数为：" + first->adName + "，当前平台为：" +
                    PlatformName(first->platform));
     Platform = first->platform;
-    ADLimitType = first->ADLimitType;
+    ADLimitType() = first->ADLimitType;
 }
 
 void ADMgr::AddAdapter() {
     // An adapter set before the manager started (a stand-in) is kept, as a limit strategy is.
-    if (CurSDK) return;
+    if (CurSDK()) return;
     eng::GameObject* o = gameObject();
     ADSDK* sdk = nullptr;
     switch (Platform) {
@@ -100,29 +103,20 @@ void ADMgr::AddAdapter() {
         case ADFrame::Platform::OppoApk:
         case ADFrame::Platform::HuaweiApk:
         case ADFrame::Platform::XiaomiApk:
-            sdk = androidApkSDKMaker ? androidApkSDKMaker(*o) : nullptr;
+            sdk = androidApkSDKMaker() ? androidApkSDKMaker()(*o) : nullptr;
             if (!sdk) sdk = o->AddComponent<AndroidApkSDK>();
             break;
         default:
             break;  // XiaomiRpk, Android and unknown targets have no adapter
     }
-    if (sdk) CurSDK = sdk;
+    if (sdk) CurSDK() = sdk;
 }
 
 void ADMgr::OnDestroy() {
-    if (instance_.get() != this) return;
-    instance_.reset();
-    CurSDK.reset();
-    CurLimit.reset();
-    ADLimitType = ADFrame::ADLimitType::正常屏蔽;
-    LoopBannerTime = 30.0f;
-    LoopNativeTime = 30.0f;
-    OtherNativeShowTimer = 0;
-    LoopBannerBtn::hasLoop = false;  // the loop ran on this manager and ends with it
-    androidApkSDKMaker = nullptr;
-    for (eng::EventList<>* e : {&OnBannerShow, &OnBannerError, &OnBannerClose, &OnNativeShow, &OnNativeError,
-                                &OnNativeClose, &OnRewardShow, &OnRewardError, &OnRewardClose})
-        e->RemoveAllListeners();
+    if (Single::For(world()) != this) return;
+    Single::Release(this, this);
+    world().context().Reset<Globals>();
+    LoopBannerBtn::hasLoop() = false;  // the loop ran on this manager and ends with it
     ADLimit::Reset();
     QvADLimit::Reset();
     RnAdLimit::Reset();
@@ -130,20 +124,20 @@ void ADMgr::OnDestroy() {
 }
 
 void ADMgr::ShowReward(std::function<void()> rewardSuccess) {
-    if (ADSDK* sdk = CurSDK.get()) sdk->Reward(std::move(rewardSuccess));
+    if (ADSDK* sdk = CurSDK().get()) sdk->Reward(std::move(rewardSuccess));
 }
 
 void ADMgr::ShowNative(NativeType kind) {
     eng::Log::Info(std::string("ORN_AD_Frame ") + NativeTypeName(kind) + " Native ");
     if (kind == NativeType::Other) {
-        ADLimit* limit = CurLimit.get();
+        ADLimit* limit = CurLimit().get();
         if (Platform == ADFrame::Platform::HuaweiRpkTest || !limit || !limit->CanShowOtherNative()) return;
-        if (OtherNativeShowTimer <= 0)
-            ++OtherNativeShowTimer;
+        if (OtherNativeShowTimer() <= 0)
+            ++OtherNativeShowTimer();
         else
             ShowEyeRestReminder();
     }
-    if (ADSDK* sdk = CurSDK.get()) sdk->ShowNativeAd(kind);
+    if (ADSDK* sdk = CurSDK().get()) sdk->ShowNativeAd(kind);
 }
 
 void ADMgr::ShowEyeRestReminder() {
@@ -156,25 +150,25 @@ void ADMgr::ShowEyeRestReminder() {
 }
 
 void ADMgr::ShowBanner() {
-    ADLimit* limit = CurLimit.get();
+    ADLimit* limit = CurLimit().get();
     if (!limit || !limit->CanShowBanner()) return;
-    if (ADSDK* sdk = CurSDK.get()) sdk->ShowBannerAd();
+    if (ADSDK* sdk = CurSDK().get()) sdk->ShowBannerAd();
 }
 
 void ADMgr::LoopBanner() {
     ShowBanner();
     Invoke(
-        "LoopBanner", [this] { LoopBanner(); }, LoopBannerTime);
+        "LoopBanner", [this] { LoopBanner(); }, LoopBannerTime());
 }
 
 void ADMgr::LoopNative() {
     ShowNative(NativeType::Other);
     Invoke(
-        "LoopNative", [this] { LoopNative(); }, LoopNativeTime);
+        "LoopNative", [this] { LoopNative(); }, LoopNativeTime());
 }
 
 bool ADMgr::CanShowTreasure() {
-    ADLimit* limit = CurLimit.get();
+    ADLimit* limit = CurLimit().get();
     return limit && limit->CanShowTreasure();
 }
 

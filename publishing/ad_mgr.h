@@ -18,8 +18,8 @@
 //
 // An adapter or a strategy already set when the manager starts is kept. Without a configuration
 // there is neither adapter nor strategy: requests do nothing and the
-// treasure is never offered. The statics are cleared when the registered manager goes, so a fresh
-// world starts clean.
+// treasure is never offered. The shared values (in the world's context) are cleared when the
+// registered manager goes, and go with the world in any case.
 #include <functional>
 #include <memory>
 
@@ -43,33 +43,41 @@ class ADMgr : public eng::Component {
     // it survives scene changes.
     static ADMgr* Instance();
     // The current SDK adapter; empty until one is chosen (and on platforms without one).
-    static eng::Ref<ADSDK> CurSDK;
+    static eng::Ref<ADSDK>& CurSDK() { return G().CurSDK; }
     // The current limit strategy; empty until the manager has started one.
-    static eng::Ref<ADLimit> CurLimit;
-    static inline ADFrame::ADLimitType ADLimitType = ADFrame::ADLimitType::正常屏蔽;
+    static eng::Ref<ADLimit>& CurLimit() { return G().CurLimit; }
+    static ADFrame::ADLimitType& ADLimitType() { return G().ADLimitType; }
     // Seconds between the loops' requests.
-    static inline float LoopBannerTime = 30.0f;
-    static inline float LoopNativeTime = 30.0f;
+    static float& LoopBannerTime() { return G().LoopBannerTime; }
+    static float& LoopNativeTime() { return G().LoopNativeTime; }
     // Periodic natives shown so far, counting only up to 1: the first comes without the reminder.
-    static inline int OtherNativeShowTimer = 0;
+    static int& OtherNativeShowTimer() { return G().OtherNativeShowTimer; }
 
     // Raised by nothing in the game; there for an adapter that learns of its adverts' fate.
-    static inline eng::EventList<> OnBannerShow, OnBannerError, OnBannerClose;
-    static inline eng::EventList<> OnNativeShow, OnNativeError, OnNativeClose;
-    static inline eng::EventList<> OnRewardShow, OnRewardError, OnRewardClose;
-    static void InvokeOnBannerShow() { OnBannerShow.Invoke(); }
-    static void InvokeOnBannerError() { OnBannerError.Invoke(); }
-    static void InvokeOnBannerClose() { OnBannerClose.Invoke(); }
-    static void InvokeOnNativeShow() { OnNativeShow.Invoke(); }
-    static void InvokeOnNativeError() { OnNativeError.Invoke(); }
-    static void InvokeOnNativeClose() { OnNativeClose.Invoke(); }
-    static void InvokeOnRewardShow() { OnRewardShow.Invoke(); }
-    static void InvokeOnRewardError() { OnRewardError.Invoke(); }
-    static void InvokeOnRewardClose() { OnRewardClose.Invoke(); }
+    static eng::EventList<>& OnBannerShow() { return G().OnBannerShow; }
+    static eng::EventList<>& OnBannerError() { return G().OnBannerError; }
+    static eng::EventList<>& OnBannerClose() { return G().OnBannerClose; }
+    static eng::EventList<>& OnNativeShow() { return G().OnNativeShow; }
+    static eng::EventList<>& OnNativeError() { return G().OnNativeError; }
+    static eng::EventList<>& OnNativeClose() { return G().OnNativeClose; }
+    static eng::EventList<>& OnRewardShow() { return G().OnRewardShow; }
+    static eng::EventList<>& OnRewardError() { return G().OnRewardError; }
+    static eng::EventList<>& OnRewardClose() { return G().OnRewardClose; }
+    static void InvokeOnBannerShow() { OnBannerShow().Invoke(); }
+    static void InvokeOnBannerError() { OnBannerError().Invoke(); }
+    static void InvokeOnBannerClose() { OnBannerClose().Invoke(); }
+    static void InvokeOnNativeShow() { OnNativeShow().Invoke(); }
+    static void InvokeOnNativeError() { OnNativeError().Invoke(); }
+    static void InvokeOnNativeClose() { OnNativeClose().Invoke(); }
+    static void InvokeOnRewardShow() { OnRewardShow().Invoke(); }
+    static void InvokeOnRewardError() { OnRewardError().Invoke(); }
+    static void InvokeOnRewardClose() { OnRewardClose().Invoke(); }
 
     // Makes the adapter of the Android platforms on the manager's object; empty: AndroidApkSDK.
     // Desktop builds put an adapter here that also plays a local video where no store plays one.
-    static inline std::function<AndroidApkSDK*(eng::GameObject&)> androidApkSDKMaker;
+    static std::function<AndroidApkSDK*(eng::GameObject&)>& androidApkSDKMaker() {
+        return G().androidApkSDKMaker;
+    }
 
     // The build target, from the configuration at start.
     ADFrame::Platform Platform = ADFrame::Platform::VivoRpk;
@@ -107,7 +115,20 @@ class ADMgr : public eng::Component {
     void AddAdapter();
     void ShowEyeRestReminder();
 
-    static eng::Ref<ADMgr> instance_;
+    // The shared values, one block in the world's context.
+    struct Globals {
+        eng::Ref<ADSDK> CurSDK;
+        eng::Ref<ADLimit> CurLimit;
+        ADFrame::ADLimitType ADLimitType = ADFrame::ADLimitType::正常屏蔽;
+        float LoopBannerTime = 30.0f;
+        float LoopNativeTime = 30.0f;
+        int OtherNativeShowTimer = 0;
+        eng::EventList<> OnBannerShow, OnBannerError, OnBannerClose;
+        eng::EventList<> OnNativeShow, OnNativeError, OnNativeClose;
+        eng::EventList<> OnRewardShow, OnRewardError, OnRewardClose;
+        std::function<AndroidApkSDK*(eng::GameObject&)> androidApkSDKMaker;
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN::ADFrame

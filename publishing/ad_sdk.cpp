@@ -1,9 +1,14 @@
 #include "publishing/ad_sdk.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "publishing/ad_param.h"
 
 namespace ORN::ADFrame {
+
+ADSDK::Globals& ADSDK::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
 
 int ADSDK::Rotate(int& last, size_t count) {
     ++last;

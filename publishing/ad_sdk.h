@@ -25,8 +25,8 @@ class ADSDK : public eng::Component {
     int lastNativeIndex = -1;
     int lastRewardIndex = -1;
     // Seconds between the banner and the native loops' requests.
-    static inline float LoopBannerTime = 30.0f;
-    static inline float LoopNativeTime = 30.0f;
+    static float& LoopBannerTime() { return G().LoopBannerTime; }
+    static float& LoopNativeTime() { return G().LoopNativeTime; }
 
     // Keeps the asset and copies appID and the three id lists of its first AdParam.
     virtual void OnInit(std::shared_ptr<const AdParamScriptObject> asset);
@@ -44,6 +44,14 @@ class ADSDK : public eng::Component {
   protected:
     // Next index of a rotation over `count` ids: wraps to 0 when negative or past the end.
     static int Rotate(int& last, size_t count);
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        float LoopBannerTime = 30.0f;
+        float LoopNativeTime = 30.0f;
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN::ADFrame

@@ -11,7 +11,7 @@ namespace {
 // The store of the current channel when the ad manager routes through it, logging when the entry
 // lacks its component.
 StoreSDKComponent* RoutedStore() {
-    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel);
+    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel());
     if (!store || !store->adRoute) return nullptr;  // no store, or one without an advert route
     if (StoreSDKComponent* s = StoreSDKComponent::OfChannel(store->channel)) return s;
     eng::Log::Warning(std::string("[Admanager] 没有 ") + std::string(store->component) + "，请求未发送");
@@ -36,7 +36,7 @@ void Admanager::videoReward(const std::function<void()>& action) {
 }
 
 void Admanager::showBannerAD() {
-    const int channel = PlatformMessage::mChannel;
+    const int channel = PlatformMessage::mChannel();
     eng::Log::Info("Admanager showBannerAD channel " + std::to_string(channel));
     // OPPO shows nothing while a page is on top.
     if (channel == StoreProtocol::kOppo.channel && top) return;
@@ -44,14 +44,14 @@ void Admanager::showBannerAD() {
 }
 
 void Admanager::showNativeAD() {
-    const int channel = PlatformMessage::mChannel;
+    const int channel = PlatformMessage::mChannel();
     eng::Log::Info("Admanager showNativeAD channel " + std::to_string(channel));
     if (channel == StoreProtocol::kOppo.channel && top) return;
     if (StoreSDKComponent* s = RoutedStore()) s->Common(s->store().nativeEvent);
 }
 
 StoreSDKComponent* Admanager::VideoStore() {
-    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel);
+    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel());
     return store && store->adRoute ? StoreSDKComponent::OfChannel(store->channel) : nullptr;
 }
 

@@ -3,24 +3,29 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "progress/data_manager.h"
 #include "ui/audio_manager.h"
 
 namespace ORN {
 
-eng::Ref<GameApp> GameApp::instance_;
+using Single = eng::WorldSingleton<GameApp>;
+
+GameApp* GameApp::Instance() {
+    return Single::Get();
+}
 
 void GameApp::Awake() {
-    if (GameApp* other = instance_.get(); other && other != this) {
+    if (GameApp* other = Single::Get(); other && other != this) {
         world().Destroy(gameObject());
         return;
     }
-    instance_ = this;
+    Single::Claim(this, this);
     world().DontDestroyOnLoad(gameObject());
 }
 
 void GameApp::Start() {
-    if (instance_.get() != this) return;
+    if (Single::Get() != this) return;
     if (capy::DataManager* data = capy::DataManager::Instance())
         data->Init();
     else
@@ -32,7 +37,7 @@ void GameApp::Start() {
 }
 
 void GameApp::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    Single::Release(this, this);
 }
 
 }  // namespace ORN

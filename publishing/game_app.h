@@ -10,14 +10,11 @@ namespace ORN {
 class GameApp : public eng::Component {
   public:
     // The application object, or nullptr before one was created (and after it was destroyed).
-    static GameApp* Instance() { return instance_.get(); }
+    static GameApp* Instance();
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-
-  private:
-    static eng::Ref<GameApp> instance_;
 };
 
 }  // namespace ORN

@@ -16,14 +16,9 @@
 
 namespace ORN {
 
-eng::Ref<UIComponent> GameEntry::UI;
-eng::Ref<CommonSDKComponent> GameEntry::CommonSDK;
-eng::Ref<VIVOSDKComponent> GameEntry::VIVOSDK;
-eng::Ref<OPPOSDKComponent> GameEntry::OPPOSDK;
-eng::Ref<HUAWEISDKComponent> GameEntry::HUAWEISDK;
-eng::Ref<OhayooSDKComponent> GameEntry::OhayooSDK;
-eng::Ref<XiaoMiSDKComponent> GameEntry::XiaoMiSDK;
-eng::Ref<SceneComponent> GameEntry::Scene;
+GameEntry::Globals& GameEntry::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
 
 namespace {
 
@@ -37,26 +32,26 @@ T* ChildComponent(const eng::GameObject* root, const char* name) {
 
 void GameEntry::Awake() {
     const eng::GameObject* root = gameObject();
-    UI = ChildComponent<UIComponent>(root, "Canvas");
-    CommonSDK = ChildComponent<CommonSDKComponent>(root, "CommonSDK");
-    VIVOSDK = ChildComponent<VIVOSDKComponent>(root, "VIVOSDK");
-    OPPOSDK = ChildComponent<OPPOSDKComponent>(root, "OPPOSDK");
-    HUAWEISDK = ChildComponent<HUAWEISDKComponent>(root, "HUAWEISDK");
-    OhayooSDK = ChildComponent<OhayooSDKComponent>(root, "OhayooSDK");
-    XiaoMiSDK = ChildComponent<XiaoMiSDKComponent>(root, "XiaoMiSDK");
-    Scene = ChildComponent<SceneComponent>(root, "SceneMgr");
+    UI() = ChildComponent<UIComponent>(root, "Canvas");
+    CommonSDK() = ChildComponent<CommonSDKComponent>(root, "CommonSDK");
+    VIVOSDK() = ChildComponent<VIVOSDKComponent>(root, "VIVOSDK");
+    OPPOSDK() = ChildComponent<OPPOSDKComponent>(root, "OPPOSDK");
+    HUAWEISDK() = ChildComponent<HUAWEISDKComponent>(root, "HUAWEISDK");
+    OhayooSDK() = ChildComponent<OhayooSDKComponent>(root, "OhayooSDK");
+    XiaoMiSDK() = ChildComponent<XiaoMiSDKComponent>(root, "XiaoMiSDK");
+    Scene() = ChildComponent<SceneComponent>(root, "SceneMgr");
 }
 
 void GameEntry::Start() {
     started_ = true;
-    if (CommonSDKComponent* common = CommonSDK.get()) {
+    if (CommonSDKComponent* common = CommonSDK().get()) {
         const std::string info = common->GetPlatformInfo();
         if (!info.empty()) PlatformMessage::ReadPlatformInfo(info);
     } else {
         eng::Log::Warning("[GameEntry] 没有 CommonSDK，读不到平台信息");
     }
     switchFetch_ = StartCoroutine(GetRequest());
-    if (UIComponent* ui = UI.get())
+    if (UIComponent* ui = UI().get())
         ui->OnShow();
     else
         eng::Log::Info("[GameEntry] 没有启动界面（Canvas 上的 UIComponent），跳过 OnShow");
@@ -72,7 +67,7 @@ bool GameEntry::remoteSwitchPending() const {
 
 eng::Routine GameEntry::GetRequest() {
     auto request = eng::HttpRequest::Get(PlatformMessage::url());
-    request->timeout = PlatformMessage::switchTimeout;
+    request->timeout = PlatformMessage::switchTimeout();
     request->SendWebRequest(world());
     co_await request->Wait();
     if (request->result() == eng::HttpResult::Success) {

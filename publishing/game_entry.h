@@ -24,14 +24,14 @@ class XiaoMiSDKComponent;
 
 class GameEntry : public eng::Component {
   public:
-    static eng::Ref<UIComponent> UI;
-    static eng::Ref<CommonSDKComponent> CommonSDK;
-    static eng::Ref<VIVOSDKComponent> VIVOSDK;
-    static eng::Ref<OPPOSDKComponent> OPPOSDK;
-    static eng::Ref<HUAWEISDKComponent> HUAWEISDK;
-    static eng::Ref<OhayooSDKComponent> OhayooSDK;
-    static eng::Ref<XiaoMiSDKComponent> XiaoMiSDK;
-    static eng::Ref<SceneComponent> Scene;
+    static eng::Ref<UIComponent>& UI() { return G().UI; }
+    static eng::Ref<CommonSDKComponent>& CommonSDK() { return G().CommonSDK; }
+    static eng::Ref<VIVOSDKComponent>& VIVOSDK() { return G().VIVOSDK; }
+    static eng::Ref<OPPOSDKComponent>& OPPOSDK() { return G().OPPOSDK; }
+    static eng::Ref<HUAWEISDKComponent>& HUAWEISDK() { return G().HUAWEISDK; }
+    static eng::Ref<OhayooSDKComponent>& OhayooSDK() { return G().OhayooSDK; }
+    static eng::Ref<XiaoMiSDKComponent>& XiaoMiSDK() { return G().XiaoMiSDK; }
+    static eng::Ref<SceneComponent>& Scene() { return G().Scene; }
 
     void Awake() override;
     void Start() override;
@@ -49,6 +49,20 @@ class GameEntry : public eng::Component {
   private:
     eng::RoutineHandle switchFetch_;
     bool started_ = false;
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        eng::Ref<UIComponent> UI;
+        eng::Ref<CommonSDKComponent> CommonSDK;
+        eng::Ref<VIVOSDKComponent> VIVOSDK;
+        eng::Ref<OPPOSDKComponent> OPPOSDK;
+        eng::Ref<HUAWEISDKComponent> HUAWEISDK;
+        eng::Ref<OhayooSDKComponent> OhayooSDK;
+        eng::Ref<XiaoMiSDKComponent> XiaoMiSDK;
+        eng::Ref<SceneComponent> Scene;
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN

@@ -10,7 +10,7 @@ void LimitObject::Start() {
     eng::GameObject* self = gameObject();
     if (useLocationLimit && ADLimit::IsLimitLocation()) self->SetActive(false);
     if (useWorkingTimeLimit && ADLimit::IsWorkingTime()) self->SetActive(false);
-    const bool strategy = static_cast<bool>(ADMgr::CurLimit);
+    const bool strategy = static_cast<bool>(ADMgr::CurLimit());
     if (useTimeLimit && strategy && ADLimit::IsLimitTime()) self->SetActive(false);
     if (useTreasureLimit && strategy && ADLimit::IsLimitOver_treasure()) self->SetActive(false);
 }

@@ -13,7 +13,7 @@
 namespace ORN {
 
 bool LogOffBtn::ShownOnThisBuild() {
-    if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI) return true;
+    if (PlatformMessage::mChannel() == PlatformMessage::PLATFORM_HUAWEI) return true;
     const ADFrame::Platform p = ADFrame::ADMgr::Instance()->Platform;
     return p == ADFrame::Platform::HuaweiApk || p == ADFrame::Platform::HuaweiRpk;
 }

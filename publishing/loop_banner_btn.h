@@ -9,11 +9,18 @@ namespace ORN::ADFrame {
 class LoopBannerBtn : public eng::Component {
   public:
     // The banner loop has been started in this run (cleared with the manager whose loop it is).
-    static inline bool hasLoop = false;
+    static bool& hasLoop() { return G().hasLoop; }
 
     void Start() override;
     // What a press does.
     static void OnPress();
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        bool hasLoop = false;
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN::ADFrame

@@ -11,7 +11,7 @@
 namespace ORN::ADFrame {
 
 bool MoreBtn::ShownOnThisBuild() {
-    return PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO ||
+    return PlatformMessage::mChannel() == PlatformMessage::PLATFORM_OPPO ||
            ADMgr::Instance()->Platform == Platform::OppoApk;
 }
 
@@ -26,7 +26,7 @@ void MoreBtn::Start() {
 }
 
 void MoreBtn::MoreGameBtnOnClick() {
-    if (OPPOSDKComponent* oppo = GameEntry::OPPOSDK.get())
+    if (OPPOSDKComponent* oppo = GameEntry::OPPOSDK().get())
         oppo->OPPOCommon(OPPOSDKComponent::EVENT_MORE);
     else
         eng::Log::Warning("[MoreBtn] 没有 OPPO 的 SDK 组件，无法打开更多游戏");

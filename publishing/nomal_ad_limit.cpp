@@ -21,7 +21,7 @@ bool NomalADLimit::CanShowOtherNative() {
 }
 
 bool NomalADLimit::CanShowTreasure() {
-    if (!HasTreasure) return false;
+    if (!HasTreasure()) return false;
     // Both must hold; this is the rule as the publisher set it.
     if (IsLimitTime() && IsWorkingTime()) return false;
     return !IsLimitLocation();

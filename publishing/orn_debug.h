@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace ORN {
 
 class Debug {
   public:
-    static inline bool ShowORN_Debug = true;
+    // Kept in the world's context; on by default.
+    static bool& ShowORN_Debug() { return eng::World::Current().context().Get<Globals>().ShowORN_Debug; }
 
     // Writes `text` to the log (info).
     static void Log(std::string_view text) { eng::Log::Info(text); }
@@ -27,6 +29,11 @@ class Debug {
         s << value;
         eng::Log::Info(s.str());
     }
+
+  private:
+    struct Globals {
+        bool ShowORN_Debug = true;
+    };
 };
 
 }  // namespace ORN

@@ -2,9 +2,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
+#include "engine/core/world.h"
 #include "engine/resources/json_util.h"
 
 namespace ORN {
+
+PlatformMessage::Globals& PlatformMessage::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
 namespace {
 
 constexpr const char* kTag = "[PlatformMessage]";
@@ -24,8 +29,8 @@ void ReadInfoText(const eng::json::Json& info, const char* name, std::string& ou
 }  // namespace
 
 std::string PlatformMessage::url() {
-    if (fileServer.empty()) return kSwitchFilePath;
-    return fileServer + (fileServer.back() == '/' ? "" : "/") + kSwitchFilePath;
+    if (fileServer().empty()) return kSwitchFilePath;
+    return fileServer() + (fileServer().back() == '/' ? "" : "/") + kSwitchFilePath;
 }
 
 bool PlatformMessage::ReadPlatformInfo(std::string_view text) {
@@ -38,18 +43,18 @@ bool PlatformMessage::ReadPlatformInfo(std::string_view text) {
         return false;
     }
     const eng::json::Json& info = *parsed.value;
-    ReadInfoText(info, "mServertype", mServertype);
-    int channel = mChannel;
+    ReadInfoText(info, "mServertype", mServertype());
+    int channel = mChannel();
     if (eng::json::Read(info, "mChannel", channel, kTag)) {
         if (channel < PLATFORM_EDITOR || channel > PLATFORM_XiaoMi) {
             eng::Log::Warning(std::string(kTag) + " 未知渠道 mChannel " + std::to_string(channel) +
                               "，按 0（无商店）处理");
             channel = PLATFORM_EDITOR;
         }
-        mChannel = channel;
+        mChannel() = channel;
     }
-    ReadInfoText(info, "mCompany", mCompany);
-    ReadInfoText(info, "mQQ", mQQ);
+    ReadInfoText(info, "mCompany", mCompany());
+    ReadInfoText(info, "mQQ", mQQ());
     return true;
 }
 
@@ -60,25 +65,19 @@ const char* PlatformMessage::SwitchMember(int channel) {
 }
 
 void PlatformMessage::ReadRemoteSwitch(std::string_view text) {
-    mNetSwitch = false;
+    mNetSwitch() = false;
     auto file = eng::json::ParseObject(text, kTag);
     if (!file) return;
-    const char* member = SwitchMember(mChannel);
+    const char* member = SwitchMember(mChannel());
     bool on = false;
     if (eng::json::Read(*file, member, on, kTag))
-        mNetSwitch = on;
+        mNetSwitch() = on;
     else if (!file->contains(member))
         eng::Log::Warning(std::string(kTag) + " 远程开关文件缺少 \"" + member + "\"，开关保持关闭");
 }
 
 void PlatformMessage::Reset() {
-    fileServer.clear();
-    switchTimeout = 10.0f;
-    mChannel = PLATFORM_EDITOR;
-    mServertype.clear();
-    mCompany.clear();
-    mQQ.clear();
-    mNetSwitch = false;
+    eng::World::Current().context().Reset<Globals>();
 }
 
 }  // namespace ORN

@@ -31,18 +31,18 @@ class PlatformMessage {
     // ---- settings ----
     // Base address of the publisher's file server, e.g. "https://files.example.com/" (empty: none
     // configured, and the fetch fails with a log line).
-    static inline std::string fileServer;
+    static std::string& fileServer() { return G().fileServer; }
     // Seconds the remote switch fetch may take before it counts as failed (0: no limit).
-    static inline float switchTimeout = 10.0f;
+    static float& switchTimeout() { return G().switchTimeout; }
     // The address of the remote switch file: fileServer joined with kSwitchFilePath.
     static std::string url();
 
     // ---- run-time values from the Android side ----
-    static inline int mChannel = PLATFORM_EDITOR;  // the store channel, 0..5
-    static inline std::string mServertype;         // "dev_server" or "public_server"
-    static inline std::string mCompany;            // display texts of the start-up screen
-    static inline std::string mQQ;
-    static inline bool mNetSwitch = false;  // the remote switch of the current channel
+    static int& mChannel() { return G().mChannel; }                // the store channel, 0..5
+    static std::string& mServertype() { return G().mServertype; }  // "dev_server" or "public_server"
+    static std::string& mCompany() { return G().mCompany; }        // display texts of the start-up screen
+    static std::string& mQQ() { return G().mQQ; }
+    static bool& mNetSwitch() { return G().mNetSwitch; }  // the remote switch of the current channel
 
     // Longest text kept of "mServertype", "mCompany" and "mQQ": they are a server name and two short
     // display lines, so anything longer is cut (whole characters) rather than drawn or logged whole.
@@ -62,6 +62,19 @@ class PlatformMessage {
 
     // Every value and setting back to its default.
     static void Reset();
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        std::string fileServer;
+        float switchTimeout = 10.0f;
+        int mChannel = PLATFORM_EDITOR;
+        std::string mServertype;
+        std::string mCompany;
+        std::string mQQ;
+        bool mNetSwitch = false;
+    };
+    static Globals& G();
 };
 
 }  // namespace ORN

@@ -24,7 +24,7 @@ void PrivacyBtn::OnClick() {
 }
 
 void PrivacyBtn::OpenPolicy() {
-    CommonSDKComponent* common = GameEntry::CommonSDK.get();
+    CommonSDKComponent* common = GameEntry::CommonSDK().get();
     if (!common) {
         eng::Log::Warning("[PrivacyBtn] 没有 CommonSDK，无法打开隐私政策");
         return;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
@@ -12,12 +13,15 @@
 
 namespace ORN::ADFrame {
 
-eng::Ref<PrivacyWnd> PrivacyWnd::instance_;
-std::mutex PrivacyWnd::lock_;
+using Single = eng::WorldSingleton<PrivacyWnd>;
+
+namespace {
+std::mutex lock_;  // guards the code that makes the window, not state: one for the process
+}  // namespace
 
 PrivacyWnd* PrivacyWnd::Instance() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (PrivacyWnd* wnd = instance_.get()) return wnd;
+    if (PrivacyWnd* wnd = Single::Get()) return wnd;
     eng::World& w = eng::World::Current();
     PrivacyWnd* wnd = w.FindObjectOfType<PrivacyWnd>(true);
     if (!wnd) {
@@ -30,7 +34,7 @@ PrivacyWnd* PrivacyWnd::Instance() {
         }
     }
     w.DontDestroyOnLoad(wnd->gameObject());
-    instance_ = wnd;
+    Single::Claim(wnd, wnd);
     return wnd;
 }
 
@@ -56,7 +60,7 @@ void PrivacyWnd::Start() {
 }
 
 void PrivacyWnd::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    Single::Release(this, this);
 }
 
 void PrivacyWnd::Agree() {

@@ -42,9 +42,6 @@ class PrivacyWnd : public eng::Component {
 
   private:
     void Agree();
-
-    static eng::Ref<PrivacyWnd> instance_;
-    static std::mutex lock_;
 };
 
 }  // namespace ORN::ADFrame

@@ -25,7 +25,7 @@ void RemoteADLimit::OnInit(std::shared_ptr<const AdParamScriptObject> adParam,
 
 eng::Routine RemoteADLimit::MyHttpGet(std::string url) {
     auto request = eng::HttpRequest::Get(std::move(url));
-    request->timeout = serviceTimeout;
+    request->timeout = serviceTimeout();
     request->maxBytes = kMaxAnswerBytes;
     request->SendWebRequest(world());
     co_await request->Wait();
@@ -54,41 +54,41 @@ bool RemoteADLimit::Allow(bool allowed, const char* blockText) {
 }
 
 std::string RemoteADLimit::AdParamUrl(const std::string& pkg, const std::string& channel) {
-    return JoinUrl(adParamServer, "/api/index/params") + "?pkm=" + pkg + "&canshu=" + channel +
+    return JoinUrl(adParamServer(), "/api/index/params") + "?pkm=" + pkg + "&canshu=" + channel +
            "&url=new&yys=yd";
 }
 
 bool QvADLimit::CanShowBanner() {
-    return Allow(getGGType > 1, kBlockBanner);
+    return Allow(getGGType() > 1, kBlockBanner);
 }
 bool QvADLimit::CanShowOtherNative() {
-    return Allow(getGGType > 1, kBlockNative);
+    return Allow(getGGType() > 1, kBlockNative);
 }
 bool QvADLimit::CanShowTreasure() {
-    return Allow(getGGType > 2, kBlockTreasure);
+    return Allow(getGGType() > 2, kBlockTreasure);
 }
 
 bool RnAdLimit::CanShowBanner() {
-    return Allow(getGGType > 0, kBlockBanner);
+    return Allow(getGGType() > 0, kBlockBanner);
 }
 bool RnAdLimit::CanShowOtherNative() {
-    return Allow(getGGType > 0, kBlockNative);
+    return Allow(getGGType() > 0, kBlockNative);
 }
 bool RnAdLimit::CanShowTreasure() {
-    return Allow(getGGType > 0, kBlockTreasure);
+    return Allow(getGGType() > 0, kBlockTreasure);
 }
 std::string RnAdLimit::RequestUrl() {
-    return JoinUrl(switchServer, "/tools/QvSwitch") + "?VRM_PKG=" + VRM_PKG + "&Changle=" + Changle;
+    return JoinUrl(switchServer(), "/tools/QvSwitch") + "?VRM_PKG=" + VRM_PKG() + "&Changle=" + Changle();
 }
 
 bool TbAdLimit::CanShowBanner() {
-    return Allow(getGGType > 1, kBlockBanner);
+    return Allow(getGGType() > 1, kBlockBanner);
 }
 bool TbAdLimit::CanShowOtherNative() {
-    return Allow(getGGType > 1, kBlockNative);
+    return Allow(getGGType() > 1, kBlockNative);
 }
 bool TbAdLimit::CanShowTreasure() {
-    return Allow(getGGType > 0, kBlockTreasure);
+    return Allow(getGGType() > 0, kBlockTreasure);
 }
 
 }  // namespace ORN::ADFrame

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "engine/core/world.h"
 #include "publishing/ad_limit.h"
 
 namespace ORN::ADFrame {
@@ -41,28 +42,33 @@ class RemoteADLimit : public ADLimit {
     static std::string AdParamUrl(const std::string& pkg, const std::string& channel);
 };
 
-// The statics each strategy keeps for itself, and its start level.
+// The values each strategy keeps for itself (one block per strategy in the world's context), and
+// its start level.
 template <class Self, int kStartGGType>
 class RemoteADLimitOf : public RemoteADLimit {
   public:
-    static inline int getGGType = kStartGGType;
-    static inline int GD = 0;
-    static inline std::string VRM_PKG;
-    static inline std::string Changle;
+    static int& getGGType() { return G().getGGType; }
+    static int& GD() { return G().GD; }
+    static std::string& VRM_PKG() { return G().VRM_PKG; }
+    static std::string& Changle() { return G().Changle; }
 
     // Back to the start level with no parameters (a new run, a new ad manager).
-    static void Reset() {
-        getGGType = kStartGGType;
-        GD = 0;
-        VRM_PKG.clear();
-        Changle.clear();
-    }
+    static void Reset() { eng::World::Current().context().Reset<Globals>(); }
 
   protected:
-    int& GGType() override { return getGGType; }
-    int& GDValue() override { return GD; }
-    std::string& Pkg() override { return VRM_PKG; }
-    std::string& Channel() override { return Changle; }
+    int& GGType() override { return getGGType(); }
+    int& GDValue() override { return GD(); }
+    std::string& Pkg() override { return VRM_PKG(); }
+    std::string& Channel() override { return Changle(); }
+
+  private:
+    struct Globals {
+        int getGGType = kStartGGType;
+        int GD = 0;
+        std::string VRM_PKG;
+        std::string Changle;
+    };
+    static Globals& G() { return eng::World::Current().context().Get<Globals>(); }
 };
 
 class QvADLimit : public RemoteADLimitOf<QvADLimit, 1> {
@@ -72,7 +78,7 @@ class QvADLimit : public RemoteADLimitOf<QvADLimit, 1> {
     bool CanShowTreasure() override;
 
   protected:
-    std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
+    std::string RequestUrl() override { return AdParamUrl(VRM_PKG(), Changle()); }
 };
 
 class RnAdLimit : public RemoteADLimitOf<RnAdLimit, 0> {
@@ -92,7 +98,7 @@ class TbAdLimit : public RemoteADLimitOf<TbAdLimit, 0> {
     bool CanShowTreasure() override;
 
   protected:
-    std::string RequestUrl() override { return AdParamUrl(VRM_PKG, Changle); }
+    std::string RequestUrl() override { return AdParamUrl(VRM_PKG(), Changle()); }
 };
 
 }  // namespace ORN::ADFrame

@@ -10,7 +10,7 @@ namespace ORN {
 namespace {
 
 eng::GameObject* LoadingPage() {
-    UIComponent* ui = GameEntry::UI.get();
+    UIComponent* ui = GameEntry::UI().get();
     return ui ? ui->pag_Advise.get() : nullptr;
 }
 
@@ -31,7 +31,7 @@ void SceneComponent::LoadSceneAsync(std::string_view name) {
 }
 
 eng::Routine SceneComponent::LoadScene() {
-    if (UIComponent* ui = GameEntry::UI.get(); ui && ui->mysdk) world().DontDestroyOnLoad(ui->mysdk.get());
+    if (UIComponent* ui = GameEntry::UI().get(); ui && ui->mysdk) world().DontDestroyOnLoad(ui->mysdk.get());
     auto op = IsID ? world().LoadSceneAsync(sceneID) : world().LoadSceneAsync(sceneName);
     // An unknown scene (logged by the world) never loads; the page goes rather than cover the game.
     while (op && !op->isDone) co_await eng::NextFrame();

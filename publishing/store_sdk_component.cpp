@@ -74,22 +74,22 @@ void StoreSDKComponent::Run(const ResultCallback& slot, int code) {
 StoreSDKComponent* StoreSDKComponent::OfChannel(int channel) {
     switch (channel) {
         case StoreProtocol::kOppo.channel:
-            return GameEntry::OPPOSDK.get();
+            return GameEntry::OPPOSDK().get();
         case StoreProtocol::kVivo.channel:
-            return GameEntry::VIVOSDK.get();
+            return GameEntry::VIVOSDK().get();
         case StoreProtocol::kHuawei.channel:
-            return GameEntry::HUAWEISDK.get();
+            return GameEntry::HUAWEISDK().get();
         case StoreProtocol::kOhayoo.channel:
-            return GameEntry::OhayooSDK.get();
+            return GameEntry::OhayooSDK().get();
         case StoreProtocol::kXiaoMi.channel:
-            return GameEntry::XiaoMiSDK.get();
+            return GameEntry::XiaoMiSDK().get();
         default:
             return nullptr;
     }
 }
 
 void StoreSDKComponent::Send(int event, const std::optional<std::string>& param) {
-    CommonSDKComponent* common = GameEntry::CommonSDK.get();
+    CommonSDKComponent* common = GameEntry::CommonSDK().get();
     if (!common) {
         eng::Log::Warning(std::string("[") + platformName() + "] 没有 CommonSDK，消息 " +
                           std::to_string(GetMessageId(event)) + " 未发送");

@@ -107,13 +107,13 @@ void UIComponent::OnShow() {
     }
 
     const bool consent = HasConsent();
-    if (PlatformMessage::mServertype == PlatformMessage::SERVER_DEV && consent) {
+    if (PlatformMessage::mServertype() == PlatformMessage::SERVER_DEV && consent) {
         SetActive(pag_Protocol, false);
         ScheduleGameIn(delay);
         return;
     }
 
-    const int channel = PlatformMessage::mChannel;
+    const int channel = PlatformMessage::mChannel();
     if (channel == PlatformMessage::PLATFORM_VIVO) {
         SetChildActive(pag_Advise, 0, false);
         SetChildActive(pag_Advise, 1, true);
@@ -135,8 +135,8 @@ void UIComponent::OnShow() {
     }
 
     if (eng::Text* t = text_protocol.get()) {
-        t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany),
-                                   kContactMark, PlatformMessage::mQQ));
+        t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany()),
+                                   kContactMark, PlatformMessage::mQQ()));
     }
 
     eng::Ref<UIComponent> self(this);
@@ -174,7 +174,7 @@ void UIComponent::ShowProtocolPage() {
 void UIComponent::initoffcial() {
     const char* pro = nullptr;
     const char* image = nullptr;
-    switch (PlatformMessage::mChannel) {
+    switch (PlatformMessage::mChannel()) {
         case PlatformMessage::PLATFORM_OPPO:
             pro = "oppopro", image = "oppoImage";
             break;
@@ -204,8 +204,8 @@ void UIComponent::initoffcial() {
         o->SetActive(true);
         // The store's own protocol names the build's company and contact as the common one does.
         if (eng::Text* t = o->GetComponent<eng::Text>())
-            t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany),
-                                       kContactMark, PlatformMessage::mQQ));
+            t->SetText(FillOrDropLines(ReplaceAll(t->text(), kCompanyMark, PlatformMessage::mCompany()),
+                                       kContactMark, PlatformMessage::mQQ()));
     } else {
         eng::Log::Warning(std::string(kTag) + "协议页没有 " + pro);
     }
@@ -230,7 +230,7 @@ void UIComponent::OnClickBtnOK() {
     SetActive(btn_close, true);
     if (eng::RectTransform* mask = rt_mask.get()) mask->SetOffsetMin({20.0f, 10.0f});
     if (eng::RectTransform* content = rt_content.get()) content->SetAnchoredPosition({0.0f, 0.0f});
-    if (PlatformMessage::mServertype == PlatformMessage::SERVER_DEV) {
+    if (PlatformMessage::mServertype() == PlatformMessage::SERVER_DEV) {
         // The notices have had their time while the protocol was read.
         ScheduleGameIn(NoticeTimeLeft());
         return;
@@ -244,31 +244,31 @@ float UIComponent::NoticeTimeLeft() const {
 }
 
 void UIComponent::StartADInit() {
-    switch (PlatformMessage::mChannel) {
+    switch (PlatformMessage::mChannel()) {
         case PlatformMessage::PLATFORM_OPPO:
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPO"))
+            if (auto* s = Store(GameEntry::OPPOSDK(), "OPPO"))
                 s->OPPOADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVO"))
+            if (auto* s = Store(GameEntry::VIVOSDK(), "VIVO"))
                 s->VIVOADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEI"))
+            if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEI"))
                 s->HUAWEIADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         case PlatformMessage::PLATFORM_Ohayoo:
-            if (auto* s = Store(GameEntry::OhayooSDK, "Ohayoo"))
+            if (auto* s = Store(GameEntry::OhayooSDK(), "Ohayoo"))
                 s->OhayooADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMi"))
+            if (auto* s = Store(GameEntry::XiaoMiSDK(), "XiaoMi"))
                 s->XiaoMiADInit(std::nullopt, Bind(this, &UIComponent::PlatformADinitCallBack));
             break;
         default:
             // No store will ever answer: waiting for one would keep the player on the advice page.
             eng::Log::Warning(std::string(kTag) + "没有商店渠道，服务器类型也不是 dev_server（" +
-                              PlatformMessage::mServertype + "），按无商店的版本进入游戏");
+                              PlatformMessage::mServertype() + "），按无商店的版本进入游戏");
             ScheduleGameIn(NoticeTimeLeft());
             break;
     }
@@ -278,27 +278,30 @@ void UIComponent::PlatformADinitCallBack(int code) {
     eng::Log::Info("安卓传来信息 广告 : " + std::to_string(code));
     if (code != 1) return;
     const ResultCallback next = Bind(this, &UIComponent::PlatformGameCenterinitCallBack);
-    switch (PlatformMessage::mChannel) {
+    switch (PlatformMessage::mChannel()) {
         case PlatformMessage::PLATFORM_OPPO:
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPO")) {
+            if (auto* s = Store(GameEntry::OPPOSDK(), "OPPO")) {
                 s->OPPOCommon(OPPOSDKComponent::EVENT_ADKAIPING);
                 s->OPPOGameCenterInit(std::nullopt, next);
             }
             break;
         case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVO")) {
+            if (auto* s = Store(GameEntry::VIVOSDK(), "VIVO")) {
                 s->VIVOCommon(VIVOSDKComponent::EVENT_ADKAIPING);
                 s->VIVOGameCenterInit(std::nullopt, next);
             }
             break;
         case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEI")) s->HUAWEIGameCenterInit(std::nullopt, next);
+            if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEI"))
+                s->HUAWEIGameCenterInit(std::nullopt, next);
             break;
         case PlatformMessage::PLATFORM_Ohayoo:
-            if (auto* s = Store(GameEntry::OhayooSDK, "Ohayoo")) s->OhayooGameCenterInit(std::nullopt, next);
+            if (auto* s = Store(GameEntry::OhayooSDK(), "Ohayoo"))
+                s->OhayooGameCenterInit(std::nullopt, next);
             break;
         case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMi")) s->XiaoMiGameCenterInit(std::nullopt, next);
+            if (auto* s = Store(GameEntry::XiaoMiSDK(), "XiaoMi"))
+                s->XiaoMiGameCenterInit(std::nullopt, next);
             break;
         default:
             break;
@@ -308,8 +311,8 @@ void UIComponent::PlatformADinitCallBack(int code) {
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
     eng::Log::Info("安卓传来信息 游戏中心 : " + std::to_string(code));
     if (code != 1) return;
-    if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI) {
-        if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEI"))
+    if (PlatformMessage::mChannel() == PlatformMessage::PLATFORM_HUAWEI) {
+        if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEI"))
             s->HUAWEILogin(std::nullopt, Bind(this, &UIComponent::PlatformHWloginCallBack));
         return;
     }
@@ -322,13 +325,14 @@ void UIComponent::PlatformHWloginCallBack(int code) {
         SetActive(pag_hwlogin, true);
         return;
     }
-    if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEI")) s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADKAIPING);
+    if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEI"))
+        s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADKAIPING);
     ScheduleGameIn(delay);
 }
 
 void UIComponent::RetryHWLogin() {
     SetActive(pag_hwlogin, false);
-    if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEI"))
+    if (auto* s = Store(GameEntry::HUAWEISDK(), "HUAWEI"))
         s->HUAWEILogin(std::nullopt, Bind(this, &UIComponent::PlatformHWloginCallBack));
 }
 
@@ -345,7 +349,7 @@ void UIComponent::ScheduleGameIn(float seconds) {
 
 void UIComponent::gameIn() {
     if (entering_) return;
-    SceneComponent* scene = GameEntry::Scene.get();
+    SceneComponent* scene = GameEntry::Scene().get();
     if (!scene) {
         eng::Log::Error(std::string(kTag) + "没有 SceneComponent，无法进入游戏");
         return;

@@ -19,16 +19,16 @@
 #include "puzzle/item_brick.h"
 #include "puzzle/tool_charge_bank.h"
 #include "puzzle/tool_ui.h"
+#include "puzzle/tool_unlock.h"
 
 namespace capy {
 
 namespace {
 
-constexpr std::array<int, 4> kUnlockLevels{1, 2, 3, 5};  // tool n is unlocked above entry n-1
-constexpr float kShuffleLift = 5.0f;                     // units straight up
-constexpr float kShuffleStepDuration = 0.5f;             // s, the rise and the move each
-constexpr float kShufflePause = 0.2f;                    // s between rise and move
-constexpr float kDropInterval = 0.1f;                    // s between two cleared tiles
+constexpr float kShuffleLift = 5.0f;          // units straight up
+constexpr float kShuffleStepDuration = 0.5f;  // s, the rise and the move each
+constexpr float kShufflePause = 0.2f;         // s between rise and move
+constexpr float kDropInterval = 0.1f;         // s between two cleared tiles
 
 const char* UsedTip(ToolKind kind) {
     switch (kind) {
@@ -145,8 +145,8 @@ void BrickManager::UpdateToolUI() {
 }
 
 bool BrickManager::UnlockTool(int toolIndex) const {
-    if (toolIndex < 1 || toolIndex > static_cast<int>(kUnlockLevels.size())) return false;
-    return currentLevel > kUnlockLevels[static_cast<size_t>(toolIndex - 1)];
+    if (toolIndex < 1 || toolIndex > static_cast<int>(kToolUnlockLevels.size())) return false;
+    return currentLevel > kToolUnlockLevels[static_cast<size_t>(toolIndex - 1)];
 }
 
 bool BrickManager::IsInEliminateArea(const Brick* brick) const {

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "progress/data_manager.h"
@@ -25,9 +26,9 @@
 
 namespace capy {
 
-namespace {
+using Single = eng::WorldSingleton<GameCenter>;
 
-eng::Ref<GameCenter> gInstance;
+namespace {
 
 constexpr std::array<std::string_view, 60> MakeDigitStrings() {
     constexpr std::string_view all =
@@ -72,16 +73,16 @@ void AddTicketsToSave(int tickets) {
 const std::array<std::string_view, 60> GameCenter::digitStrings = MakeDigitStrings();
 
 GameCenter* GameCenter::Instance() {
-    return gInstance.get();
+    return Single::Get();
 }
 
 void GameCenter::Start() {
-    if (gInstance && gInstance.get() != this) {
+    if (Single::Get() && Single::Get() != this) {
         eng::Log::Warning("[GameCenter] 场景中已有关卡控制器，销毁重复的 " + gameObject()->name);
         world().Destroy(gameObject());
         return;
     }
-    gInstance = this;
+    Single::Claim(this, this);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGM(kLevelMusic, true, kLevelMusicVolume);
     ResetLevel();
     timerBuffer[2] = ':';
@@ -92,7 +93,7 @@ void GameCenter::Start() {
 }
 
 void GameCenter::OnDestroy() {
-    if (gInstance.get() == this) gInstance.reset();
+    Single::Release(this, this);
 }
 
 void GameCenter::ResetLevel() {
@@ -143,7 +144,7 @@ bool GameCenter::DealLevel(void (BrickManager::*deal)()) {
 bool GameCenter::IsModalOpen() const {
     for (const eng::Ref<UIBaseSample>& panel : modalPanels)
         if (panel && panel->IsShowing()) return true;
-    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue)
+    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue())
         if (dialog && dialog->gameObject()->activeInHierarchy()) return true;
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // ToolUnlock: switches one tool slot between its usable button and its locked look as the level
 // changes (BrickManager::UnlockTool).
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/ref.h"
@@ -12,6 +14,14 @@ class GameObject;
 namespace capy {
 
 class BrickManager;
+
+// The unlock table: tool n (1..4, magnet, shuffle, clear, reverse) is unlocked while the board's
+// level index (BrickManager::currentLevel, 0-based) is above entry n-1.
+inline constexpr std::array<int, 4> kToolUnlockLevels{1, 2, 3, 5};
+// The first level number, as the player counts them (1-based), on which tool `toolIndex` is usable.
+constexpr int ToolFirstLevel(int toolIndex) {
+    return kToolUnlockLevels[static_cast<size_t>(toolIndex - 1)] + 2;
+}
 
 class ToolUnlock : public eng::Component {
   public:

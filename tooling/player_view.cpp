@@ -40,7 +40,7 @@ bool Showing(const eng::Ref<UIBaseSample>& panel) {
 
 PlayerView::Panel OpenPanel(const PuzzleScene& scene) {
     using Panel = PlayerView::Panel;
-    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue)
+    for (const eng::Ref<HUDWnd>& dialog : HUDMgr::promptQueue())
         if (dialog && dialog->gameObject()->activeInHierarchy()) return Panel::Dialog;
     if (Showing(scene.victoryPanel) || Showing(scene.defeatPanel) || Showing(scene.errorPanel))
         return Panel::Result;
@@ -111,7 +111,7 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
     v.panel = OpenPanel(scene);
     v.running = center->IsGameRunning() && scene.result() == RunResult::Running;
     v.timeLeft = center->GetCurrentTime();
-    if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get()))
+    if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get()))
         v.videoPlaying = video->playing();
     v.dealing = board->IsDealing();
     v.toolBusy = board->isProcessingElimination;

@@ -15,6 +15,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/ref.h"
+#include "puzzle/eliminate_area_state.h"
 
 namespace eng {
 class World;
@@ -25,8 +26,8 @@ namespace capy {
 class Brick;
 class PuzzleScene;
 
-inline constexpr int kViewSlots = 8;
-inline constexpr int kViewTools = 4;  // magnet, shuffle, clear, reverse
+inline constexpr int kViewSlots = kSlotCount;  // the slot bar's
+inline constexpr int kViewTools = 4;           // magnet, shuffle, clear, reverse
 
 struct SeenTile {
     glm::vec2 screenPoint{0.0f};  // where a press reaches it (top face centre), logical pixels, y up

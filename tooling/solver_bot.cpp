@@ -135,7 +135,7 @@ void SolverBot::AddStats(nlohmann::ordered_json& extra) const {
     extra["mode"] = SolverModeName(mode_);
     extra["tile_taps"] = tileTaps_;
     extra["tools_used"] = toolsUsed_;
-    const auto* video = dynamic_cast<const DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    const auto* video = dynamic_cast<const DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
     extra["videos"] = video ? video->videosWatched() : 0;
 }
 

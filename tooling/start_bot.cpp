@@ -43,7 +43,7 @@ std::string StartBot::PageName(const ORN::UIComponent* screen) {
 }
 
 void StartBot::Step(eng::World&, AutoplayContext& ctx) {
-    ORN::UIComponent* screen = ORN::GameEntry::UI.get();
+    ORN::UIComponent* screen = ORN::GameEntry::UI().get();
     const std::string page = PageName(screen);
     if (page != page_) {
         page_ = page;
@@ -70,9 +70,9 @@ RunReport StartBot::Report(eng::World& world) const {
         r.tickets = data->GetTickets();
         r.level = data->GetCurrentLevel();
     }
-    r.extra["page"] = PageName(ORN::GameEntry::UI.get());
+    r.extra["page"] = PageName(ORN::GameEntry::UI().get());
     r.extra["consent"] = ORN::UIComponent::HasConsent();
-    r.extra["channel"] = ORN::PlatformMessage::mChannel;
+    r.extra["channel"] = ORN::PlatformMessage::mChannel();
     return r;
 }
 

@@ -4,13 +4,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_singleton.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/key_value_store.h"
 
 namespace capy {
 
+using Single = eng::WorldSingleton<AudioManager>;
+
 namespace {
-eng::Ref<AudioManager> gInstance;
 
 // A missing clip is logged by Resources and answers nullptr: the player then stays silent.
 std::shared_ptr<eng::AudioClip> LoadClip(const std::string& name) {
@@ -19,24 +21,24 @@ std::shared_ptr<eng::AudioClip> LoadClip(const std::string& name) {
 }  // namespace
 
 AudioManager* AudioManager::Instance() {
-    return gInstance.get();
+    return Single::Get();
 }
 
 void AudioManager::Awake() {
-    if (!gInstance) {
-        gInstance = this;
+    if (!Single::Get()) {
+        Single::Claim(this, this);
         bgmSource = gameObject()->AddComponent<eng::AudioSource>();
         world().DontDestroyOnLoad(gameObject());
         musicOn_ = LoadSwitch(kMusicKey);
         soundOn_ = LoadSwitch(kSoundKey);
         ApplyMusicSwitch();
-    } else if (gInstance.get() != this) {
+    } else if (Single::Get() != this) {
         world().DestroyImmediate(gameObject());
     }
 }
 
 void AudioManager::OnDestroy() {
-    if (gInstance.get() == this) gInstance.reset();
+    Single::Release(this, this);
 }
 
 void AudioManager::Init() {

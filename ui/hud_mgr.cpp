@@ -7,6 +7,10 @@
 
 namespace capy {
 
+HUDMgr::Globals& HUDMgr::G() {
+    return eng::World::Current().context().Get<Globals>();
+}
+
 HUDWnd* HUDMgr::ShowHUD(const HUDMessage& m) {
     // Looked up on every call rather than kept: a pointer into the registry would dangle if the
     // template were registered again, and the lookup is one map search.
@@ -15,7 +19,7 @@ HUDWnd* HUDMgr::ShowHUD(const HUDMessage& m) {
         eng::Log::Error("没有获取到 HUD 预制体");
         return nullptr;
     }
-    if (!hudParent) {
+    if (!hudParent()) {
         const eng::TemplateBuilder* parentTemplate = eng::Resources::LoadTemplate("UI/Wnd/HUDParent");
         eng::GameObject* parent = parentTemplate ? eng::Instantiate(*parentTemplate) : nullptr;
         if (!parent) {
@@ -23,31 +27,31 @@ HUDWnd* HUDMgr::ShowHUD(const HUDMessage& m) {
             return nullptr;
         }
         eng::World::Current().DontDestroyOnLoad(parent);
-        hudParent = parent;
+        hudParent() = parent;
         // Windows of a parent that is gone went with it.
-        promptQueue.clear();
-        PromptWndDict.clear();
+        promptQueue().clear();
+        PromptWndDict().clear();
     }
 
     // Windows destroyed from outside (a world torn down) read absent; they must not block the head.
-    while (!promptQueue.empty() && !promptQueue.front()) promptQueue.pop_front();
+    while (!promptQueue().empty() && !promptQueue().front()) promptQueue().pop_front();
 
     HUDWnd* wnd = nullptr;
-    if (!promptQueue.empty() && !promptQueue.front()->gameObject()->activeSelf()) {
-        wnd = promptQueue.front().get();
-        promptQueue.pop_front();
-    } else if (auto it = PromptWndDict.find(m.Title); it != PromptWndDict.end() && it->second) {
+    if (!promptQueue().empty() && !promptQueue().front()->gameObject()->activeSelf()) {
+        wnd = promptQueue().front().get();
+        promptQueue().pop_front();
+    } else if (auto it = PromptWndDict().find(m.Title); it != PromptWndDict().end() && it->second) {
         wnd = it->second.get();
     } else {
-        eng::GameObject* obj = eng::Instantiate(*wndTemplate, hudParent.get());
+        eng::GameObject* obj = eng::Instantiate(*wndTemplate, hudParent().get());
         wnd = obj ? obj->GetComponent<HUDWnd>() : nullptr;
         if (!wnd) {
             eng::Log::Error("没有获取到 HUD 预制体");
             return nullptr;
         }
         wnd->ShowWnd(m);
-        PromptWndDict[m.Title] = wnd;
-        promptQueue.push_back(wnd);
+        PromptWndDict()[m.Title] = wnd;
+        promptQueue().push_back(wnd);
         return wnd;
     }
     wnd->ShowWnd(m);
@@ -55,9 +59,7 @@ HUDWnd* HUDMgr::ShowHUD(const HUDMessage& m) {
 }
 
 void HUDMgr::Reset() {
-    hudParent.reset();
-    promptQueue.clear();
-    PromptWndDict.clear();
+    eng::World::Current().context().Reset<Globals>();
 }
 
 }  // namespace capy

@@ -19,14 +19,27 @@ namespace capy {
 
 class HUDMgr {
   public:
-    static inline eng::Ref<eng::GameObject> hudParent;                    // parent of every window
-    static inline std::deque<eng::Ref<HUDWnd>> promptQueue;               // windows in creation order
-    static inline std::map<std::string, eng::Ref<HUDWnd>> PromptWndDict;  // title -> first window
+    static eng::Ref<eng::GameObject>& hudParent() { return G().hudParent; }  // parent of every window
+    static std::deque<eng::Ref<HUDWnd>>& promptQueue() {
+        return G().promptQueue;
+    }  // windows in creation order
+    static std::map<std::string, eng::Ref<HUDWnd>>& PromptWndDict() {
+        return G().PromptWndDict;
+    }  // title -> first window
 
     // Shows `m` in a reused or new window and answers it; nullptr (logged) when a template is missing.
     static HUDWnd* ShowHUD(const HUDMessage& m);
     // Forgets the parent and every window (a fresh world starts with none).
     static void Reset();
+
+  private:
+    // The shared values, one block in the world's context (a fresh world starts from these).
+    struct Globals {
+        eng::Ref<eng::GameObject> hudParent;
+        std::deque<eng::Ref<HUDWnd>> promptQueue;
+        std::map<std::string, eng::Ref<HUDWnd>> PromptWndDict;
+    };
+    static Globals& G();
 };
 
 }  // namespace capy

@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/sprite.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 class Button;
@@ -21,6 +22,14 @@ class World;
 }  // namespace eng
 
 namespace capy::ui {
+
+// The logical portrait screen every layout is made for (720 x 1280), the size of a full-screen page.
+inline const glm::vec2 kFullScreen = eng::UiSystem::kDefaultScreenSize;
+// A screen point given from the bottom-left corner (x 0..720, y 0..1280) as the offset from the
+// screen's centre by which a full-screen parent's children are placed.
+inline glm::vec2 FromCentre(float x, float y) {
+    return glm::vec2(x, y) - eng::UiSystem::kDefaultScreenSize * 0.5f;
+}
 
 inline const glm::vec4 kInk{0.36f, 0.25f, 0.16f, 1.0f};  // dark brown text on light panels
 inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};

@@ -87,7 +87,7 @@ eng::GameObject* BuildHudParent(eng::World& w) {
 // The card, buttons and backdrop are those of the screens' panels, so a notice looks like them.
 eng::GameObject* BuildHudWnd(eng::World& w) {
     eng::GameObject* root = w.CreateObject("HUDWnd");
-    Rect(root, {720.0f, 1280.0f});
+    Rect(root, ui::kFullScreen);
     root->AddComponent<eng::CanvasGroup>();
     auto* wnd = root->AddComponent<HUDWnd>();
 

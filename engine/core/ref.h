@@ -1,9 +1,10 @@
 #pragma once
 // Object: what a Ref can point at. Ref<T>: a handle that reads as absent once its target is destroyed.
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+
+#include "engine/core/programmer_error.h"
 
 namespace eng {
 
@@ -41,9 +42,10 @@ public:
 
     // The target, or nullptr when there is none or it has been destroyed.
     T* get() const { return (token_ && token_->alive) ? ptr_ : nullptr; }
+    // The target; an absent one is a programmer error (reported, never dereferenced).
     T* operator->() const {
         T* p = get();
-        assert(p && "dereferencing an absent Ref");
+        if (!p) ProgrammerError("dereferencing an absent Ref");
         return p;
     }
     T& operator*() const { return *operator->(); }

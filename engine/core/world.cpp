@@ -29,6 +29,8 @@ World::~World() {
     objects_.clear();
     systemsByType_.clear();
     while (!systems_.empty()) systems_.pop_back();
+    // Last, while this is still the current world: a block's destructor may read another block.
+    context_.Clear();
     if (current_ == this) current_ = previous_;
 }
 

@@ -14,6 +14,18 @@
 //   8. destroys requested during the frame are carried out (references now read absent), then a
 //      requested scene change; then systems' EndFrame.
 // Objects added while a list is walked wait for the next walk; removed ones are skipped.
+//
+// Inside steps 1, 2, 7 and after 8, systems run in the order they were added, and that order is part
+// of the contract. The game host adds: the store, physics, the UI system, audio, the renderer, then
+// the run hooks (the HTTP client and the platform bridge join when first used). So:
+//   - step 1: physics first puts back the poses it interpolated for the last drawing, so the UI's
+//     pointer events (and the picker's raycasts) see simulated poses, never drawn ones;
+//   - step 7: physics interpolates the poses for drawing before the renderer draws them;
+//   - after 8: audio mixes the frame once its destroys have stopped their sources.
+// Add PhysicsWorld before UiSystem and RenderSystem in any new host.
+//
+// Shared state that outlives one object lives in the world's context (context()), never in static
+// members: it goes with the world, so a fresh world starts clean.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +40,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
+#include "engine/core/world_context.h"
 
 namespace eng {
 
@@ -107,6 +120,13 @@ public:
     T& AddSystem(A&&... args);
     template <class T>
     T* GetSystem() const;
+
+    // ---- shared state ----
+    // The subsystems' shared state and singletons (see world_context.h); dropped with the world.
+    WorldContext& context() { return context_; }
+    // Drops every block of the context now: the shared state and singletons go back to their
+    // defaults, as in a fresh world. Objects stay.
+    void ResetContext() { context_.Clear(); }
 
     // ---- threads ----
     // Queues `fn` to run on the main thread at step 6 of the next frame. Thread-safe.
@@ -192,6 +212,7 @@ private:
 
     TimeState time_;
     RandomSource random_;
+    WorldContext context_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // owning table, swap-removed
     std::vector<GameObject*> roots_;

@@ -26,7 +26,7 @@ void BindAndroidSide(eng::World& world, const StoreSide& side) {
     // The banners and cards the simulated store shows, drawn over everything.
     eng::StoreSimulatorView::Create(world, simulator);
     // The ad manager's Android adapter also plays a local video where no simulated store plays one.
-    ORN::ADFrame::ADMgr::androidApkSDKMaker = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
+    ORN::ADFrame::ADMgr::androidApkSDKMaker() = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
         return o.AddComponent<DesktopVideoSDK>();
     };
 }

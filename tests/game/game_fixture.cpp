@@ -15,11 +15,9 @@ namespace gametest {
 
 GameTest::GameTest() {
     eng::Log::SetPrintLevel(eng::LogLevel::Error);
-    capy::HUDMgr::Reset();
 }
 
 GameTest::~GameTest() {
-    capy::HUDMgr::Reset();
     if (!dir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -39,7 +37,7 @@ capy::AppOptions GameTest::Options(int level, uint32_t seed, int frames, bool au
 }
 
 bool GameTest::VideoOnScreen(eng::World& world) {
-    if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
         sdk && sdk->playing())
         return true;
     return capy::Toast::ModalShowing(world);

@@ -37,8 +37,6 @@ namespace {
 
 class AdChainOnScreen : public GameTest {
   protected:
-    ~AdChainOnScreen() override { ORN::PlatformMessage::Reset(); }
-
     // A frame of the host as a PNG in the test's folder (and in CAPY_SHOTS_DIR when set).
     std::string Capture(const std::string& name, bool keep = true) {
         const std::string path = TempPath(name);

@@ -22,12 +22,10 @@ namespace {
 class DesktopVideo : public capytest::TestWorld {
   protected:
     DesktopVideo() { Open(0); }
-    ~DesktopVideo() override { ORN::PlatformMessage::Reset(); }
 
     // The platform of the store `channel` (answering as `script` says, when given) and the manager, as
     // the game sets them up.
     void Open(int channel, const std::string& script = "") {
-        ORN::PlatformMessage::Reset();
         capy::RegisterUiTemplates();
         capy::GameConfig options;
         options.channel = channel;
@@ -38,7 +36,7 @@ class DesktopVideo : public capytest::TestWorld {
         capy::SetUpPlatform(world(), options);
         Tick();  // the entry reads the channel from the simulator
         mgr = ORN::ADFrame::ADMgr::Instance();
-        sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+        sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
         store = std::dynamic_pointer_cast<eng::StoreSimulator>(eng::PlatformBridge::Of(world()).activity());
     }
     ORN::ADFrame::ADMgr* mgr = nullptr;
@@ -106,7 +104,7 @@ TEST_F(DesktopVideo, OnAStoreTheStoresAnswerDecidesTheReward) {
         SCOPED_TRACE(c.answer);
         ResetWorld();
         Open(ORN::PlatformMessage::PLATFORM_HUAWEI, std::string(R"({"answers": {"305": )") + c.answer + "}}");
-        ASSERT_EQ(ORN::PlatformMessage::mChannel, 3);
+        ASSERT_EQ(ORN::PlatformMessage::mChannel(), 3);
         ASSERT_NE(sdk, nullptr);
         int paid = 0;
         mgr->ShowReward([&] { ++paid; });

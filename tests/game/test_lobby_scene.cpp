@@ -246,7 +246,7 @@ TEST_F(LobbySceneTest, WithoutPowerAWatchedVideoStartsTheGameOnFourPower) {
     Tick(10);
     ASSERT_TRUE(data->ConsumePower(5));
     Press(lobby->startButton);
-    capy::HUDWnd* dialog = capy::HUDMgr::PromptWndDict["提示"].get();
+    capy::HUDWnd* dialog = capy::HUDMgr::PromptWndDict()["提示"].get();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->gameObject()->activeInHierarchy());
     EXPECT_EQ(dialog->contentText->text(), "体力不足");

@@ -170,7 +170,7 @@ TEST_F(LobbyTreasureTest, WithoutTheAdConfigurationNoAdvertShowsAndNoVideoPays) 
     eng::LogCapture log;
     Open();
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "广告参数SO没找到"));
-    EXPECT_EQ(ORN::ADFrame::ADMgr::CurSDK.get(), nullptr) << "no desktop stand-in either";
+    EXPECT_EQ(ORN::ADFrame::ADMgr::CurSDK().get(), nullptr) << "no desktop stand-in either";
     EXPECT_FALSE(ads->treasureButton->gameObject()->activeSelf());
     EXPECT_FALSE(ads->welfareButton->gameObject()->activeSelf());
     int paid = 0;

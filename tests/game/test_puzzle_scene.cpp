@@ -282,7 +282,7 @@ TEST_F(PuzzleSceneTest, TimeOutEndsTheLevelWithTheDefeatPanelAndPaysTheClearedTi
 TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
     WinLevelOne();
     if (HasFatalFailure()) return;
-    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
     ASSERT_NE(sdk, nullptr);
     Tick(30);
     // The bot may have asked for a slot video just before the win; the next level must start none.
@@ -302,7 +302,7 @@ TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
 TEST_F(PuzzleSceneTest, TheDoublingVideoShowsTheDoubledRewardBeforeTheNextLevel) {
     WinLevelOne();
     if (HasFatalFailure()) return;
-    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK.get());
+    auto* sdk = static_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
     ASSERT_NE(sdk, nullptr);
     Tick(30);
     WaitForVideoGone();  // a slot video the bot asked for just before the win

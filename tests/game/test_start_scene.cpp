@@ -46,8 +46,6 @@ int Saturation(SDL_Color c) {
 
 class StartSceneTest : public GameTest {
   protected:
-    ~StartSceneTest() override { ORN::PlatformMessage::Reset(); }
-
     static capy::AppOptions StartOptions(int channel = 0, bool autoplay = true, bool render = false) {
         capy::AppOptions o;
         o.headless = true;
@@ -80,7 +78,7 @@ class StartSceneTest : public GameTest {
         }
         return done();
     }
-    std::string Page() { return capy::StartBot::PageName(ORN::GameEntry::UI.get()); }
+    std::string Page() { return capy::StartBot::PageName(ORN::GameEntry::UI().get()); }
     bool InLobby() { return world().activeSceneIndex() == capy::kLobbySceneIndex && Page() == "none"; }
     void Press(const eng::GameObject* o) {
         ASSERT_NE(o, nullptr);
@@ -146,7 +144,7 @@ TEST_F(StartSceneTest, DecliningQuitsTheRunAndTheNextStartAsksAgain) {
     Open(StartOptions(0, false));
     ASSERT_TRUE(FramesUntil([&] { return Page() == "consent"; }));
     for (int i = 0; i < 10; ++i) Frame();  // the page fades in before it takes presses
-    Press(ORN::GameEntry::UI->btn_no->gameObject());
+    Press(ORN::GameEntry::UI()->btn_no->gameObject());
     EXPECT_TRUE(world().quitRequested());
     EXPECT_EQ(host_->hooks().Report(world()).result, capy::RunResult::Quit);
     EXPECT_TRUE(host_->Shutdown());
@@ -232,10 +230,10 @@ TEST_F(StartSceneTest, AStoreCompanyNameOfThousandsOfLinesIsCutAndDrawnWithinBou
     Open(o);
     ASSERT_TRUE(FramesUntil([&] { return Page() == "consent"; }));
     Frame();
-    EXPECT_LE(ORN::PlatformMessage::mCompany.size(), ORN::PlatformMessage::kMaxInfoTextBytes);
+    EXPECT_LE(ORN::PlatformMessage::mCompany().size(), ORN::PlatformMessage::kMaxInfoTextBytes);
     EXPECT_TRUE(log.Contains("mCompany"));
     // The store's protocol names the company; its picture stays within the texture limit.
-    eng::GameObject* protocol = ORN::GameEntry::UI->rt_content->gameObject()->Find("huaweipro");
+    eng::GameObject* protocol = ORN::GameEntry::UI()->rt_content->gameObject()->Find("huaweipro");
     ASSERT_NE(protocol, nullptr);
     eng::Text* text = protocol->GetComponent<eng::Text>();
     ASSERT_NE(text, nullptr);

@@ -40,7 +40,7 @@ class TestRecorder : public eng::Component, public capy::PerformanceRecorder {
     bool recording = true;
 
     void Awake() override { Register(this, this); }
-    void OnDestroy() override { Unregister(this); }
+    void OnDestroy() override { Unregister(this, this); }
     void RecordEvent(const std::string& c, const std::string& m, EventType t) override {
         reports.push_back({c, m, t});
         times.push_back(world().time().time);

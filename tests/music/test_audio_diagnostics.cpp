@@ -17,7 +17,6 @@ namespace {
 
 class DiagnosticsTest : public MusicWorld {
   protected:
-    ~DiagnosticsTest() override { capy::SpectrumView::debugView = false; }
     eng::AudioSource* Playing(double hz, float amplitude) {
         auto* src = world().CreateObject("Tone")->AddComponent<eng::AudioSource>();
         src->clip = Tone(hz, amplitude);
@@ -53,7 +52,7 @@ TEST_F(DiagnosticsTest, TheSpectrumIsReadAndDrawnOnlyInTheDebugView) {
     EXPECT_TRUE(probe->view().line(0).empty());
     EXPECT_EQ(render.stats().uiQuads, 0);
 
-    capy::SpectrumView::debugView = true;
+    capy::SpectrumView::debugView() = true;
     TickFrames(5);
     for (int k = 0; k < capy::SpectrumView::kLines; ++k) EXPECT_GE(probe->view().line(k).size(), 254u) << k;
     EXPECT_GE(render.stats().uiQuads, 4 * 250);
@@ -65,7 +64,7 @@ TEST_F(DiagnosticsTest, TheSpectrumIsReadAndDrawnOnlyInTheDebugView) {
     const auto& logLine = probe->view().line(3);
     for (size_t i = 1; i < logLine.size(); ++i) ASSERT_GT(logLine[i].x, logLine[i - 1].x) << i;
 
-    capy::SpectrumView::debugView = false;
+    capy::SpectrumView::debugView() = false;
     TickFrames(1);
     EXPECT_EQ(render.stats().uiQuads, 0);
 }

@@ -55,9 +55,9 @@ TEST_F(AndroidPlatform, BindsNoSimulatorAndLeavesTheAdAdapterToTheAdManager) {
     capy::platform::BindAndroidSide(world(), {3, "missing.json"});
     EXPECT_EQ(eng::PlatformBridge::Of(world()).activity(), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "SDL has no activity"));
-    EXPECT_FALSE(ORN::ADFrame::ADMgr::androidApkSDKMaker);
+    EXPECT_FALSE(ORN::ADFrame::ADMgr::androidApkSDKMaker());
     capy::platform::InstallFallbackAdAdapter();
-    EXPECT_EQ(ORN::ADFrame::ADMgr::CurSDK.get(), nullptr);
+    EXPECT_EQ(ORN::ADFrame::ADMgr::CurSDK().get(), nullptr);
 }
 
 TEST_F(AndroidPlatform, APhoneRunOpensItsWindowAndItsStoreOutlivesTheRun) {

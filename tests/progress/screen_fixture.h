@@ -35,16 +35,13 @@ class ScreenTest : public ProgressTest {
     ScreenTest() {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);  // the test assets hold no sounds: quiet warnings
         capy::RegisterUiTemplates();
-        capy::HUDMgr::Reset();
         OpenStore();
         audio = world().CreateObject("AudioManager")->AddComponent<capy::AudioManager>();
     }
-    ~ScreenTest() override { capy::HUDMgr::Reset(); }
 
     // A new run with an empty store: a fresh world, no dialogs, a new audio service.
     void Fresh() {
         Restart().DeleteAll();
-        capy::HUDMgr::Reset();
         audio = world().CreateObject("AudioManager")->AddComponent<capy::AudioManager>();
     }
 
@@ -69,8 +66,8 @@ class ScreenTest : public ProgressTest {
     }
     // The dialog window last shown for `title`, or nullptr.
     static capy::HUDWnd* Dialog(const std::string& title) {
-        auto it = capy::HUDMgr::PromptWndDict.find(title);
-        return it == capy::HUDMgr::PromptWndDict.end() ? nullptr : it->second.get();
+        auto it = capy::HUDMgr::PromptWndDict().find(title);
+        return it == capy::HUDMgr::PromptWndDict().end() ? nullptr : it->second.get();
     }
     static bool Showing(capy::HUDWnd* w) { return w && w->gameObject()->activeSelf(); }
 

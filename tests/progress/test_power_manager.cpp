@@ -31,12 +31,9 @@ class NextFrameVideoSDK : public eng::Component {
 
 class PowerManagerTest : public capytest::ProgressTest {
   protected:
-    PowerManagerTest() {
-        PowerManager::showDialog = [this](PowerAdOffer o) { offer = std::move(o); };
-    }
-    ~PowerManagerTest() override { PowerManager::showDialog = nullptr; }
-
+    // The dialog hook belongs to the world, so each (re)started world gets it with its manager.
     PowerManager* Create(int maxPower = 10) {
+        PowerManager::showDialog() = [this](PowerAdOffer o) { offer = std::move(o); };
         eng::BuildScope scope(world());
         auto* pm = world().CreateObject("PowerManager")->AddComponent<PowerManager>();
         pm->maxPower = maxPower;
@@ -160,19 +157,17 @@ TEST_F(PowerManagerTest, AFinishedVideoGrantsAdRewardPowerLater) {
 }
 
 TEST_F(PowerManagerTest, WithoutAHookTheOfferOpensTheConfirmationDialog) {
-    PowerManager::showDialog = nullptr;
     capy::RegisterUiTemplates();
-    capy::HUDMgr::Reset();
     OpenStore();
     PowerManager* pm = Create();
+    PowerManager::showDialog() = nullptr;
     store().SetInt("CurrentPower", 0);
     EXPECT_FALSE(pm->UsePower(1));
-    ASSERT_EQ(capy::HUDMgr::PromptWndDict.count("体力提示"), 1u);
-    capy::HUDWnd* wnd = capy::HUDMgr::PromptWndDict["体力提示"].get();
+    ASSERT_EQ(capy::HUDMgr::PromptWndDict().count("体力提示"), 1u);
+    capy::HUDWnd* wnd = capy::HUDMgr::PromptWndDict()["体力提示"].get();
     ASSERT_NE(wnd, nullptr);
     EXPECT_EQ(wnd->contentText->text(), "是否观看广告获取体力？");
     EXPECT_EQ(pm->GetCurrentPower(), 0);
-    capy::HUDMgr::Reset();
 }
 
 TEST_F(PowerManagerTest, ASecondCopyChecksOnceMoreThenGoes) {

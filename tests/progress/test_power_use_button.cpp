@@ -17,10 +17,9 @@ using capy::PowerUseButton;
 class PowerUseButtonTest : public capytest::ProgressTest {
   protected:
     PowerUseButtonTest() {
-        PowerManager::showDialog = [this](PowerAdOffer) { ++offers; };
+        PowerManager::showDialog() = [this](PowerAdOffer) { ++offers; };
         OpenStore();
     }
-    ~PowerUseButtonTest() override { PowerManager::showDialog = nullptr; }
 
     // A PowerManager showing its counter in a label.
     PowerManager* CreateManager() {

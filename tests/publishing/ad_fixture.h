@@ -43,21 +43,9 @@ class AdTest : public bridgetest::BridgeTest {
   protected:
     AdTest() : clock(Wednesday(10)), scopedClock(clock), assetsRoot(eng::Resources::Root()) {
         capy::RegisterUiTemplates();
-        capy::HUDMgr::Reset();
-        ResetLimits();
     }
     ~AdTest() override {
         if (changedRoot_) eng::Resources::SetRoot(assetsRoot);
-        capy::HUDMgr::Reset();
-        ResetLimits();
-    }
-
-    // The limits' statics, which a strategy made without a manager leaves behind.
-    static void ResetLimits() {
-        ADLimit::Reset();
-        QvADLimit::Reset();
-        RnAdLimit::Reset();
-        TbAdLimit::Reset();
     }
 
     // A configuration with one AdParam of `platform` and limit rule `rule`, every limit switched off

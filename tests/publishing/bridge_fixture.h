@@ -28,9 +28,6 @@ namespace bridgetest {
 
 class BridgeTest : public capytest::TestWorld {
   protected:
-    BridgeTest() { ORN::PlatformMessage::Reset(); }
-    ~BridgeTest() override { ORN::PlatformMessage::Reset(); }
-
     // The store simulator of `channel` as the current activity (before BuildEntry, as at start-up).
     std::shared_ptr<eng::StoreSimulator> InstallStore(int channel, eng::StoreScript script = {}) {
         auto& bridge = eng::PlatformBridge::Of(world());
@@ -83,7 +80,7 @@ class BridgeTest : public capytest::TestWorld {
     }
 
     ORN::CommonSDKHelper* helper() {
-        auto* common = ORN::GameEntry::CommonSDK.get();
+        auto* common = ORN::GameEntry::CommonSDK().get();
         return common ? common->m_CommonSDKHelper.get() : nullptr;
     }
 

@@ -49,7 +49,7 @@ class AdButtonsTest : public AdTest {
                  const std::function<void(AdParamScriptObject&)>& edit = {}) {
         ADMgr* m = StartManager(Config(platform, ADLimitType::正常屏蔽, edit));
         sdk = m->gameObject()->AddComponent<RecordingSDK>();
-        ADMgr::CurSDK = sdk;
+        ADMgr::CurSDK() = sdk;
         return m;
     }
     // A button carrying component T, first active in the next frame.
@@ -92,11 +92,11 @@ TEST_F(AdButtonsTest, TheBannerLoopStartsOnceARunWhicheverButtonIsPressedAgain) 
     ButtonWith<LoopBannerBtn>(&second);
     Press(first);
     EXPECT_EQ(sdk->banners, 1);
-    EXPECT_TRUE(LoopBannerBtn::hasLoop);
+    EXPECT_TRUE(LoopBannerBtn::hasLoop());
     Press(second);
     Press(first);
     EXPECT_EQ(log.Count("已经启动Loop Banner了"), 2);
-    TickSeconds(ADMgr::LoopBannerTime * 2 + 0.5);
+    TickSeconds(ADMgr::LoopBannerTime() * 2 + 0.5);
     EXPECT_EQ(sdk->banners, 3) << "one loop: now, and every 30 seconds";
 
     // A new run (a fresh world and manager) starts its own loop.
@@ -115,8 +115,8 @@ TEST_F(AdButtonsTest, OnAHuaweiTestBuildEveryLoopBannerPressShowsOneBanner) {
     Press(b);
     Press(b);
     EXPECT_EQ(sdk->banners, 2);
-    EXPECT_FALSE(LoopBannerBtn::hasLoop);
-    TickSeconds(ADMgr::LoopBannerTime + 0.5);
+    EXPECT_FALSE(LoopBannerBtn::hasLoop());
+    TickSeconds(ADMgr::LoopBannerTime() + 0.5);
     EXPECT_EQ(sdk->banners, 2);
 }
 

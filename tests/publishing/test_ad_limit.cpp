@@ -115,13 +115,13 @@ TEST_F(AdLimitTest, TodaysSpecialDateIsTheFirstWithAType) {
     dates->AddDate(SerializableDateTime(2025, 6, 4), 0);
     dates->AddDate(SerializableDateTime(2025, 6, 4), 2);
     dates->AddDate(SerializableDateTime(2025, 6, 4), 3);
-    ADLimit::selectedDatesSO = dates;
+    ADLimit::selectedDatesSO() = dates;
     clock.Set(Wednesday(23, 59, 59));
     EXPECT_EQ(ADLimit::TodayEnforceAdType(), 2);
     EXPECT_TRUE(log.Contains(" AD - Special Date2"));
     clock.Set(At(2025, 6, 5));
     EXPECT_EQ(ADLimit::TodayEnforceAdType(), 0);
-    ADLimit::selectedDatesSO.reset();
+    ADLimit::selectedDatesSO().reset();
     EXPECT_EQ(ADLimit::TodayEnforceAdType(), 0);
 }
 
@@ -143,7 +143,6 @@ TEST_F(AdLimitTest, TheNormalStrategyWithholdsByDateWorkingTimeAndPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetWorld();
-        ADLimit::Reset();
         auto* limit = world().CreateObject("limit")->AddComponent<NomalADLimit>();
         limit->OnInit(Config(Platform::Android, ADLimitType::正常屏蔽,
                              [&](AdParamScriptObject& s) {
@@ -153,9 +152,9 @@ TEST_F(AdLimitTest, TheNormalStrategyWithholdsByDateWorkingTimeAndPlace) {
                              }),
                       nullptr);
         if (c.blockedPlace) {
-            ADLimit::LimitLocationOpen = true;
-            ADLimit::isAdInit = true;
-            ADLimit::isLimitLocation = true;
+            ADLimit::LimitLocationOpen() = true;
+            ADLimit::isAdInit() = true;
+            ADLimit::isLimitLocation() = true;
         }
         EXPECT_EQ(limit->CanShowBanner(), c.ads);
         EXPECT_EQ(limit->CanShowOtherNative(), c.ads);
@@ -167,7 +166,7 @@ class LocationLimitTest : public AdLimitTest {
   protected:
     // A manager whose normal limits block places of `list`, asking the local server.
     ADMgr* StartWithLocation(ADLocalEnum list = ADLocalEnum::少量地区屏蔽) {
-        ADLimit::locationServer = server.Url("/");
+        ADLimit::locationServer() = server.Url("/");
         return StartManager(Config(Platform::VivoRpk, ADLimitType::正常屏蔽, [&](AdParamScriptObject& s) {
             s.LimitLocationOpen = true;
             s.LimitLocationType = list;
@@ -182,9 +181,9 @@ TEST_F(LocationLimitTest, ABlockedCityInTheAnswerWithholdsBannersNativesAndTreas
     // Until the answer arrives the location counts as blocked.
     EXPECT_FALSE(m->CanShowTreasure());
     EXPECT_TRUE(log.Contains("广告初始化失败"));
-    ASSERT_TRUE(PumpUntil([] { return ADLimit::isAdInit; }));
+    ASSERT_TRUE(PumpUntil([] { return ADLimit::isAdInit(); }));
     EXPECT_EQ(server.targetsSeen(), std::vector<std::string>{"/getIp"});
-    EXPECT_TRUE(ADLimit::isLimitLocation);
+    EXPECT_TRUE(ADLimit::isLimitLocation());
 
     log.Clear();
     m->ShowBanner();
@@ -198,8 +197,8 @@ TEST_F(LocationLimitTest, ABlockedCityInTheAnswerWithholdsBannersNativesAndTreas
     // For the rest of the run: an hour later, with no second lookup.
     clock.AdvanceHours(1);
     TickSeconds(5.0);
-    EXPECT_FALSE(ADMgr::CurLimit->CanShowBanner());
-    EXPECT_TRUE(ADMgr::CurLimit->CheckLimitLocalition());
+    EXPECT_FALSE(ADMgr::CurLimit()->CanShowBanner());
+    EXPECT_TRUE(ADMgr::CurLimit()->CheckLimitLocalition());
     EXPECT_EQ(server.requestsSeen(), 1);
 }
 
@@ -223,11 +222,10 @@ TEST_F(LocationLimitTest, EachListBlocksItsOwnPlaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(ADLocalEnumName(c.list) + " / " + eng::LogExcerpt(c.answer));
         ResetWorld();
-        ADLimit::Reset();
         server.Route("/getIp", {200, c.answer});
         StartWithLocation(c.list);
-        ASSERT_TRUE(PumpUntil([] { return ADLimit::isAdInit; }));
-        EXPECT_EQ(ADLimit::isLimitLocation, c.blocked);
+        ASSERT_TRUE(PumpUntil([] { return ADLimit::isAdInit(); }));
+        EXPECT_EQ(ADLimit::isLimitLocation(), c.blocked);
         EXPECT_EQ(ADLimit::IsLimitLocation(), c.blocked);
     }
 }
@@ -251,24 +249,23 @@ TEST_F(LocationLimitTest, AFailedLookupWithholdsLocationLimitedAdvertsAndIsNotRe
          "longer than"},
         {"nobody listening",
          [&] {
-             ADLimit::locationServer = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
+             ADLimit::locationServer() = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
          },
          "onnect"},
-        {"no address configured", [&] { ADLimit::locationServer.clear(); }, "Unsupported URL"},
+        {"no address configured", [&] { ADLimit::locationServer().clear(); }, "Unsupported URL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetWorld();
-        ADLimit::Reset();
         log.Clear();
-        ADLimit::locationServer = server.Url("/");
+        ADLimit::locationServer() = server.Url("/");
         c.arrange();
         auto* limit = world().CreateObject("limit")->AddComponent<NomalADLimit>();
         limit->OnInit(Config(Platform::Android, ADLimitType::正常屏蔽,
                              [](AdParamScriptObject& s) { s.LimitLocationOpen = true; }),
                       nullptr);
         ASSERT_TRUE(PumpUntil([&] { return log.Contains(eng::LogLevel::Error, c.errorPart); }));
-        EXPECT_FALSE(ADLimit::isAdInit);
+        EXPECT_FALSE(ADLimit::isAdInit());
         EXPECT_FALSE(limit->CanShowBanner());
         EXPECT_FALSE(limit->CanShowTreasure());
         EXPECT_TRUE(log.Contains("广告初始化失败"));
@@ -280,7 +277,7 @@ TEST_F(LocationLimitTest, AFailedLookupWithholdsLocationLimitedAdvertsAndIsNotRe
 }
 
 TEST_F(LocationLimitTest, WithLocationBlockingOffNothingIsAsked) {
-    ADLimit::locationServer = server.Url("/");
+    ADLimit::locationServer() = server.Url("/");
     ADMgr* m = StartManager(Config(Platform::VivoRpk));
     TickFrames(10);
     EXPECT_EQ(server.requestsSeen(), 0);
@@ -307,8 +304,7 @@ TEST_F(AdLimitTest, ALimitObjectHidesItselfWhenItsChecksHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetWorld();
-        ADLimit::Reset();
-        ADLimit::locationServer = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
+        ADLimit::locationServer() = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
         auto so = Config(Platform::VivoRpk, ADLimitType::正常屏蔽, [](AdParamScriptObject& s) {
             s.LimitLocationOpen = true;
             s.LimitWorkingTimeOpen = true;

@@ -60,14 +60,14 @@ TEST_F(ADMgrTest, InstanceIsFoundOrCreatedAndSurvivesSceneChanges) {
     EXPECT_EQ(world().objectCount(), 1u);
 
     // A second copy placed in a scene goes at the end of the frame, and leaves the first's state.
-    const eng::Ref<ADSDK> sdk = ADMgr::CurSDK;
+    const eng::Ref<ADSDK> sdk = ADMgr::CurSDK();
     ASSERT_TRUE(sdk);
     eng::Ref<eng::GameObject> copy = world().CreateObject("another");
     copy->AddComponent<ADMgr>();
     Tick();
     EXPECT_FALSE(copy);
     EXPECT_EQ(ADMgr::Instance(), m);
-    EXPECT_EQ(ADMgr::CurSDK.get(), sdk.get());
+    EXPECT_EQ(ADMgr::CurSDK().get(), sdk.get());
 }
 
 TEST_F(ADMgrTest, StartChoosesTheAdapterOfThePlatformAndTheStrategyOfTheRule) {
@@ -101,21 +101,21 @@ TEST_F(ADMgrTest, StartChoosesTheAdapterOfThePlatformAndTheStrategyOfTheRule) {
         ADMgr* m = StartManager(config);
         EXPECT_EQ(ADMgr::Instance(), m);
         EXPECT_EQ(m->Platform, c.platform);
-        EXPECT_EQ(ADMgr::ADLimitType, c.rule);
+        EXPECT_EQ(ADMgr::ADLimitType(), c.rule);
         EXPECT_TRUE(
             log.Contains("获取广告参数，当前广告参数为：测试，当前平台为：" + PlatformName(c.platform)));
         if (c.adapter) {
-            ASSERT_TRUE(ADMgr::CurSDK);
-            EXPECT_EQ(typeid(*ADMgr::CurSDK.get()), *c.adapter);
-            EXPECT_EQ(ADMgr::CurSDK->gameObject(), m->gameObject());
-            EXPECT_EQ(ADMgr::CurSDK->BannerIDS, (std::vector<std::string>{"b1", "b2"}));
-            EXPECT_EQ(ADMgr::CurSDK->appID, "app-7");
-            EXPECT_EQ(ADMgr::CurSDK->adParamScriptObject, config);
+            ASSERT_TRUE(ADMgr::CurSDK());
+            EXPECT_EQ(typeid(*ADMgr::CurSDK().get()), *c.adapter);
+            EXPECT_EQ(ADMgr::CurSDK()->gameObject(), m->gameObject());
+            EXPECT_EQ(ADMgr::CurSDK()->BannerIDS, (std::vector<std::string>{"b1", "b2"}));
+            EXPECT_EQ(ADMgr::CurSDK()->appID, "app-7");
+            EXPECT_EQ(ADMgr::CurSDK()->adParamScriptObject, config);
         } else {
-            EXPECT_FALSE(ADMgr::CurSDK);
+            EXPECT_FALSE(ADMgr::CurSDK());
         }
-        ASSERT_TRUE(ADMgr::CurLimit);
-        EXPECT_EQ(typeid(*ADMgr::CurLimit.get()), *c.limit);
+        ASSERT_TRUE(ADMgr::CurLimit());
+        EXPECT_EQ(typeid(*ADMgr::CurLimit().get()), *c.limit);
         EXPECT_FALSE(log.Contains("现在是ANDROID"));
         Tick();
         EXPECT_EQ(log.Count("现在是ANDROID"), 1) << "when first active";
@@ -142,8 +142,8 @@ TEST_F(ADMgrTest, AMissingOrUnusableConfigurationLeavesNoAdapterAndNoLimits) {
         ADMgr* m = ADMgr::Instance();
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "广告参数为空，请检查ADSDK"));
         EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
-        EXPECT_FALSE(ADMgr::CurSDK);
-        EXPECT_FALSE(ADMgr::CurLimit);
+        EXPECT_FALSE(ADMgr::CurSDK());
+        EXPECT_FALSE(ADMgr::CurLimit());
         EXPECT_FALSE(m->CanShowTreasure());
         int rewards = 0;
         m->ShowReward([&] { ++rewards; });
@@ -154,17 +154,17 @@ TEST_F(ADMgrTest, AMissingOrUnusableConfigurationLeavesNoAdapterAndNoLimits) {
         TickSeconds(61.0);
         EXPECT_EQ(rewards, 0);
         EXPECT_FALSE(log.Contains("请求调用"));
-        EXPECT_FALSE(capy::HUDMgr::hudParent) << "no reminder without limits";
+        EXPECT_FALSE(capy::HUDMgr::hudParent()) << "no reminder without limits";
     }
 }
 
 TEST_F(ADMgrTest, AnAdapterOrStrategySetBeforeTheStartIsKept) {
     auto* standIn = world().CreateObject("sdk")->AddComponent<DeferredVideoSDK>();
-    ADMgr::CurSDK = standIn;
+    ADMgr::CurSDK() = standIn;
     ADMgr* m = StartManager(Config(Platform::HuaweiApk));
-    EXPECT_EQ(ADMgr::CurSDK.get(), standIn);
+    EXPECT_EQ(ADMgr::CurSDK().get(), standIn);
     EXPECT_EQ(m->gameObject()->GetComponent<AndroidApkSDK>(), nullptr);
-    ASSERT_TRUE(ADMgr::CurLimit);
+    ASSERT_TRUE(ADMgr::CurLimit());
     m->ShowNative(NativeType::Other);
     EXPECT_EQ(standIn->natives, std::vector<NativeType>{NativeType::Other});
 }
@@ -172,7 +172,7 @@ TEST_F(ADMgrTest, AnAdapterOrStrategySetBeforeTheStartIsKept) {
 TEST_F(ADMgrTest, RewardRunsOnceInALaterFrameNeverInsideShowReward) {
     ADMgr* m = StartManager(Config(Platform::Android));
     auto* sdk = m->gameObject()->AddComponent<DeferredVideoSDK>();
-    ADMgr::CurSDK = sdk;
+    ADMgr::CurSDK() = sdk;
     const auto mainThread = std::this_thread::get_id();
     int rewards = 0;
     bool onMainThread = false;
@@ -194,7 +194,7 @@ TEST_F(ADMgrTest, RewardRunsOnceInALaterFrameNeverInsideShowReward) {
 
 TEST_F(ADMgrTest, WithoutAnAdapterRequestsAreDroppedAndOnlyTheRequestIsLogged) {
     ADMgr* m = StartManager(Config(Platform::Android));
-    ASSERT_FALSE(ADMgr::CurSDK);
+    ASSERT_FALSE(ADMgr::CurSDK());
     int rewards = 0;
     m->ShowReward([&] { ++rewards; });
     TickFrames(120);
@@ -215,13 +215,14 @@ TEST_F(ADMgrTest, OtherNativesPassTheLimitsAndFromTheSecondOnComeWithTheEyeRestR
     m->ShowNative(NativeType::Other);
     EXPECT_TRUE(log.Contains("ORN_AD_Frame Other Native "));
     EXPECT_TRUE(log.Contains("请求调用Other原生 - 当前NativeID===n0"));
-    EXPECT_FALSE(capy::HUDMgr::PromptWndDict.contains("护眼提示")) << "the first comes without the reminder";
-    EXPECT_EQ(ADMgr::OtherNativeShowTimer, 1);
+    EXPECT_FALSE(capy::HUDMgr::PromptWndDict().contains("护眼提示"))
+        << "the first comes without the reminder";
+    EXPECT_EQ(ADMgr::OtherNativeShowTimer(), 1);
 
     m->ShowNative(NativeType::Other);
     EXPECT_TRUE(log.Contains("请求调用Other原生 - 当前NativeID===n1"));
-    ASSERT_TRUE(capy::HUDMgr::PromptWndDict.contains("护眼提示"));
-    capy::HUDWnd* w = capy::HUDMgr::PromptWndDict.at("护眼提示").get();
+    ASSERT_TRUE(capy::HUDMgr::PromptWndDict().contains("护眼提示"));
+    capy::HUDWnd* w = capy::HUDMgr::PromptWndDict().at("护眼提示").get();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->gameObject()->activeSelf());
     EXPECT_EQ(w->contentText->text(), "我们已把窗外的世界遗忘得太久了\n看看窗外的绿叶吧");
@@ -231,7 +232,7 @@ TEST_F(ADMgrTest, OtherNativesPassTheLimitsAndFromTheSecondOnComeWithTheEyeRestR
     EXPECT_EQ(w->scale, capy::Scale::Big);
     EXPECT_FALSE(w->confirmAction);
     EXPECT_FALSE(w->cancelAction);
-    EXPECT_EQ(ADMgr::OtherNativeShowTimer, 1) << "the counter stops at one";
+    EXPECT_EQ(ADMgr::OtherNativeShowTimer(), 1) << "the counter stops at one";
 
     // Pause and Result natives never bring the reminder.
     w->gameObject()->SetActive(false);
@@ -242,7 +243,7 @@ TEST_F(ADMgrTest, OtherNativesPassTheLimitsAndFromTheSecondOnComeWithTheEyeRestR
 
 TEST_F(ADMgrTest, WhileEveryLimitBlocksOnlyPauseAndResultNativesAndVideosGetThrough) {
     // The date limit, working time (a Wednesday at 10:00) and a location lookup that cannot answer.
-    ADLimit::locationServer = "http://127.0.0.1:" + std::to_string(capytest::HttpTestServer::UnusedPort());
+    ADLimit::locationServer() = "http://127.0.0.1:" + std::to_string(capytest::HttpTestServer::UnusedPort());
     ADMgr* m = StartManager(Config(Platform::Android, ADLimitType::正常屏蔽, [](AdParamScriptObject& so) {
         so.limitTime = SerializableDateTime(2030, 1, 1);
         so.limitTime_treasure = SerializableDateTime(2030, 1, 1);
@@ -250,14 +251,14 @@ TEST_F(ADMgrTest, WhileEveryLimitBlocksOnlyPauseAndResultNativesAndVideosGetThro
         so.LimitLocationOpen = true;
     }));
     auto* sdk = m->gameObject()->AddComponent<DeferredVideoSDK>();
-    ADMgr::CurSDK = sdk;
+    ADMgr::CurSDK() = sdk;
     m->ShowBanner();
     m->ShowNative(NativeType::Other);
     m->ShowNative(NativeType::Other);
     EXPECT_FALSE(m->CanShowTreasure());
     EXPECT_EQ(sdk->banners, 0);
     EXPECT_TRUE(sdk->natives.empty());
-    EXPECT_FALSE(capy::HUDMgr::hudParent) << "a withheld native brings no reminder";
+    EXPECT_FALSE(capy::HUDMgr::hudParent()) << "a withheld native brings no reminder";
 
     m->ShowNative(NativeType::Pause);
     m->ShowNative(NativeType::Result);
@@ -295,17 +296,17 @@ TEST_F(ADMgrTest, TheBaseAdapterRotatesThroughItsIds) {
                          "请求调用Result原生 - 当前NativeID===only"}));
 
     // Ids emptied behind the configuration's back still give one to read.
-    ADMgr::CurSDK->BannerIDS.clear();
-    ADMgr::CurSDK->lastBannerIndex = 7;
+    ADMgr::CurSDK()->BannerIDS.clear();
+    ADMgr::CurSDK()->lastBannerIndex = 7;
     m->ShowBanner();
     EXPECT_TRUE(log.Contains("请求调用Banner - 当前BannerID==="));
-    EXPECT_EQ(ADMgr::CurSDK->lastBannerIndex, 0);
+    EXPECT_EQ(ADMgr::CurSDK()->lastBannerIndex, 0);
 }
 
 TEST_F(ADMgrTest, TheLoopsAskAgainEveryThirtySecondsAndTwoLoopsInterleave) {
     ADMgr* m = StartManager(Config(Platform::Android));
     auto* sdk = m->gameObject()->AddComponent<DeferredVideoSDK>();
-    ADMgr::CurSDK = sdk;
+    ADMgr::CurSDK() = sdk;
     m->LoopBanner();
     EXPECT_EQ(sdk->banners, 1);
     TickSeconds(29.9);
@@ -345,18 +346,18 @@ TEST_F(ADMgrTest, TheTreasureIsOfferedOnlyOnceAStrategyAllowsIt) {
 TEST_F(ADMgrTest, TheStaticsGoWithTheManager) {
     ADMgr* m = StartManager(Config(Platform::VivoRpk, ADLimitType::Qiv开关屏蔽));
     m->ShowNative(NativeType::Other);  // QvADLimit starts at level 1: withheld
-    ADMgr::OtherNativeShowTimer = 1;
+    ADMgr::OtherNativeShowTimer() = 1;
     int raised = 0;
-    ADMgr::OnBannerShow.AddListener([&] { ++raised; });
+    ADMgr::OnBannerShow().AddListener([&] { ++raised; });
     ADMgr::InvokeOnBannerShow();
     EXPECT_EQ(raised, 1);
     world().DestroyImmediate(m->gameObject());
-    EXPECT_FALSE(ADMgr::CurSDK);
-    EXPECT_FALSE(ADMgr::CurLimit);
-    EXPECT_EQ(ADMgr::ADLimitType, ADLimitType::正常屏蔽);
-    EXPECT_EQ(ADMgr::OtherNativeShowTimer, 0);
-    EXPECT_TRUE(ADMgr::OnBannerShow.empty());
-    EXPECT_EQ(QvADLimit::getGGType, 1);
+    EXPECT_FALSE(ADMgr::CurSDK());
+    EXPECT_FALSE(ADMgr::CurLimit());
+    EXPECT_EQ(ADMgr::ADLimitType(), ADLimitType::正常屏蔽);
+    EXPECT_EQ(ADMgr::OtherNativeShowTimer(), 0);
+    EXPECT_TRUE(ADMgr::OnBannerShow().empty());
+    EXPECT_EQ(QvADLimit::getGGType(), 1);
 }
 
 }  // namespace

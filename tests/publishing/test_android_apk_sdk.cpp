@@ -20,9 +20,9 @@ class AndroidApkSDKTest : public AdTest {
         store = InstallStore(channel, std::move(script));
         BuildEntry();
         Settle();
-        ASSERT_EQ(ORN::PlatformMessage::mChannel, channel);
+        ASSERT_EQ(ORN::PlatformMessage::mChannel(), channel);
         mgr = StartManager(Config(Platform::HuaweiApk));
-        sdk = dynamic_cast<AndroidApkSDK*>(ADMgr::CurSDK.get());
+        sdk = dynamic_cast<AndroidApkSDK*>(ADMgr::CurSDK().get());
         ASSERT_NE(sdk, nullptr);
     }
     std::vector<int> Sent() const {
@@ -49,7 +49,6 @@ TEST_F(AndroidApkSDKTest, EachRequestGoesToTheStoreOfTheChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE("channel " + std::to_string(c.channel));
         ResetWorld();
-        ORN::PlatformMessage::Reset();
         Open(c.channel);
         mgr->ShowReward([] {});
         mgr->ShowBanner();

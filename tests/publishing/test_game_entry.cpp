@@ -21,14 +21,14 @@ class GameEntryTest : public BridgeTest {};
 
 TEST_F(GameEntryTest, ChildrenAreFoundByNameAndMissingOnesReadAbsent) {
     eng::GameObject* root = BuildEntry({"VIVOSDK", "SceneMgr"});
-    EXPECT_EQ(GameEntry::CommonSDK.get(), root->Find("CommonSDK")->GetComponent<CommonSDKComponent>());
-    EXPECT_EQ(GameEntry::HUAWEISDK.get(), root->Find("HUAWEISDK")->GetComponent<HUAWEISDKComponent>());
-    EXPECT_NE(GameEntry::OPPOSDK, nullptr);
-    EXPECT_NE(GameEntry::OhayooSDK, nullptr);
-    EXPECT_NE(GameEntry::XiaoMiSDK, nullptr);
-    EXPECT_FALSE(GameEntry::VIVOSDK);
-    EXPECT_FALSE(GameEntry::Scene);
-    EXPECT_FALSE(GameEntry::UI);
+    EXPECT_EQ(GameEntry::CommonSDK().get(), root->Find("CommonSDK")->GetComponent<CommonSDKComponent>());
+    EXPECT_EQ(GameEntry::HUAWEISDK().get(), root->Find("HUAWEISDK")->GetComponent<HUAWEISDKComponent>());
+    EXPECT_NE(GameEntry::OPPOSDK(), nullptr);
+    EXPECT_NE(GameEntry::OhayooSDK(), nullptr);
+    EXPECT_NE(GameEntry::XiaoMiSDK(), nullptr);
+    EXPECT_FALSE(GameEntry::VIVOSDK());
+    EXPECT_FALSE(GameEntry::Scene());
+    EXPECT_FALSE(GameEntry::UI());
 }
 
 TEST_F(GameEntryTest, StartReadsThePlatformInformationOnceAndItGoesWithTheEntry) {
@@ -37,18 +37,18 @@ TEST_F(GameEntryTest, StartReadsThePlatformInformationOnceAndItGoesWithTheEntry)
     script.qq = "88886666";
     InstallStore(3, script);
     eng::GameObject* root = BuildEntry();
-    EXPECT_EQ(PlatformMessage::mChannel, 0) << "read when first active, not at creation";
+    EXPECT_EQ(PlatformMessage::mChannel(), 0) << "read when first active, not at creation";
     Settle(true);
-    EXPECT_EQ(PlatformMessage::mChannel, PlatformMessage::PLATFORM_HUAWEI);
-    EXPECT_EQ(PlatformMessage::mServertype, PlatformMessage::SERVER_PUBLIC);
-    EXPECT_EQ(PlatformMessage::mCompany, "卡皮巴拉工作室");
-    EXPECT_EQ(PlatformMessage::mQQ, "88886666");
+    EXPECT_EQ(PlatformMessage::mChannel(), PlatformMessage::PLATFORM_HUAWEI);
+    EXPECT_EQ(PlatformMessage::mServertype(), PlatformMessage::SERVER_PUBLIC);
+    EXPECT_EQ(PlatformMessage::mCompany(), "卡皮巴拉工作室");
+    EXPECT_EQ(PlatformMessage::mQQ(), "88886666");
     EXPECT_TRUE(log.Contains("Platform Init com.vorda.minigame.MessageMaster"));
     EXPECT_TRUE(log.Contains("跳过 OnShow")) << "no start screen in this tree";
 
     world().DestroyImmediate(root);
-    EXPECT_EQ(PlatformMessage::mChannel, 0);
-    EXPECT_EQ(PlatformMessage::mCompany, "");
+    EXPECT_EQ(PlatformMessage::mChannel(), 0);
+    EXPECT_EQ(PlatformMessage::mCompany(), "");
 }
 
 TEST_F(GameEntryTest, BadPlatformInformationKeepsTheDefaultsWithOneLine) {
@@ -78,12 +78,12 @@ TEST_F(GameEntryTest, BadPlatformInformationKeepsTheDefaultsWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
-        PlatformMessage::Reset();
+        world().ResetContext();
         log.Clear();
         EXPECT_EQ(PlatformMessage::ReadPlatformInfo(c.text), c.read);
-        EXPECT_EQ(PlatformMessage::mChannel, c.channel);
-        EXPECT_EQ(PlatformMessage::mServertype, c.servertype);
-        EXPECT_EQ(PlatformMessage::mCompany, c.company);
+        EXPECT_EQ(PlatformMessage::mChannel(), c.channel);
+        EXPECT_EQ(PlatformMessage::mServertype(), c.servertype);
+        EXPECT_EQ(PlatformMessage::mCompany(), c.company);
         EXPECT_EQ(log.lines().size(), 1u);
     }
     EXPECT_EQ(cutName.size(), 255u);
@@ -92,13 +92,13 @@ TEST_F(GameEntryTest, BadPlatformInformationKeepsTheDefaultsWithOneLine) {
 TEST_F(GameEntryTest, WithoutAnActivityTheChannelIsZeroAndTheSwitchIsReadFromHw) {
     HttpTestServer server;
     server.Route("/VeloAD/tkvmrqpz.txt", {200, R"({"oppo":false,"vivo":false,"hw":true})"});
-    PlatformMessage::fileServer = server.Url("/");
+    PlatformMessage::fileServer() = server.Url("/");
     BuildEntry();
     Settle(true);
     EXPECT_TRUE(log.Contains("不存在安卓对象"));
-    EXPECT_EQ(PlatformMessage::mChannel, 0);
-    EXPECT_EQ(PlatformMessage::mServertype, "");
-    EXPECT_TRUE(PlatformMessage::mNetSwitch);
+    EXPECT_EQ(PlatformMessage::mChannel(), 0);
+    EXPECT_EQ(PlatformMessage::mServertype(), "");
+    EXPECT_TRUE(PlatformMessage::mNetSwitch());
     EXPECT_EQ(server.requestsSeen(), 1);
 }
 
@@ -126,16 +126,15 @@ TEST_F(GameEntryTest, TheRemoteSwitchIsTheMemberOfTheChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channel) + " " + c.body);
         ResetWorld();
-        PlatformMessage::Reset();
         const std::string base = "/case" + std::to_string(n++) + "/";
         server.Route(base + "VeloAD/tkvmrqpz.txt", {c.status, c.body});
-        PlatformMessage::fileServer = server.Url(base);
+        PlatformMessage::fileServer() = server.Url(base);
         InstallStore(c.channel);
         BuildEntry();
         log.Clear();
         Settle(true);
         EXPECT_FALSE(entry->remoteSwitchPending());
-        EXPECT_EQ(PlatformMessage::mNetSwitch, c.on);
+        EXPECT_EQ(PlatformMessage::mNetSwitch(), c.on);
         if (*c.line) {
             EXPECT_TRUE(log.Contains(c.line));
         }
@@ -144,11 +143,10 @@ TEST_F(GameEntryTest, TheRemoteSwitchIsTheMemberOfTheChannel) {
 
     // Nobody listening: a connection error.
     ResetWorld();
-    PlatformMessage::Reset();
-    PlatformMessage::fileServer = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
+    PlatformMessage::fileServer() = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
     BuildEntry();
     Settle(true);
-    EXPECT_FALSE(PlatformMessage::mNetSwitch);
+    EXPECT_FALSE(PlatformMessage::mNetSwitch());
     EXPECT_TRUE(log.Contains("Error While Sending: "));
 }
 
@@ -156,8 +154,8 @@ TEST_F(GameEntryTest, AServerThatNeverAnswersTimesOutAndLeavesTheSwitchOff) {
     HttpTestServer server;
     capytest::Gate never;
     server.Route("/VeloAD/tkvmrqpz.txt", {200, R"({"hw":true})", &never});
-    PlatformMessage::fileServer = server.Url("/");
-    PlatformMessage::switchTimeout = 0.3f;
+    PlatformMessage::fileServer() = server.Url("/");
+    PlatformMessage::switchTimeout() = 0.3f;
     InstallStore(3);
     BuildEntry();
     const auto start = std::chrono::steady_clock::now();
@@ -165,7 +163,7 @@ TEST_F(GameEntryTest, AServerThatNeverAnswersTimesOutAndLeavesTheSwitchOff) {
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     never.Open();  // lets the server's worker go
     EXPECT_FALSE(entry->remoteSwitchPending()) << "still waiting after " << waited << " s";
-    EXPECT_FALSE(PlatformMessage::mNetSwitch);
+    EXPECT_FALSE(PlatformMessage::mNetSwitch());
     EXPECT_TRUE(log.Contains("Error While Sending: ")) << "the timeout is reported";
     EXPECT_EQ(server.requestsSeen(), 1);
 }
@@ -191,11 +189,11 @@ TEST_F(GameEntryTest, SceneSwitchShowsTheLoadingPageUntilTheSceneHasLoaded) {
         ui->mysdk = screen;
         ui->pag_Advise = advise;
     });
-    EXPECT_EQ(GameEntry::UI.get(), ui);
+    EXPECT_EQ(GameEntry::UI().get(), ui);
     Settle();
     EXPECT_EQ(ui->shown, 1);
 
-    SceneComponent* scene = GameEntry::Scene.get();
+    SceneComponent* scene = GameEntry::Scene().get();
     ASSERT_NE(scene, nullptr);
     scene->LoadSceneAsync(1);
     EXPECT_TRUE(advise->activeSelf());

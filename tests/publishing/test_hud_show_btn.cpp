@@ -36,7 +36,7 @@ class HudShowBtnTest : public TestWorld {
         capy::RegisterUiTemplates();
         capy::HUDMgr::Reset();
         sdk = world().CreateObject("SDK")->AddComponent<HeldVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        ORN::ADFrame::ADMgr::CurSDK() = sdk;
         eng::GameObject* o = world().CreateObject("UnlockBtn");
         o->AddComponent<eng::Image>();
         button = o->AddComponent<eng::Button>();
@@ -45,7 +45,7 @@ class HudShowBtnTest : public TestWorld {
         Tick();  // first active: the button is wired
     }
     ~HudShowBtnTest() override {
-        ORN::ADFrame::ADMgr::CurSDK.reset();
+        ORN::ADFrame::ADMgr::CurSDK().reset();
         capy::HUDMgr::Reset();
         capy::SetRewardedVideoService({});
     }

@@ -140,13 +140,13 @@ TEST_F(JniBridgeTest, MessagesReachJavaAndJavaAnswersAreHandledByTheNextFramesPu
     Settle();
 
     // getInfo: the platform information, Chinese and emoji intact.
-    EXPECT_EQ(PlatformMessage::mChannel, 3);
-    EXPECT_EQ(PlatformMessage::mServertype, "public_server");
-    EXPECT_EQ(PlatformMessage::mCompany, "卡皮巴拉工作室🐹");
-    EXPECT_EQ(PlatformMessage::mQQ, "10086");
+    EXPECT_EQ(PlatformMessage::mChannel(), 3);
+    EXPECT_EQ(PlatformMessage::mServertype(), "public_server");
+    EXPECT_EQ(PlatformMessage::mCompany(), "卡皮巴拉工作室🐹");
+    EXPECT_EQ(PlatformMessage::mQQ(), "10086");
 
     // Messages from C++ reach SendVeloMessageToPlatform(int, String) with their number and text.
-    HUAWEISDKComponent* hw = GameEntry::HUAWEISDK.get();
+    HUAWEISDKComponent* hw = GameEntry::HUAWEISDK().get();
     std::vector<int> codes;
     bool mainThreadInFrame = false;
     const auto mainThread = std::this_thread::get_id();

@@ -30,16 +30,16 @@ class PumpTest : public BridgeTest {
             };
         };
         for (StoreSDKComponent* s : std::initializer_list<StoreSDKComponent*>{
-                 GameEntry::OPPOSDK.get(), GameEntry::VIVOSDK.get(), GameEntry::HUAWEISDK.get(),
-                 GameEntry::OhayooSDK.get(), GameEntry::XiaoMiSDK.get()}) {
+                 GameEntry::OPPOSDK().get(), GameEntry::VIVOSDK().get(), GameEntry::HUAWEISDK().get(),
+                 GameEntry::OhayooSDK().get(), GameEntry::XiaoMiSDK().get()}) {
             s->ADInitCallback = rec(s, "ADInit");
             s->GameCenterCallback = rec(s, "GameCenter");
             s->ADVideoCallback = rec(s, "ADVideo");
             s->ADInsterVideoCallback = rec(s, "ADInsterVideo");
         }
-        GameEntry::HUAWEISDK->HWLoginCallback = rec(GameEntry::HUAWEISDK.get(), "HWLogin");
-        GameEntry::OhayooSDK->HWLoginCallback = rec(GameEntry::OhayooSDK.get(), "HWLogin");
-        GameEntry::XiaoMiSDK->HWLoginCallback = rec(GameEntry::XiaoMiSDK.get(), "HWLogin");
+        GameEntry::HUAWEISDK()->HWLoginCallback = rec(GameEntry::HUAWEISDK().get(), "HWLogin");
+        GameEntry::OhayooSDK()->HWLoginCallback = rec(GameEntry::OhayooSDK().get(), "HWLogin");
+        GameEntry::XiaoMiSDK()->HWLoginCallback = rec(GameEntry::XiaoMiSDK().get(), "HWLogin");
     }
     // Answers, then runs the frame that delivers it and the frame whose pump handles it.
     void AnswerAndPump(std::string text) {
@@ -158,7 +158,7 @@ TEST_F(PumpTest, BadAnswersAreDroppedWithOneLine) {
 }
 
 TEST_F(PumpTest, ANewRequestReplacesTheSlotWhichStaysSetAfterItRuns) {
-    HUAWEISDKComponent* hw = GameEntry::HUAWEISDK.get();
+    HUAWEISDKComponent* hw = GameEntry::HUAWEISDK().get();
     std::vector<std::string> got;
     hw->HUAWEIADVideoPlay(std::nullopt, [&](int c) { got.push_back("first:" + std::to_string(c)); });
     hw->HUAWEIADVideoPlay(std::nullopt, [&](int c) { got.push_back("second:" + std::to_string(c)); });
@@ -196,11 +196,11 @@ class SendTest : public BridgeTest {
 };
 
 TEST_F(SendTest, EachOperationSendsItsNumberLogsItsTextAndFillsItsSlot) {
-    auto* oppo = GameEntry::OPPOSDK.get();
-    auto* vivo = GameEntry::VIVOSDK.get();
-    auto* hw = GameEntry::HUAWEISDK.get();
-    auto* oy = GameEntry::OhayooSDK.get();
-    auto* mi = GameEntry::XiaoMiSDK.get();
+    auto* oppo = GameEntry::OPPOSDK().get();
+    auto* vivo = GameEntry::VIVOSDK().get();
+    auto* hw = GameEntry::HUAWEISDK().get();
+    auto* oy = GameEntry::OhayooSDK().get();
+    auto* mi = GameEntry::XiaoMiSDK().get();
     using Send = std::function<void(ResultCallback)>;
     struct Case {
         Send send;
@@ -263,14 +263,14 @@ TEST_F(SendTest, EachOperationSendsItsNumberLogsItsTextAndFillsItsSlot) {
             EXPECT_EQ(answered, 1);
         }
     }
-    EXPECT_EQ(GameEntry::HUAWEISDK->GetMessageId(HUAWEISDKComponent::EVENT_ADVIDEO), 305);
-    EXPECT_EQ(GameEntry::XiaoMiSDK->GetMessageId(XiaoMiSDKComponent::EVENT_ADNATIVEADVERSE), 509);
+    EXPECT_EQ(GameEntry::HUAWEISDK()->GetMessageId(HUAWEISDKComponent::EVENT_ADVIDEO), 305);
+    EXPECT_EQ(GameEntry::XiaoMiSDK()->GetMessageId(XiaoMiSDKComponent::EVENT_ADNATIVEADVERSE), 509);
 }
 
 TEST_F(BridgeTest, WithoutAnActivityNothingIsSentAndMissingPartsAreReported) {
     BuildEntry({"HUAWEISDK"});
     Settle();
-    CommonSDKComponent* common = GameEntry::CommonSDK.get();
+    CommonSDKComponent* common = GameEntry::CommonSDK().get();
     ASSERT_NE(common, nullptr);
     EXPECT_FALSE(common->m_GameHelperJavaClass);
     common->SendVeloMessageToPlatform(105, "x");
@@ -292,13 +292,13 @@ TEST_F(BridgeTest, TheReceiverIsMadeOnceAndKeepsWorkingAcrossSceneChanges) {
     ASSERT_TRUE(world().LoadScene(0));
     BuildEntry();
     Settle();
-    CommonSDKComponent* common = GameEntry::CommonSDK.get();
+    CommonSDKComponent* common = GameEntry::CommonSDK().get();
     eng::GameObject* receiver = common->m_PlatformObject.get();
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->name, "VeloGameObject4Platform");
     EXPECT_EQ(receiver->GetComponent<CommonSDKHelper>(), common->m_CommonSDKHelper.get());
     int code = -1;
-    GameEntry::HUAWEISDK->HUAWEIADVideoPlay(std::nullopt, [&](int c) { code = c; });
+    GameEntry::HUAWEISDK()->HUAWEIADVideoPlay(std::nullopt, [&](int c) { code = c; });
     ASSERT_TRUE(world().LoadScene(1));
     Tick();
     Answer(R"({"iMsgId":305,"iPararm1":1})");

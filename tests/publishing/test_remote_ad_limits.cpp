@@ -53,8 +53,8 @@ TEST(AdLimitAnswer, TheIndexedItemGivesTheDigitsAfterTheMarkers) {
 class RemoteLimitTest : public AdTest {
   protected:
     RemoteLimitTest() {
-        ADLimit::adParamServer = server.Url("/");
-        ADLimit::switchServer = server.Url("");
+        ADLimit::adParamServer() = server.Url("/");
+        ADLimit::switchServer() = server.Url("");
     }
     // Configuration with the remote parameters of the switch services.
     static std::shared_ptr<AdParamScriptObject> RemoteConfig(ADLimitType rule) {
@@ -84,21 +84,20 @@ TEST_F(RemoteLimitTest, RuleOneAsksTheAdParameterServiceAndFollowsItsLevel) {
                           Case{"GG0GD1#GG5&0", false, false}}) {
         SCOPED_TRACE(c.answer);
         ResetWorld();
-        QvADLimit::Reset();
         log.Clear();
         server.Route("/api/index/params", {200, c.answer});
-        ADLimit::adParamServer = server.Url("/");
+        ADLimit::adParamServer() = server.Url("/");
         ADMgr* m = StartManager(RemoteConfig(ADLimitType::Qiv开关屏蔽));
-        ASSERT_TRUE(dynamic_cast<QvADLimit*>(ADMgr::CurLimit.get()));
+        ASSERT_TRUE(dynamic_cast<QvADLimit*>(ADMgr::CurLimit().get()));
         ASSERT_TRUE(Answered());
         EXPECT_TRUE(log.Contains(std::string("请求返回: ") + c.answer));
         EXPECT_TRUE(log.Contains("getGGType: "));
-        EXPECT_EQ(ADMgr::CurLimit->CanShowBanner(), c.ads);
-        EXPECT_EQ(ADMgr::CurLimit->CanShowOtherNative(), c.ads);
+        EXPECT_EQ(ADMgr::CurLimit()->CanShowBanner(), c.ads);
+        EXPECT_EQ(ADMgr::CurLimit()->CanShowOtherNative(), c.ads);
         EXPECT_EQ(m->CanShowTreasure(), c.treasure);
         if (!c.treasure) {
             EXPECT_TRUE(
-                log.Contains("ORN_AD_Frame Block +  Treasure " + std::to_string(QvADLimit::getGGType)));
+                log.Contains("ORN_AD_Frame Block +  Treasure " + std::to_string(QvADLimit::getGGType())));
         }
     }
     EXPECT_EQ(server.targetsSeen().back(), "/api/index/params?pkm=com.capy.club&canshu=hw01&url=new&yys=yd");
@@ -108,17 +107,17 @@ TEST_F(RemoteLimitTest, TheTwoStrategiesNoRuleSelectsAskTheirOwnServices) {
     server.Route("/tools/QvSwitch", {200, "GG1GD0#GG3GD1&1"});
     server.Route("/api/index/params", {200, "GG1"});
     auto* rn = StartLimit<RnAdLimit>();
-    ASSERT_TRUE(PumpUntil([] { return RnAdLimit::getGGType == 3; }));
-    EXPECT_EQ(RnAdLimit::GD, 1);
+    ASSERT_TRUE(PumpUntil([] { return RnAdLimit::getGGType() == 3; }));
+    EXPECT_EQ(RnAdLimit::GD(), 1);
     EXPECT_TRUE(log.Contains("GD: 1"));
     EXPECT_TRUE(rn->CanShowBanner() && rn->CanShowOtherNative() && rn->CanShowTreasure());
-    EXPECT_EQ(RnAdLimit::VRM_PKG, "com.capy.club");
+    EXPECT_EQ(RnAdLimit::VRM_PKG(), "com.capy.club");
     EXPECT_EQ(server.targetsSeen(),
               std::vector<std::string>{"/tools/QvSwitch?VRM_PKG=com.capy.club&Changle=hw01"});
 
     // Level 1 on the other: the treasure only.
     auto* tb = StartLimit<TbAdLimit>();
-    ASSERT_TRUE(PumpUntil([] { return TbAdLimit::getGGType == 1; }));
+    ASSERT_TRUE(PumpUntil([] { return TbAdLimit::getGGType() == 1; }));
     EXPECT_FALSE(tb->CanShowBanner());
     EXPECT_FALSE(tb->CanShowOtherNative());
     EXPECT_TRUE(tb->CanShowTreasure());
@@ -135,9 +134,9 @@ TEST_F(RemoteLimitTest, UntilAndUnlessTheServiceAnswersTheStartingLevelDecides) 
     auto* rn = StartLimit<RnAdLimit>();
     auto* tb = StartLimit<TbAdLimit>();
     ASSERT_TRUE(PumpUntil([&] { return log.Count("请求错误: ") == 3; }));
-    EXPECT_EQ(QvADLimit::getGGType, 1);
-    EXPECT_EQ(RnAdLimit::getGGType, 0);
-    EXPECT_EQ(TbAdLimit::getGGType, 0);
+    EXPECT_EQ(QvADLimit::getGGType(), 1);
+    EXPECT_EQ(RnAdLimit::getGGType(), 0);
+    EXPECT_EQ(TbAdLimit::getGGType(), 0);
     EXPECT_FALSE(qv->CanShowBanner() || qv->CanShowTreasure());
     EXPECT_FALSE(rn->CanShowBanner() || rn->CanShowTreasure());
     EXPECT_FALSE(tb->CanShowBanner() || tb->CanShowTreasure());
@@ -159,14 +158,13 @@ TEST_F(RemoteLimitTest, AnAnswerWithoutALevelChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetWorld();
-        QvADLimit::Reset();
         log.Clear();
         server.Route("/api/index/params", {200, c.body});
         StartLimit<QvADLimit>();
         ASSERT_TRUE(Answered());
         TickFrames(2);
-        EXPECT_EQ(QvADLimit::getGGType, 1);
-        EXPECT_EQ(QvADLimit::GD, 0);
+        EXPECT_EQ(QvADLimit::getGGType(), 1);
+        EXPECT_EQ(QvADLimit::GD(), 0);
         EXPECT_FALSE(log.Contains("getGGType: "));
         for (const auto& line : log.lines()) EXPECT_LT(line.text.size(), 1000u) << "answers are quoted short";
     }

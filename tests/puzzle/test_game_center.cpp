@@ -83,7 +83,7 @@ class GameCenterTest : public capytest::BoardTest {
         data = world().CreateObject("DataManager")->AddComponent<capy::DataManager>();
         sdk = world().CreateObject("SDK")->AddComponent<LaterVideoSdk>();
         ORN::ADFrame::ADMgr::Instance();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        ORN::ADFrame::ADMgr::CurSDK() = sdk;
         // The board's levels; the one in play deals no tiles until a test picks a level of tiles.
         board->brickConfigs = {PlainLevel(6), PlainLevel(9)};
         board->brickConfig = PlainLevel(3, "Test/Decor");
@@ -91,7 +91,6 @@ class GameCenterTest : public capytest::BoardTest {
         // The fixture's bare controller makes way for a wired one.
         world().DestroyImmediate(center->gameObject());
     }
-    ~GameCenterTest() override { ORN::ADFrame::ADMgr::CurSDK.reset(); }
 
     // A wired controller; its start-up runs in a frame of `firstFrame` seconds (unless !start).
     GameCenter* MakeCenter(float duration = 600.0f, float firstFrame = 0.0f, bool start = true) {
@@ -141,8 +140,8 @@ class GameCenterTest : public capytest::BoardTest {
     }
     static bool BannerShown(eng::Animation* a) { return a->gameObject()->GetChild(0)->activeSelf(); }
     capy::HUDWnd* Dialog() const {
-        auto it = capy::HUDMgr::PromptWndDict.find("提示");
-        return it == capy::HUDMgr::PromptWndDict.end() ? nullptr : it->second.get();
+        auto it = capy::HUDMgr::PromptWndDict().find("提示");
+        return it == capy::HUDMgr::PromptWndDict().end() ? nullptr : it->second.get();
     }
     void SpendAllPower() { ASSERT_TRUE(data->ConsumePower(data->GetPower())); }
     // Offers a pickup on zero-based `level`, starts its video, leaves the puzzle (board and level

@@ -58,7 +58,7 @@ class RandomPlayTest : public BoardTest, public ::testing::WithParamInterface<in
             return o;
         });
         sdk = ORN::ADFrame::ADMgr::Instance()->gameObject()->AddComponent<DelayedVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        ORN::ADFrame::ADMgr::CurSDK() = sdk;
         nlohmann::ordered_json j;
         j["brickTypes"] = nlohmann::ordered_json::array();
         for (int t = 0; t < 4; ++t)
@@ -73,7 +73,6 @@ class RandomPlayTest : public BoardTest, public ::testing::WithParamInterface<in
             board->initialReverseCount = 1;
         board->InitializeToolCounts();
     }
-    ~RandomPlayTest() override { ORN::ADFrame::ADMgr::CurSDK.reset(); }
 
     // Nothing is planned, playing, dealing or animating, and no tile moved over one more frame.
     bool AtRest() {

@@ -21,7 +21,7 @@ class SlotTest : public capytest::BoardTest {
     SlotTest() {
         sdk = world().CreateObject("SDK")->AddComponent<FakeRewardSdk>();
         ORN::ADFrame::ADMgr::Instance();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        ORN::ADFrame::ADMgr::CurSDK() = sdk;
     }
     FakeRewardSdk* sdk = nullptr;
 };

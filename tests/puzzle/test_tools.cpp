@@ -55,7 +55,7 @@ class ToolsTest : public BoardTest {
     ToolsTest() {
         capy::RegisterPuzzleTemplates();
         sdk = ORN::ADFrame::ADMgr::Instance()->gameObject()->AddComponent<LaterFrameVideoSDK>();
-        ORN::ADFrame::ADMgr::CurSDK = sdk;
+        ORN::ADFrame::ADMgr::CurSDK() = sdk;
         const char* names[] = {"Magnet", "Shuffle", "Clear", "Reverse"};
         for (int i = 0; i < 4; ++i) {
             eng::World& w = world();
@@ -79,7 +79,6 @@ class ToolsTest : public BoardTest {
         board->clearUI = badges[2].ui;
         board->reverseUI = badges[3].ui;
     }
-    ~ToolsTest() override { ORN::ADFrame::ADMgr::CurSDK.reset(); }
 
     // Lets the tip panel close so the next tip can show.
     void LetTipClose() { TickSeconds(3.0); }

@@ -41,9 +41,9 @@ TEST_F(HudTest, FirstDialogMakesTheParentAndOneFilledWindow) {
     m.ShowAction = [&] { ++shows; };
     capy::HUDWnd* w = capy::HUDMgr::ShowHUD(m);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(capy::HUDMgr::hudParent);
-    EXPECT_EQ(capy::HUDMgr::hudParent->sceneHandle(), -1) << "the parent survives scene changes";
-    EXPECT_EQ(w->gameObject()->parent(), capy::HUDMgr::hudParent.get());
+    ASSERT_TRUE(capy::HUDMgr::hudParent());
+    EXPECT_EQ(capy::HUDMgr::hudParent()->sceneHandle(), -1) << "the parent survives scene changes";
+    EXPECT_EQ(w->gameObject()->parent(), capy::HUDMgr::hudParent().get());
     EXPECT_TRUE(Visible(w));
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(w->titleText->text(), "体力提示");
@@ -52,8 +52,8 @@ TEST_F(HudTest, FirstDialogMakesTheParentAndOneFilledWindow) {
     EXPECT_EQ(w->cancelText->text(), "取消");
     EXPECT_TRUE(w->confirmBtn->gameObject()->activeSelf());
     EXPECT_FALSE(w->closeBtn->interactable()) << "CloseBtnEnable defaults to false";
-    EXPECT_EQ(capy::HUDMgr::promptQueue.size(), 1u);
-    EXPECT_EQ(capy::HUDMgr::PromptWndDict.at("体力提示").get(), w);
+    EXPECT_EQ(capy::HUDMgr::promptQueue().size(), 1u);
+    EXPECT_EQ(capy::HUDMgr::PromptWndDict().at("体力提示").get(), w);
 }
 
 TEST_F(HudTest, ANoticeIsDrawnWithThePanelArtOfTheScreens) {
@@ -103,12 +103,12 @@ TEST_F(HudTest, WindowsAreReusedByQueueHeadThenByTitle) {
     EXPECT_EQ(second, first);
     EXPECT_TRUE(Visible(first));
     EXPECT_EQ(first->contentText->text(), "体力不足");
-    EXPECT_TRUE(capy::HUDMgr::promptQueue.empty());
+    EXPECT_TRUE(capy::HUDMgr::promptQueue().empty());
 
     // Empty queue and an unknown title: a new window, on top.
     capy::HUDWnd* third = capy::HUDMgr::ShowHUD(Question("护眼提示"));
     EXPECT_NE(third, first);
-    EXPECT_EQ(capy::HUDMgr::hudParent->childCount(), 2);
+    EXPECT_EQ(capy::HUDMgr::hudParent()->childCount(), 2);
     EXPECT_EQ(third->gameObject()->GetSiblingIndex(), 1);
 
     // A title seen before: the window first made for it, even while it shows another dialog.
@@ -116,13 +116,13 @@ TEST_F(HudTest, WindowsAreReusedByQueueHeadThenByTitle) {
     EXPECT_EQ(again, first);
     EXPECT_EQ(first->titleText->text(), "体力提示");
     EXPECT_EQ(first->gameObject()->GetSiblingIndex(), 1) << "moved to the front";
-    EXPECT_EQ(capy::HUDMgr::hudParent->childCount(), 2);
+    EXPECT_EQ(capy::HUDMgr::hudParent()->childCount(), 2);
 }
 
 TEST_F(HudTest, ConfirmClosesThenCallsBackAndTheFadeRunsTheHideActionAfter18Steps) {
     for (float dt : {1.0f / 60.0f, 1.0f / 20.0f}) {
         SCOPED_TRACE(dt);
-        capy::HUDMgr::Reset();
+        world().ResetContext();
         std::string order;
         capy::HUDMessage m = Question("提示");
         m.ConfirmAction = [&] { order += "confirm;"; };
@@ -255,7 +255,7 @@ TEST_F(HudTest, MissingTemplatesAreLoggedAndAnswerNone) {
     eng::Templates::Unregister("UI/Wnd/HUDParent");
     EXPECT_EQ(capy::HUDMgr::ShowHUD(Question("提示")), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "没有获取到 HUD Parent"));
-    EXPECT_FALSE(capy::HUDMgr::hudParent);
+    EXPECT_FALSE(capy::HUDMgr::hudParent());
     capy::RegisterUiTemplates();
     EXPECT_NE(capy::HUDMgr::ShowHUD(Question("提示")), nullptr);
 }
@@ -267,7 +267,7 @@ TEST_F(HudTest, AFreshWorldStartsWithoutTheOldWindows) {
     capy::HUDWnd* w = capy::HUDMgr::ShowHUD(Question("提示"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Visible(w));
-    EXPECT_EQ(capy::HUDMgr::promptQueue.size(), 1u);
+    EXPECT_EQ(capy::HUDMgr::promptQueue().size(), 1u);
 }
 
 // A second tap on "确认" while the dialog fades out (a quick double tap) must not run its action again:
@@ -278,7 +278,7 @@ TEST_F(HudTest, AFadingDialogsButtonsNoLongerReactToPresses) {
     capy::HUDMessage m = Question("提示");
     m.ConfirmAction = [&] { ++confirmed; };
     capy::HUDMgr::ShowHUD(m);
-    capy::HUDWnd* w = capy::HUDMgr::PromptWndDict["提示"].get();
+    capy::HUDWnd* w = capy::HUDMgr::PromptWndDict()["提示"].get();
     ASSERT_NE(w, nullptr);
     Tick();
     const eng::UiRect r = eng::FrameOf(*w->confirmBtn->gameObject()).ScreenRect();

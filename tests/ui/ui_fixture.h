@@ -16,11 +16,7 @@ namespace capytest {
 
 class UiKitTest : public TestWorld {
   protected:
-    UiKitTest() {
-        capy::RegisterUiTemplates();
-        capy::HUDMgr::Reset();
-    }
-    ~UiKitTest() override { capy::HUDMgr::Reset(); }
+    UiKitTest() { capy::RegisterUiTemplates(); }
 
     // An active panel object with a group and an animation player holding both fade clips; the
     // panel component is added inside a build scope so designer values are set before creation.

@@ -60,7 +60,7 @@ void DesktopVideoSDK::Finish() {
 }
 
 ORN::ADFrame::ADSDK* DesktopVideoSDK::InstallIfNoneSet() {
-    if (ORN::ADFrame::ADSDK* current = ORN::ADFrame::ADMgr::CurSDK.get()) return current;
+    if (ORN::ADFrame::ADSDK* current = ORN::ADFrame::ADMgr::CurSDK().get()) return current;
     // Without the ad configuration the game shows no advert and pays no video, desktop included.
     const ORN::ADFrame::ADMgr* mgr = ORN::ADFrame::ADMgr::Instance();
     if (!mgr || !mgr->adParamSO || !mgr->adParamSO->GetAdParam(0)) {
@@ -71,7 +71,7 @@ ORN::ADFrame::ADSDK* DesktopVideoSDK::InstallIfNoneSet() {
     eng::GameObject* o = w.CreateObject("DesktopVideoSDK");
     w.DontDestroyOnLoad(o);
     auto* sdk = o->AddComponent<DesktopVideoSDK>();
-    ORN::ADFrame::ADMgr::CurSDK = sdk;
+    ORN::ADFrame::ADMgr::CurSDK() = sdk;
     return sdk;
 }
 
