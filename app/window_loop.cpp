@@ -39,12 +39,24 @@ bool WindowInput::Handle(const SDL_Event& e) {
                     Pause(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Pause(false);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                     Pause(false);
+                    host_.render().backend().Expose(false);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    host_.render().backend().Expose(false);
                     break;
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            host_.render().backend().Expose(true);
             break;
         // The first finger arrives as mouse events too (which == SDL_TOUCH_MOUSEID): SDL's touch
         // emulation follows one finger, which is the pointer the game has. Finger events are not
@@ -106,6 +118,26 @@ void WindowInput::Release(glm::vec2 logical) {
     if (recorder_) recorder_->Pointer(InputKind::Up, logical);
 }
 
+namespace {
+
+// How long a still screen waits for input before the next frame: until the next timed thing, at
+// most kIdleWait (work posted from other threads and time-driven updates wait at most this long).
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
+// Frames in a row that changed nothing on screen before the loop starts resting.
+constexpr int kStillFramesBeforeRest = 3;
+
+}  // namespace
+
+std::chrono::milliseconds RestAfterStillFrame(double secondsUntilNextTimed, std::chrono::microseconds spent) {
+    using namespace std::chrono;
+    auto wait = duration_cast<milliseconds>(kIdleWait);
+    if (secondsUntilNextTimed < 0.1)
+        wait = std::min(wait,
+                        duration_cast<milliseconds>(duration<double>(std::max(0.0, secondsUntilNextTimed))));
+    wait -= duration_cast<milliseconds>(spent);
+    return std::max(wait, milliseconds(0));
+}
+
 int RunWindowed(GameHost& host, RunRecorder* recorder) {
     using clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16'667);
@@ -118,6 +150,9 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
     eng::RealClock realClock;
     const int frames = options.FramesFor(false);
     bool first = true;
+    int stillFrames = 0;
+    // Replays and the bot count frames, so they run at the full rate.
+    const bool mayRest = !recorder && !options.autoplay;
     for (int f = 0; (frames == 0 || f < frames) && !world.quitRequested(); ++f) {
         const auto frameStart = clock::now();
         if (recorder) recorder->SetFrame(f);
@@ -133,8 +168,16 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
         world.Tick(first || recorder ? 1.0f / 60.0f : dt);
         first = false;
         if (recorder) recorder->FrameDone(world);
-        // No vsync (presenting must not block), so pace here: about 60 frames a second.
+        stillFrames = host.render().backend().frameChanged() ? 0 : stillFrames + 1;
         const auto spent = clock::now() - frameStart;
+        if (mayRest && stillFrames >= kStillFramesBeforeRest) {
+            // Nothing moves: sleep until input arrives or the next timed thing is due.
+            const auto rest = RestAfterStillFrame(
+                world.SecondsUntilNextTimed(), std::chrono::duration_cast<std::chrono::microseconds>(spent));
+            if (rest.count() > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count()));
+            continue;
+        }
+        // No vsync (presenting must not block), so pace here: about 60 frames a second.
         if (spent < kFrame)
             SDL_Delay(static_cast<Uint32>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
