@@ -1,6 +1,8 @@
 #include "app/game_host.h"
 
 #include <SDL_hints.h>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/temporary_store.h"
@@ -69,6 +71,12 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         eng::SdlBackend::Options o;
         o.mode = headless ? eng::SdlBackend::Mode::Offscreen : eng::SdlBackend::Mode::Window;
+        // For measuring one window path against the other on a machine.
+        if (const char* path = std::getenv("CAPY_WINDOW_RASTERIZER")) {
+            if (std::strcmp(path, "renderer") == 0)
+                o.windowRasterizer = eng::SdlBackend::WindowRasterizer::Renderer;
+            if (std::strcmp(path, "span") == 0) o.windowRasterizer = eng::SdlBackend::WindowRasterizer::Span;
+        }
         auto sdl = std::make_unique<eng::SdlBackend>(o);
         windowed_ = sdl->windowed();
         window_ = sdl->window();

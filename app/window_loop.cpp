@@ -1,9 +1,12 @@
 #include "app/window_loop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <SDL.h>
 
+#include "app/frame_stats.h"
 #include "app/game_hooks.h"
 #include "app/game_host.h"
 #include "app/run_recording.h"
@@ -151,6 +154,9 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
     const int frames = options.FramesFor(false);
     bool first = true;
     int stillFrames = 0;
+    // A run of --frames frames logs what its frames cost at the end (the whole frame, drawing included).
+    FrameStats stats(static_cast<size_t>(std::max(frames, 0)));
+    int shown = 0;
     // Replays and the bot count frames, so they run at the full rate.
     const bool mayRest = !recorder && !options.autoplay;
     for (int f = 0; (frames == 0 || f < frames) && !world.quitRequested(); ++f) {
@@ -165,10 +171,15 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
             host.hooks().Autoplay(world, autoplay);
         }
         const float dt = realClock.Lap();
+        const auto tickStart = clock::now();
         world.Tick(first || recorder ? 1.0f / 60.0f : dt);
         first = false;
+        if (frames > 0)
+            stats.Record(std::chrono::duration<double, std::milli>(clock::now() - tickStart).count());
         if (recorder) recorder->FrameDone(world);
-        stillFrames = host.render().backend().frameChanged() ? 0 : stillFrames + 1;
+        const bool changed = host.render().backend().frameChanged();
+        shown += changed ? 1 : 0;
+        stillFrames = changed ? 0 : stillFrames + 1;
         const auto spent = clock::now() - frameStart;
         if (mayRest && stillFrames >= kStillFramesBeforeRest) {
             // Nothing moves: sleep until input arrives or the next timed thing is due.
@@ -181,6 +192,13 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
         if (spent < kFrame)
             SDL_Delay(static_cast<Uint32>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
+    }
+    if (stats.count() > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "[App] window: %zu frames, %d shown, frame median %.3f ms, p99 %.3f ms", stats.count(),
+                      shown, stats.Percentile(0.5), stats.Percentile(0.99));
+        eng::Log::Info(line);
     }
     int code = 0;
     if (recorder) {

@@ -394,10 +394,16 @@ double World::SecondsUntilNextTimed() const {
         if (!e->handle || e->stopped) continue;
         const RoutineWait& w = e->handle.promise().wait;
         switch (w.kind) {
-            case WaitKind::Seconds: next = std::min(next, scaled(w.until)); break;
-            case WaitKind::SecondsRealtime: next = std::min(next, std::max(0.0, w.until - time_.unscaledTime)); break;
-            case WaitKind::Routine: break;  // ends when that routine does, which is counted itself
-            default: return 0.0;
+            case WaitKind::Seconds:
+                next = std::min(next, scaled(w.until));
+                break;
+            case WaitKind::SecondsRealtime:
+                next = std::min(next, std::max(0.0, w.until - time_.unscaledTime));
+                break;
+            case WaitKind::Routine:
+                break;  // ends when that routine does, which is counted itself
+            default:
+                return 0.0;
         }
     }
     return next;
