@@ -258,9 +258,12 @@ void SdlBackend::FlushHeld() {
 }
 
 void SdlBackend::FlushSpan() {
-    if (!spanPending_) return;
-    spanPending_ = false;
-    damage_.Finish();
+    if (spanPending_) {
+        spanPending_ = false;
+        damage_.Finish();
+    } else if (!streamStale_) {
+        return;  // the damage of the last frame is uploaded already
+    }
     if (!stream_) return;
     auto upload = [&](const SDL_Rect& r) {
         const auto* at = static_cast<const uint8_t*>(surface_->pixels) +
