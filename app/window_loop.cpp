@@ -1,6 +1,8 @@
 #include "app/window_loop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <SDL.h>
 
@@ -11,6 +13,7 @@
 #include "engine/render/screen.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/ui_system.h"
+#include "host/frame_stats.h"
 #include "host/game_hooks.h"
 #include "host/game_host.h"
 #include "host/run_recording.h"
@@ -39,12 +42,24 @@ bool WindowInput::Handle(const SDL_Event& e) {
                     Pause(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Pause(false);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                     Pause(false);
+                    host_.render().backend().Expose(false);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    host_.render().backend().Expose(false);
                     break;
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            host_.render().backend().Expose(true);
             break;
         // The first finger arrives as mouse events too (which == SDL_TOUCH_MOUSEID): SDL's touch
         // emulation follows one finger, which is the pointer the game has. Finger events are not
@@ -106,6 +121,26 @@ void WindowInput::Release(glm::vec2 logical) {
     if (recorder_) recorder_->Pointer(InputKind::Up, logical);
 }
 
+namespace {
+
+// How long a still screen waits for input before the next frame: until the next timed thing, at
+// most kIdleWait (work posted from other threads and time-driven updates wait at most this long).
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
+// Frames in a row that changed nothing on screen before the loop starts resting.
+constexpr int kStillFramesBeforeRest = 3;
+
+}  // namespace
+
+std::chrono::milliseconds RestAfterStillFrame(double secondsUntilNextTimed, std::chrono::microseconds spent) {
+    using namespace std::chrono;
+    auto wait = duration_cast<milliseconds>(kIdleWait);
+    if (secondsUntilNextTimed < 0.1)
+        wait = std::min(wait,
+                        duration_cast<milliseconds>(duration<double>(std::max(0.0, secondsUntilNextTimed))));
+    wait -= duration_cast<milliseconds>(spent);
+    return std::max(wait, milliseconds(0));
+}
+
 int RunWindowed(GameHost& host, RunRecorder* recorder) {
     using clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16'667);
@@ -118,6 +153,12 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
     eng::RealClock realClock;
     const int frames = options.FramesFor(false);
     bool first = true;
+    int stillFrames = 0;
+    // A run of --frames frames logs what its frames cost at the end (the whole frame, drawing included).
+    FrameStats stats(static_cast<size_t>(std::max(frames, 0)));
+    int shown = 0;
+    // Replays and the bot count frames, so they run at the full rate.
+    const bool mayRest = !recorder && !options.autoplay;
     for (int f = 0; (frames == 0 || f < frames) && !world.quitRequested(); ++f) {
         const auto frameStart = clock::now();
         if (recorder) recorder->SetFrame(f);
@@ -130,14 +171,34 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
             host.hooks().Autoplay(world, autoplay);
         }
         const float dt = realClock.Lap();
+        const auto tickStart = clock::now();
         world.Tick(first || recorder ? 1.0f / 60.0f : dt);
         first = false;
+        if (frames > 0)
+            stats.Record(std::chrono::duration<double, std::milli>(clock::now() - tickStart).count());
         if (recorder) recorder->FrameDone(world);
-        // No vsync (presenting must not block), so pace here: about 60 frames a second.
+        const bool changed = host.render().backend().frameChanged();
+        shown += changed ? 1 : 0;
+        stillFrames = changed ? 0 : stillFrames + 1;
         const auto spent = clock::now() - frameStart;
+        if (mayRest && stillFrames >= kStillFramesBeforeRest) {
+            // Nothing moves: sleep until input arrives or the next timed thing is due.
+            const auto rest = RestAfterStillFrame(
+                world.SecondsUntilNextTimed(), std::chrono::duration_cast<std::chrono::microseconds>(spent));
+            if (rest.count() > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count()));
+            continue;
+        }
+        // No vsync (presenting must not block), so pace here: about 60 frames a second.
         if (spent < kFrame)
             SDL_Delay(static_cast<Uint32>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
+    }
+    if (stats.count() > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "[App] window: %zu frames, %d shown, frame median %.3f ms, p99 %.3f ms", stats.count(),
+                      shown, stats.Percentile(0.5), stats.Percentile(0.99));
+        eng::Log::Info(line);
     }
     int code = 0;
     if (recorder) {

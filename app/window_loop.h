@@ -1,6 +1,10 @@
 #pragma once
 // The windowed loop: SDL events in, one World::Tick per frame on the real clock, paced to about
 // 60 frames a second. Frames never wait on disk or network (saves happen on quit and pause only).
+// When a few frames in a row change nothing on screen, the loop rests: it waits for input (which
+// wakes it at once) at most until the next timed thing of the world or 100 ms, then runs a frame.
+#include <chrono>
+
 #include <SDL_events.h>
 #include <glm/vec2.hpp>
 
@@ -45,6 +49,10 @@ class WindowInput {
     bool pressed_ = false;
     RunRecorder* recorder_ = nullptr;
 };
+
+// How long a still frame that took `spent` rests before the next one, given the world's
+// SecondsUntilNextTimed: at most 100 ms, never past the next timed thing.
+std::chrono::milliseconds RestAfterStillFrame(double secondsUntilNextTimed, std::chrono::microseconds spent);
 
 // Runs the game in the host's window until quit (or --frames frames); writes --screenshot at the
 // end when given. Answers the process exit code. With a recorder the frames run on the fixed

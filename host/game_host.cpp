@@ -73,6 +73,9 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
         eng::SdlBackend::Options o;
         o.mode = choice == platform::RenderBackend::SdlOffscreen ? eng::SdlBackend::Mode::Offscreen
                                                                  : eng::SdlBackend::Mode::Window;
+        o.windowRasterizer = platform::ChooseWindowRasterizer() == platform::WindowRasterizer::Renderer
+                                 ? eng::SdlBackend::WindowRasterizer::Renderer
+                                 : eng::SdlBackend::WindowRasterizer::Span;
         auto sdl = std::make_unique<eng::SdlBackend>(o);
         windowed_ = sdl->windowed();
         window_ = sdl->window();

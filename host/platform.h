@@ -39,6 +39,12 @@ enum class RenderBackend {
 // The backend of a run: `headless` as decided above, `drawing` false for --no-render.
 RenderBackend ChooseRenderBackend(bool headless, bool drawing);
 
+// How a window is drawn: our span rasteriser with only the damaged rectangles streamed to one
+// texture, or SDL's renderer (GL). CAPY_WINDOW_RASTERIZER=span|renderer overrides the platform's
+// choice, for measuring one against the other.
+enum class WindowRasterizer { Span, Renderer };
+WindowRasterizer ChooseWindowRasterizer();
+
 // The HTTP backend serving eng::HttpClient ("libcurl").
 std::string_view HttpBackend();
 

@@ -40,6 +40,11 @@ RenderBackend ChooseRenderBackend(bool headless, bool drawing) {
     return drawing ? RenderBackend::SdlOffscreen : RenderBackend::Null;
 }
 
+WindowRasterizer ChooseWindowRasterizer() {
+    // Not yet measured on a phone's GPU: the span path, the one measured faster on a desktop.
+    return WindowRasterizer::Span;
+}
+
 std::string_view HttpBackend() {
     return "libcurl";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -379,6 +380,35 @@ bool World::WaitOver(const RoutineEntry& e) const {
         case WaitKind::Routine: return RoutineFinished(w.routine);
     }
     return true;
+}
+
+double World::SecondsUntilNextTimed() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // Scaled waits pass at the time scale; frozen time never brings them nearer.
+    const double scale = time_.timeScale;
+    auto scaled = [&](double due) { return scale > 0.0 ? std::max(0.0, due - time_.time) / scale : kNever; };
+    double next = kNever;
+    for (const auto& t : timedCalls_)
+        if (t.id != 0) next = std::min(next, scaled(t.due));
+    for (const auto& d : delayedDestroys_)
+        if (d.obj) next = std::min(next, scaled(d.due));
+    for (const auto& e : routines_) {
+        if (!e->handle || e->stopped) continue;
+        const RoutineWait& w = e->handle.promise().wait;
+        switch (w.kind) {
+            case WaitKind::Seconds:
+                next = std::min(next, scaled(w.until));
+                break;
+            case WaitKind::SecondsRealtime:
+                next = std::min(next, std::max(0.0, w.until - time_.unscaledTime));
+                break;
+            case WaitKind::Routine:
+                break;  // ends when that routine does, which is counted itself
+            default:
+                return 0.0;
+        }
+    }
+    return next;
 }
 
 void World::RunRoutines() {

@@ -151,6 +151,10 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
+    // Real seconds until the next timed thing falls due (a timed call, a delayed destroy, a routine
+    // waiting for seconds), 0 when a routine waits for the next frame or polls a condition, and
+    // infinity when nothing is waiting. A loop with a still screen may rest this long.
+    double SecondsUntilNextTimed() const;
 
     // ---- used by Component and the routine awaitables ----
     RoutineHandle StartRoutine(Component* owner, Routine routine);

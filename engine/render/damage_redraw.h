@@ -42,6 +42,8 @@ class DamageRedraw {
     struct Rect {
         int x0, y0, x1, y1;  // [x0, x1) x [y0, y1); empty when x0 >= x1 or y0 >= y1
     };
+    // The rectangles the last Finish drew again (none when the frame was as the one before).
+    const std::vector<Rect>& damaged() const { return damage_; }
 
   private:
     struct Call {

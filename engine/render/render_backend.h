@@ -25,8 +25,13 @@ class RenderBackend {
     // The arrays stay valid until the frame is presented or read back (a backend may hold calls).
     virtual void DrawTriangles(const std::shared_ptr<Texture>* texture, const SDL_Vertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
-    // Shows the frame.
+    // Shows the frame. A window backend shows nothing when the frame equals the one on screen.
     virtual void Present() = 0;
+    // False when the last Present showed nothing new, so the loop may rest until something happens.
+    virtual bool frameChanged() const { return true; }
+    // The window must be shown again at the next Present even if the frame is the same (it was
+    // uncovered or resized); `contentsLost`: what was drawn before is gone and is drawn again.
+    virtual void Expose(bool contentsLost) { (void)contentsLost; }
     // False when nothing would come of drawing (a null backend that is not counting): the render
     // system then skips preparing frames altogether.
     virtual bool wantsFrames() const { return true; }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <optional>
+
+#include "engine/render/span_blend.h"
 
 namespace eng {
 namespace {
@@ -142,6 +146,80 @@ void DispatchSpan(uint32_t* out, int n, const PixelView& tex, const Stepper& u, 
     }
 }
 
+// Texels per pass of the fast paths: gathered into a buffer on the stack, then blended at once.
+constexpr int kChunk = 128;
+
+// A flat colour as a row of texels, for the blending kernel.
+struct FlatRow {
+    uint32_t texels[kChunk];
+    explicit FlatRow(uint32_t p) { std::fill_n(texels, kChunk, p); }
+};
+
+// What the fast paths do with a row of texels.
+inline void Put(uint32_t* out, const uint32_t* texels, int n, SDL_Color c, bool modulate, bool blend) {
+    if (blend)
+        span::BlendRow(out, texels, n, c, modulate);
+    else if (modulate)
+        span::TintRow(out, texels, n, c);
+    else
+        std::memcpy(out, texels, static_cast<size_t>(n) * 4);
+}
+
+// The next `m` texels of a span into `buf`. The texture row is followed by a pointer that moves
+// with the row coordinate's steps (no multiplication per texel); `rowFixed`: the span stays on one
+// row. Advances `u` and `v`.
+inline void Gather(uint32_t* buf, int m, const PixelView& tex, Stepper& u, Stepper& v, bool rowFixed) {
+    if (rowFixed) {
+        const uint32_t* src = tex.Row(static_cast<int>(v.q));
+        for (int i = 0; i < m; ++i) {
+            buf[i] = src[u.q];
+            u.Next();
+        }
+        return;
+    }
+    const auto* row = reinterpret_cast<const uint8_t*>(tex.Row(static_cast<int>(v.q)));
+    const int64_t rowStep = v.dq * tex.pitch;
+    for (int i = 0; i < m; ++i) {
+        buf[i] = reinterpret_cast<const uint32_t*>(row)[u.q];
+        u.Next();
+        v.q += v.dq;
+        row += rowStep;
+        v.r += v.dr;
+        if (v.r >= v.d) {
+            v.r -= v.d;
+            ++v.q;
+            row += tex.pitch;
+        }
+    }
+}
+
+// A textured span inside the texture: texels gathered a chunk at a time and blended several at
+// once; a span that reads one row texel after texel blends straight from the texture.
+void FastTexturedSpan(uint32_t* out, int n, const PixelView& tex, Stepper u, Stepper v, bool rowFixed,
+                      SDL_Color c, bool modulate, bool blend) {
+    if (rowFixed && u.dq == 1 && u.dr == 0) {
+        Put(out, tex.Row(static_cast<int>(v.q)) + u.q, n, c, modulate, blend);
+        return;
+    }
+    if (!blend && !modulate) {
+        Gather(out, n, tex, u, v, rowFixed);
+        return;
+    }
+    uint32_t buf[kChunk];
+    for (int done = 0; done < n; done += kChunk) {
+        const int m = std::min(kChunk, n - done);
+        Gather(buf, m, tex, u, v, rowFixed);
+        Put(out + done, buf, m, c, modulate, blend);
+    }
+}
+
+// A flat span blended onto the row several pixels at once.
+void FastFlatSpan(uint32_t* out, int n, const FlatRow& flat) {
+    for (int done = 0; done < n; done += kChunk)
+        span::BlendRow(out + done, flat.texels, std::min(kChunk, n - done), SDL_Color{255, 255, 255, 255},
+                       false);
+}
+
 }  // namespace
 
 void SoftRasterizer::SetClip(int x0, int y0, int x1, int y1) {
@@ -234,12 +312,17 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
     const SDL_Color c = first.color;
     if (!texture) {
         const uint32_t flat = Pack(c.r, c.g, c.b, c.a);
-        for (int y = cy0; y < cy1; ++y) {
-            uint32_t* out = target_.Row(y) + cx0;
-            if (!blend || c.a == 255)
-                std::fill_n(out, cx1 - cx0, flat);
-            else
-                for (int x = 0; x < cx1 - cx0; ++x) out[x] = Over(c.r, c.g, c.b, c.a, out[x]);
+        if (!blend || c.a == 255) {
+            for (int y = cy0; y < cy1; ++y) std::fill_n(target_.Row(y) + cx0, cx1 - cx0, flat);
+        } else if (c.a != 0) {  // a transparent flat rectangle leaves every pixel as it is
+            const FlatRow row(flat);
+            for (int y = cy0; y < cy1; ++y) {
+                uint32_t* out = target_.Row(y) + cx0;
+                if (plain_)
+                    for (int x = 0; x < cx1 - cx0; ++x) out[x] = Over(c.r, c.g, c.b, c.a, out[x]);
+                else
+                    FastFlatSpan(out, cx1 - cx0, row);
+            }
         }
         pixelsFilled_ += static_cast<uint64_t>(cx1 - cx0) * static_cast<uint64_t>(cy1 - cy0);
         return true;
@@ -281,6 +364,19 @@ bool SoftRasterizer::TryRectangle(const PixelView* texture, const SDL_Vertex* ve
         if (flipY) ty = 2 * sy + sh - 1 - ty;
         const uint32_t* src = texture->Row(std::clamp(ty, 0, texture->height - 1));
         uint32_t* out = target_.Row(y) + cx0;
+        if (!plain_ && (modulate || blend)) {
+            if (straight) {
+                Put(out, src + firstColumn, fdw, c, modulate, blend);
+                continue;
+            }
+            uint32_t buf[kChunk];
+            for (int done = 0; done < fdw; done += kChunk) {
+                const int m = std::min(kChunk, fdw - done);
+                for (int x = 0; x < m; ++x) buf[x] = src[col[done + x]];
+                Put(out + done, buf, m, c, modulate, blend);
+            }
+            continue;
+        }
         if (!modulate && !blend) {
             if (straight)
                 std::copy_n(src + firstColumn, fdw, out);
@@ -357,6 +453,9 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
     const SDL_Color c = v0.color;
     const bool modulate = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     const uint32_t flat = Pack(c.r, c.g, c.b, c.a);
+    const bool flatBlend = !texture && uniform && blend && c.a != 255 && c.a != 0 && !plain_;
+    std::optional<FlatRow> flatRow;
+    if (flatBlend) flatRow.emplace(flat);
 
     for (int y = by; y < ey; ++y) {
         // The span of this row where all three weights pass.
@@ -406,7 +505,14 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
                 const int64_t nv = w0 * (s[0][1] - s[2][1]) + w1 * (s[1][1] - s[2][1]) + s[2][1] * area;
                 u.Init(nu, du[0], area);
                 v.Init(nv, du[1], area);
-                if (blend)
+                // The coordinates move linearly, so the first and last pixel bound the whole span.
+                const int64_t u1 = FloorDiv(nu + (n - 1) * du[0], area),
+                              v1 = FloorDiv(nv + (n - 1) * du[1], area);
+                const bool inside = std::min(u.q, u1) >= 0 && std::max(u.q, u1) < texture->width &&
+                                    std::min(v.q, v1) >= 0 && std::max(v.q, v1) < texture->height;
+                if (!plain_ && inside)
+                    FastTexturedSpan(out, n, *texture, u, v, v.q == v1, c, modulate, blend);
+                else if (blend)
                     modulate ? DispatchSpan<true, true>(out, n, *texture, u, v, nu, nv, c)
                              : DispatchSpan<true, false>(out, n, *texture, u, v, nu, nv, c);
                 else
@@ -414,6 +520,8 @@ void SoftRasterizer::Triangle(const PixelView* texture, const SDL_Vertex& v0, co
                              : DispatchSpan<false, false>(out, n, *texture, u, v, nu, nv, c);
             } else if (!blend || c.a == 255) {
                 std::fill_n(out, n, flat);
+            } else if (!plain_) {
+                if (flatRow) FastFlatSpan(out, n, *flatRow);
             } else {
                 for (int i = 0; i < n; ++i) out[i] = Over(c.r, c.g, c.b, c.a, out[i]);
             }

@@ -45,6 +45,11 @@ class SoftRasterizer {
     void DrawTriangles(const PixelView* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, bool blend);
 
+    // True: every pixel goes through the one-pixel-at-a-time path, the reference the fast paths
+    // (several pixels blended at once, chunks of gathered texels, skipped transparent blocks) are
+    // checked against. Both give the same pixels.
+    void SetPlainFill(bool plain) { plain_ = plain; }
+
     // Pixels written by draws so far, a running count (a cheap measure of fill cost).
     uint64_t pixelsFilled() const { return pixelsFilled_; }
 
@@ -59,6 +64,7 @@ class SoftRasterizer {
     PixelView target_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     uint64_t pixelsFilled_ = 0;
+    bool plain_ = false;
     std::vector<int> columns_;  // a rectangle's source column per destination column (kept, not freed)
 };
 

@@ -1,11 +1,15 @@
 // The windowed event handler, fed through SDL's own queue under the dummy video driver (an
 // invisible window, the same letterboxing as a real one).
+#include <chrono>
+#include <limits>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/window_loop.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sdl_backend.h"
 #include "engine/storage/key_value_store.h"
 #include "host/game_host.h"
 #include "host/run_recording.h"
@@ -199,6 +203,52 @@ TEST_F(WindowInputTest, ClosingTheWindowQuitsToo) {
     quit.type = SDL_QUIT;
     EXPECT_FALSE(Feed(quit));
     EXPECT_EQ(Record().quits, 1);
+}
+
+TEST_F(WindowInputTest, AnUncoveredOrResetWindowIsShownAgainThoughItsFrameIsTheSame) {
+    auto& sdl = static_cast<eng::SdlBackend&>(host->render().backend());
+    for (int i = 0; i < 3; ++i) Tick();
+    uint64_t shownSoFar = sdl.presents();
+    Tick();
+    EXPECT_EQ(sdl.presents(), shownSoFar) << "a still frame is not shown again";
+    const Uint8 shown[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED};
+    for (Uint8 what : shown) {
+        SCOPED_TRACE(static_cast<int>(what));
+        Feed(Window(what));
+        Tick();
+        Tick();
+        EXPECT_EQ(sdl.presents(), ++shownSoFar);
+        Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        Tick();
+        EXPECT_EQ(sdl.presents(), shownSoFar) << "focus alone changes nothing on screen";
+    }
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    Feed(reset);
+    Tick();
+    EXPECT_EQ(sdl.presents(), shownSoFar + 1);
+}
+
+TEST(WindowRest, AStillFrameRestsAtMost100MsAndNeverPastTheNextTimedThing) {
+    using std::chrono::milliseconds, std::chrono::microseconds;
+    struct Case {
+        double untilNext;
+        microseconds spent;
+        milliseconds rest;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::infinity(), microseconds(0), milliseconds(100)},
+        {5.0, microseconds(0), milliseconds(100)},
+        {0.030, microseconds(0), milliseconds(30)},
+        {0.030, microseconds(4'000), milliseconds(26)},
+        {0.0, microseconds(0), milliseconds(0)},
+        {0.002, microseconds(5'000), milliseconds(0)},
+        {5.0, microseconds(150'000), milliseconds(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.untilNext << " s, " << c.spent.count() << " us spent");
+        EXPECT_EQ(capy::RestAfterStillFrame(c.untilNext, c.spent), c.rest);
+    }
 }
 
 }  // namespace

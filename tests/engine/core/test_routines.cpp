@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,30 @@ TEST_F(RoutineTest, TimedCallsFreezeWithTimeScaleZero) {
     eng::Time::SetTimeScale(1.0f);
     TickSeconds(0.2);
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, TheNextTimedThingIsTheNearestWaitInRealSeconds) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(world().SecondsUntilNextTimed(), kNever);
+    host->Invoke("Later", [] {}, 2.0f);
+    EXPECT_NEAR(world().SecondsUntilNextTimed(), 2.0, 1e-6);
+    host->StartCoroutine(host->Steps(0.5f));
+    EXPECT_NEAR(world().SecondsUntilNextTimed(), 0.5, 1e-6);
+    eng::Time::SetTimeScale(0.5f);  // game-time waits take twice as long in real time
+    EXPECT_NEAR(world().SecondsUntilNextTimed(), 1.0, 1e-6);
+    eng::Time::SetTimeScale(0.0f);  // frozen: nothing falls due
+    EXPECT_EQ(world().SecondsUntilNextTimed(), kNever);
+    eng::Time::SetTimeScale(1.0f);
+    host->StartCoroutine(host->Forever());  // waits for the next frame
+    EXPECT_EQ(world().SecondsUntilNextTimed(), 0.0);
+    host->StopAllCoroutines();
+    EXPECT_NEAR(world().SecondsUntilNextTimed(), 2.0, 1e-6);
+    host->CancelInvoke("Later");
+    EXPECT_EQ(world().SecondsUntilNextTimed(), kNever);
 }
 
 }  // namespace

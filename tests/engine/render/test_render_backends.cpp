@@ -129,6 +129,50 @@ TEST_F(RenderTest, WindowModeLetterboxesAndStillReadsA720By1280Frame) {
     EXPECT_TRUE(Near(img.At(5, 5), Bytes(kBackground)));
 }
 
+TEST_F(RenderTest, AWindowShowsAFrameOnlyWhenItChanged) {
+    using WR = eng::SdlBackend::WindowRasterizer;
+    auto& rs = world().AddSystem<eng::RenderSystem>(nullptr);
+    auto* cam = MakeCamera({0, 6, -4}, {55, 0, 0});
+    eng::BoxRenderer* box = MakeBox({0, 0, 0}, {1, 1, 1}, kRed, kGrey);
+    for (WR rasterizer : {WR::Renderer, WR::Span}) {
+        SCOPED_TRACE(rasterizer == WR::Span ? "span rasterizer" : "SDL renderer");
+        eng::SdlBackend::Options o;
+        o.mode = eng::SdlBackend::Mode::Window;
+        o.windowRasterizer = rasterizer;
+        rs.SetBackend(std::make_unique<eng::SdlBackend>(o));
+        auto& sdl = static_cast<eng::SdlBackend&>(rs.backend());
+        ASSERT_TRUE(sdl.windowed()) << "no window could be opened with this video driver";
+        box->transform().SetPosition({0, 0, 0});
+        Tick();
+        EXPECT_EQ(sdl.presents(), 1u);
+        EXPECT_TRUE(sdl.frameChanged());
+        for (int i = 0; i < 5; ++i) Tick();
+        EXPECT_EQ(sdl.presents(), 1u) << "a still screen is shown once";
+        EXPECT_FALSE(sdl.frameChanged());
+
+        // A move shows once; the frame read back is the new one.
+        box->transform().SetPosition({1.5f, 0, 0});
+        Tick();
+        Tick();
+        EXPECT_EQ(sdl.presents(), 2u);
+        const glm::vec3 top = cam->WorldToScreenPoint({1.5f, 0.5f, 0});
+        const glm::vec3 before = cam->WorldToScreenPoint({-0.3f, 0.5f, 0});
+        const Image img = Capture(rs);
+        EXPECT_TRUE(Near(img.At(top.x, top.y), Bytes(kRed)));
+        EXPECT_TRUE(Near(img.At(before.x, before.y), Bytes(kBackground)));
+
+        // An uncovered window is shown again, and only once, though nothing changed.
+        sdl.Expose(false);
+        Tick();
+        Tick();
+        EXPECT_EQ(sdl.presents(), 3u);
+        sdl.Expose(true);
+        Tick();
+        EXPECT_EQ(sdl.presents(), 4u);
+        EXPECT_TRUE(Near(Capture(rs).At(top.x, top.y), Bytes(kRed)));
+    }
+}
+
 TEST_F(RenderTest, AutoModeDrawsOffscreenWithoutADisplay) {
     // The tests run with the dummy video driver: there is no display to open a window on.
     eng::SdlBackend sdl;

@@ -123,6 +123,119 @@ TEST(SpanRasterizer, DrawsWhatSdlsSoftwareRendererDraws) {
     }
 }
 
+// A 40 x 24 texture with blocks of fully transparent, fully opaque and partly transparent texels.
+std::vector<uint32_t> MixedTexels() {
+    std::vector<uint32_t> t(40 * 24);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int band = (x / 5 + y / 6) % 3;  // 0 transparent, 1 opaque, 2 anything
+            const uint8_t a = band == 0 ? 0 : band == 1 ? 255 : static_cast<uint8_t>(seed >> 24);
+            const uint8_t rgba[4] = {static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed >> 16),
+                                     static_cast<uint8_t>(x * 6), a};
+            std::memcpy(&t[static_cast<size_t>(y) * 40 + x], rgba, 4);
+        }
+    return t;
+}
+
+TEST(SpanRasterizer, FastFillGivesThePixelsOfThePlainPath) {
+    struct FillCase {
+        const char* name;
+        bool textured, blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        int clip[4];  // x0, y0, x1, y1
+    };
+    const SDL_Color white{255, 255, 255, 255}, tint{200, 120, 255, 160}, glass{30, 200, 90, 100};
+    const std::vector<int> quad{0, 1, 2, 0, 2, 3};
+    auto rect = [](float x, float y, float w, float h, SDL_Color c, float u0 = 0, float u1 = 1) {
+        return std::vector<SDL_Vertex>{V(x, y, c, u0, 0), V(x + w, y, c, u1, 0), V(x + w, y + h, c, u1, 1),
+                                       V(x, y + h, c, u0, 1)};
+    };
+    const FillCase cases[] = {
+        {"rotated quad, tinted and blended",
+         true,
+         true,
+         {V(20, 1, tint, 0, 0), V(62, 18, tint, 1, 0), V(44, 47, tint, 1, 1), V(2, 30, tint, 0, 1)},
+         quad,
+         {0, 0, kW, kH}},
+        {"rotated quad, blended, not tinted",
+         true,
+         true,
+         {V(20, 1, white, 0, 0), V(62, 18, white, 1, 0), V(44, 47, white, 1, 1), V(2, 30, white, 0, 1)},
+         quad,
+         {0, 0, kW, kH}},
+        {"rotated quad, tinted, not blended",
+         true,
+         false,
+         {V(20, 1, tint, 0, 0), V(62, 18, tint, 1, 0), V(44, 47, tint, 1, 1), V(2, 30, tint, 0, 1)},
+         quad,
+         {0, 0, kW, kH}},
+        {"sheared quad: one texture row per span, texel after texel",
+         true,
+         true,
+         {V(0, 0, white, 0, 0), V(40, 0, white, 1, 0), V(52, 24, white, 1, 1), V(12, 24, white, 0, 1)},
+         quad,
+         {0, 0, kW, kH}},
+        {"upright rectangle, texel for pixel, blended",
+         true,
+         true,
+         rect(3, 5, 40, 24, white),
+         quad,
+         {0, 0, kW, kH}},
+        {"upright rectangle, stretched, tinted and blended",
+         true,
+         true,
+         rect(1, 2, 61, 43, tint),
+         quad,
+         {0, 0, kW, kH}},
+        {"upright rectangle, mirrored, tinted, not blended",
+         true,
+         false,
+         rect(4, 4, 50, 30, tint, 1, 0),
+         quad,
+         {0, 0, kW, kH}},
+        {"wider than a chunk of texels", true, true, rect(-200, 3, 400, 40, tint), quad, {0, 0, kW, kH}},
+        {"rotated quad, clipped",
+         true,
+         true,
+         {V(20, 1, tint, 0, 0), V(62, 18, tint, 1, 0), V(44, 47, tint, 1, 1), V(2, 30, tint, 0, 1)},
+         quad,
+         {13, 9, 37, 29}},
+        {"upright rectangle, clipped", true, true, rect(1, 2, 61, 43, tint), quad, {7, 11, 50, 20}},
+        {"translucent flat rectangle and triangle",
+         false,
+         true,
+         {V(3, 3, glass), V(50, 3, glass), V(50, 40, glass), V(3, 40, glass), V(10, 45, glass),
+          V(60, 10, glass), V(63, 47, glass)},
+         {0, 1, 2, 0, 2, 3, 4, 5, 6},
+         {0, 0, kW, kH}},
+    };
+    const std::vector<uint32_t> texels = MixedTexels();
+    const eng::PixelView tex{const_cast<uint32_t*>(texels.data()), 40, 24, 160};
+    // A background that differs pixel by pixel, so every blend shows.
+    Target background;
+    for (size_t i = 0; i < background.px.size(); ++i)
+        background.px[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target fast = background, plain = background;
+        eng::SoftRasterizer fastRaster, plainRaster;
+        fastRaster.SetTarget(fast.View());
+        plainRaster.SetTarget(plain.View());
+        plainRaster.SetPlainFill(true);
+        for (eng::SoftRasterizer* r : {&fastRaster, &plainRaster}) {
+            r->SetClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+            r->DrawTriangles(c.textured ? &tex : nullptr, c.vertices.data(),
+                             static_cast<int>(c.vertices.size()), c.indices.data(),
+                             static_cast<int>(c.indices.size()), c.blend);
+        }
+        EXPECT_EQ(fast.px, plain.px);
+        EXPECT_NE(plain.px, background.px) << "nothing was drawn";
+    }
+}
+
 TEST(SpanRasterizer, SkipsIndicesOutsideTheVertices) {
     Target t;
     eng::SoftRasterizer r;
