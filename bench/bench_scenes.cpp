@@ -1,14 +1,15 @@
 // The frame-cost scenes, each with and without drawing (the offscreen renderer, as headless runs
 // draw):
-//   Scene/Deal/45      the first 600 frames of level 7 (45 tiles): the deal, the falls, the settling
+//   Scene/Deal/45      the first 600 frames of level 7 (45 tiles): the deal, the falls, the settling;
+//                      Scene/Deal/150 and Scene/Deal/240 the same for levels 20 and 30
 //   Scene/Settled/45   level 7 after the deal has settled; Scene/Settled/150 the same for level 20
 //   Scene/Thousand     1,000 tiles of the game's template dropped into the game's board (the same
 //                      box size, walls and physics), one 50 Hz step a frame while they pile up;
 //                      asleep_share: the share of bodies asleep 25 s after a drop, mean_speed:
 //                      the tiles' mean speed then (m/s)
-// Every benchmark reports the frame median and 99th percentile (p50_ms, p99_ms, measured frame by
-// frame) and heap allocations per frame (allocs). bench/compare_release.sh runs this file against
-// an earlier revision, so it uses only long-standing engine and game interfaces.
+// Every benchmark reports the frame median, 99th percentile and mean (p50_ms, p99_ms, mean_ms,
+// measured frame by frame) and heap allocations per frame (allocs). bench/compare_release.sh runs
+// this file against an earlier revision, so it uses only long-standing engine and game interfaces.
 //   ./build/release/bin/capy_bench --benchmark_filter=Scene/
 #include <algorithm>
 #include <atomic>
@@ -83,6 +84,9 @@ struct FrameTimes {
         };
         state.counters["p50_ms"] = at(0.5);
         state.counters["p99_ms"] = at(0.99);
+        double sum = 0.0;
+        for (double v : ms) sum += v;
+        state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
         state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
     }
 };
@@ -103,10 +107,11 @@ capy::BrickManager* Board(capy::GameHost& host) {
     return scene ? scene->brickManager.get() : nullptr;
 }
 
-// Arg: 1 draws. Frames from the level's start; every 600 frames a fresh host (not timed).
+// Args: level, 1 draws. Frames from the level's start; every 600 frames a fresh host (not timed).
 void SceneDeal(benchmark::State& state) {
     eng::Log::SetQuiet(true);
-    const bool draw = state.range(0) != 0;
+    const int level = static_cast<int>(state.range(0));
+    const bool draw = state.range(1) != 0;
     std::unique_ptr<capy::GameHost> host;
     int frame = 600;
     FrameTimes times;
@@ -114,7 +119,7 @@ void SceneDeal(benchmark::State& state) {
         if (frame == 600) {
             state.PauseTiming();
             host.reset();
-            host = Host(7, draw);
+            host = Host(level, draw);
             frame = 0;
             state.ResumeTiming();
         }
@@ -123,7 +128,19 @@ void SceneDeal(benchmark::State& state) {
     }
     times.Report(state);
 }
-BENCHMARK(SceneDeal)->Name("Scene/Deal/45")->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneDeal)
+    ->Name("Scene/Deal/45")
+    ->Args({7, 0})
+    ->Args({7, 1})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneDeal)
+    ->Name("Scene/Deal/150")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneDeal)->Name("Scene/Deal/240")->Args({30, 0})->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // Args: level (7: 45 tiles, 20: 150), 1 draws. The level is dealt and settled first.
 void SceneSettled(benchmark::State& state) {

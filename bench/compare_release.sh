@@ -77,7 +77,7 @@ def bench(side):
     for r in range(1, rounds + 1):
         for b in json.load(open(f"{out}/{side}-bench-{r}.json"))["benchmarks"]:
             name = b["name"].split("/iterations")[0]
-            keys = [k for k in ("p50_ms", "p99_ms", "allocs", "asleep_share", "mean_speed") if k in b]
+            keys = [k for k in ("p50_ms", "p99_ms", "mean_ms", "allocs", "asleep_share", "mean_speed") if k in b]
             for key in keys:
                 rows.setdefault((name, key), []).append(b[key])
             if not keys:

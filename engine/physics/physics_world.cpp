@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -66,6 +68,8 @@ constexpr float kSleepDelay = 0.4f;
 // iterations push it apart: it shrinks to half its height, its bottom layer is pressed 0.25 into
 // the floor and it never comes to rest. At a third of the step it stands up, half as many pairs
 // touch, most of it sleeps within 20 s, and a step of the lively pile costs less than before.
+// One substep while nothing is fast or deep was measured too: the pile then stays awake and a
+// deal of 150 tiles costs twice as much a frame, so every step takes three.
 constexpr int kSubsteps = 3;
 // Per-body friction; Bullet multiplies the two, so two bodies meet with about 0.6.
 constexpr float kFriction = 0.7746f;
@@ -143,6 +147,10 @@ PhysicsWorld::PhysicsWorld() : PhysicsWorld(World::Current()) {}
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world), bt_(std::make_unique<BulletState>()) {
     bt_->world.setGravity(ToBt(gravity_));
+    // Sleeping is ours (a sleeper is made static), so Bullet's islands serve no purpose: one solver
+    // pass over every contact spares sorting them into islands and a call per island, about a
+    // tenth of a step of a lively 1,000-tile pile, and the pile sleeps as before.
+    bt_->world.getSimulationIslandManager()->setSplitIslands(false);
     // Sleeping bodies keep their boxes; only moving ones need new bounds each step.
     bt_->world.setForceUpdateAllAabbs(false);
     contacts_.reserve(256);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,37 @@ TEST_F(CapyclubBinary, BadOptionsExitTwo) {
     const ProcessRun r = Capyclub("", "--headless --level nine");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.lines.empty());
+}
+
+// The dynamic loader's own log (LD_DEBUG) names every shared object the run loaded.
+std::string LoaderLog(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    const fs::path base(prefix);
+    std::string all;
+    for (const auto& e : fs::directory_iterator(base.parent_path())) {
+        if (e.path().filename().string().rfind(base.filename().string() + ".", 0) != 0) continue;
+        std::ifstream in(e.path());
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+}
+
+TEST_F(CapyclubBinary, TheImageAndFontLibrariesAreLoadedOnlyForDrawing) {
+    for (const bool draw : {false, true}) {
+        SCOPED_TRACE(draw);
+        const std::string log = TempPath(draw ? "ld-draw" : "ld-quiet");
+        const std::string args = draw ? "--headless --frames 2 --screenshot '" + TempPath("drawn.png") + "'"
+                                      : "--headless --frames 2 --no-render";
+        const ProcessRun r = Capyclub("LD_DEBUG=files LD_DEBUG_OUTPUT='" + log + "' ", args);
+        ASSERT_EQ(r.exitCode, 0);
+        const std::string loaded = LoaderLog(log);
+        ASSERT_NE(loaded.find("libSDL2-2.0"), std::string::npos) << "no loader log";
+        EXPECT_EQ(loaded.find("libSDL2_image") != std::string::npos, draw);
+        EXPECT_EQ(loaded.find("libSDL2_ttf") != std::string::npos, draw);
+        if (draw) {
+            EXPECT_TRUE(std::filesystem::exists(TempPath("drawn.png")));
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A deep pile of the game's tiles in the game's board comes to rest: most tiles asleep and the rest
 // nearly still within a bounded time, none pressed into the floor or out of the box.
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -15,10 +17,25 @@ namespace {
 
 class PileSettlingTest : public capytest::TestWorld {
   protected:
-    PileSettlingTest() {
+    PileSettlingTest() { Build(); }
+    void Build() {
         capy::RegisterPuzzleTemplates();
         physics = &world().AddSystem<eng::PhysicsWorld>(world());
         capy::BuildBoard(world(), kArea);
+        tiles.clear();
+    }
+    // FNV-1a over every tile's pose bits and whether it sleeps.
+    uint64_t PoseHash() const {
+        uint64_t h = 1469598103934665603ull;
+        for (const eng::Rigidbody* rb : tiles) {
+            const glm::vec3 p = rb->position();
+            const glm::quat q = rb->gameObject()->transform().rotation();
+            const float f[8] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, rb->IsSleeping() ? 1.0f : 0.0f};
+            unsigned char bytes[sizeof f];
+            std::memcpy(bytes, f, sizeof f);
+            for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+        }
+        return h;
     }
     // `count` tiles in layers of 100 at random spots, 0.35 apart from 0.5 up, flat and awake: the
     // layers overlap one another, as after a deal that has run on.
@@ -64,6 +81,25 @@ TEST_F(PileSettlingTest, ADeepPileComesToRest) {
         ASSERT_LT(glm::abs(p.x), kArea.x * 0.5f + capy::kBoardWallGap) << "out of the box";
         ASSERT_LT(glm::abs(p.z), kArea.y * 0.5f + capy::kBoardWallGap) << "out of the box";
     }
+}
+
+// Exact replays rest on this: the same deal into a fresh world, with the tiles' wake-up pushes
+// drawn from the world's seeded random, lands every tile on the same bits.
+TEST_F(PileSettlingTest, TheSamePileSettlesTheSameWayTwice) {
+    uint64_t hashes[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) {
+            ResetWorld();
+            Build();
+        }
+        DropPile(250);
+        const uint64_t start = PoseHash();
+        for (int step = 0; step < 4 * 50; ++step) Tick(0.02f);
+        hashes[run] = PoseHash();
+        EXPECT_NE(hashes[run], start);
+        EXPECT_GT(Asleep(), 0) << "the pile should have begun to sleep";
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 }  // namespace
