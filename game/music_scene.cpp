@@ -206,6 +206,7 @@ void MusicScene::Export() {
                std::find(onStage.begin(), onStage.end(), e.characterId) == onStage.end();
     });
     // Made over the next frames: the frame the take ends in is not held up by its render.
+    export_->WaitForWrites(options.fixedClock);
     export_->Start(std::move(take), s->MusicObjectData, settings, options.exportWav);
 }
 

@@ -59,6 +59,9 @@ struct MusicStageOptions {
     // Holds a pasted code for the next opening of the stage (which then plays it as a --replay-code);
     // without it a pasted code plays nowhere.
     std::function<void(const std::string& code)> replayOnNextOpen;
+    // A run on the fixed clock (headless): an export's file is written within the frame its render
+    // ends, so how many frames the run takes never depends on the disk.
+    bool fixedClock = false;
 };
 
 // The characterIds of the stage's performers, in order (what share codes count by).

@@ -59,8 +59,8 @@ void RegisterGameScenes(eng::World& world, const GameConfig& options) {
     world.RegisterScene(kLobbySceneIndex, "Game", BuildLobbyScene);
     world.RegisterScene(kPuzzleSceneIndex, "Puzzle", BuildPuzzleScene);
     // A share code plays once, the first time the stage opens.
-    auto stageOptions =
-        std::make_shared<MusicStageOptions>(MusicStageOptions{options.exportWav, options.replayCode, {}});
+    auto stageOptions = std::make_shared<MusicStageOptions>(
+        MusicStageOptions{options.exportWav, options.replayCode, {}, options.headless});
     // A code pasted on the stage opens the stage again with it.
     stageOptions->replayOnNextOpen = [held = stageOptions.get()](const std::string& code) {
         held->replayCode = code;

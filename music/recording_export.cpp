@@ -39,6 +39,7 @@ std::optional<RecordingExport::Outcome> RecordingExport::Poll(int frames) {
             return o;
         });
         ready_.reset();
+        if (waitForWrites_) outcomes_.push_back(writing_.get());
     }
     if (outcomes_.empty()) return std::nullopt;
     Outcome o = std::move(outcomes_.front());

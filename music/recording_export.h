@@ -33,6 +33,10 @@ class RecordingExport {
     RecordingExport(const RecordingExport&) = delete;
     RecordingExport& operator=(const RecordingExport&) = delete;
 
+    // With `wait`, the file is written (on the worker) before the Poll that finished the render
+    // returns: for a run on the fixed clock, whose frames must not depend on the disk's speed.
+    void WaitForWrites(bool wait) { waitForWrites_ = wait; }
+
     void Start(PerformanceRecording take, std::shared_ptr<MusicObjectDataSO> set,
                const RenderSettings& settings, std::string path);
     // One frame's share of the work, `frames` offline frames of the render; answers each finished
@@ -53,6 +57,7 @@ class RecordingExport {
     std::string readyPath_;
     std::future<Outcome> writing_;
     std::deque<Outcome> outcomes_;  // finished, not yet answered
+    bool waitForWrites_ = false;
 };
 
 }  // namespace capy
