@@ -2,9 +2,12 @@
 """Checks that includes run down the layers only.
 
 Reads every #include "..." in the layer folders and in tests/, and fails naming file:line for each
-include of a folder the including folder may not use, and for each pair of folders that include
-each other. Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this
-script is in). Exit 0 when every include runs down, 1 otherwise.
+include of a folder the including folder may not use, for each pair of folders that include each
+other, and for each include of a file that
+only one platform builds (under a desktop/ or android/ folder, or named *_desktop.* or *_android.*,
+as cmake/Platform.cmake sorts them) from a file that the other platform builds too.
+Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this script is in).
+Exit 0 when every include runs down, 1 otherwise.
 """
 import os
 import re
@@ -32,6 +35,10 @@ TEST_BELOW = {
     "support": ["engine"],
     "platform_android": ["app"],  # with the tooling below it
 }
+
+PLATFORMS = ("desktop", "android")
+# The test suites are built for the desktop only (the phone's platform files too, against stand-ins).
+TESTS_PLATFORM = "desktop"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c")
@@ -63,6 +70,15 @@ def allowed_for(parts):
     return None
 
 
+def platform_of(path):
+    """The platform that alone builds the file at `path` (split), or None when every platform does."""
+    stem = path[-1].rsplit(".", 1)[0]
+    for p in PLATFORMS:
+        if p in path[:-1] or stem.endswith("_" + p):
+            return p
+    return None
+
+
 def test_suite_of(include):
     parts = include.split("/")
     return parts[1] if len(parts) > 2 and parts[0] == "tests" else None
@@ -84,6 +100,7 @@ def check(root):
                 allowed = allowed_for(parts)
                 if allowed is None:
                     continue
+                own_platform = TESTS_PLATFORM if top == "tests" else platform_of(parts)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -94,6 +111,11 @@ def check(root):
                         if "/" not in target or target_top not in set(BELOW) | {"tests"}:
                             continue  # a file beside it, or a library header
                         where = f"{rel}:{number}"
+                        target_parts = target.split("/")
+                        target_platform = platform_of(target_parts)
+                        if target_platform and target_platform != own_platform:
+                            problems.append(f"{where}: includes \"{target}\", which only the {target_platform} build"
+                                            f" has, from a file {'every platform builds' if not own_platform else 'of ' + own_platform}")
                         if target_top not in allowed:
                             problems.append(f"{where}: includes \"{target}\", but {parts[0] if parts[0] != 'tests' else 'tests/' + parts[1]}"
                                             f" may use only {', '.join(sorted(allowed))}")
@@ -117,7 +139,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"check_layers: {len(problems)} include(s) run up a layer", file=sys.stderr)
+        print(f"check_layers: {len(problems)} include(s) break the layers", file=sys.stderr)
         return 1
     print("check_layers: every include runs down a layer")
     return 0
