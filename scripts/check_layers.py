@@ -26,11 +26,9 @@ BELOW = {
     "tooling": ["game", "host"],
     "app": ["tooling", "host"],
 }
-# Test suites use their folder's layers; the scene tests play the scenes with the game's bots, the
-# asset generator's suite and the shared fixtures stand on the engine; the phone's platform files are
-# run through the whole app.
+# Test suites use their folder's layers; the asset generator's suite and the shared fixtures stand on
+# the engine; the phone's platform files are run through the whole app.
 TEST_BELOW = {
-    "game": ["game", "tooling"],
     "tools": ["engine"],
     "support": ["engine"],
     "platform_android": ["app"],  # with the tooling below it

@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+#include "game/register_game_scenes.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/ad_sdk.h"
 #include "ui/hud_mgr.h"
@@ -40,6 +42,16 @@ bool GameTest::VideoOnScreen(eng::World& world) {
     if (const ORN::ADFrame::ADSDK* sdk = ORN::ADFrame::ADMgr::CurSDK().get(); sdk && sdk->videoPlaying())
         return true;
     return capy::Toast::ModalShowing(world);
+}
+
+capy::GameHooks GameTest::SceneHooks() {
+    capy::GameHooks hooks;
+    hooks.registrar = &capy::RegisterGameScenes;
+    return hooks;
+}
+
+glm::vec2 GameTest::ScreenCentre(const eng::GameObject& element) {
+    return eng::FrameOf(element).ScreenRect().center();
 }
 
 std::string GameTest::TempPath(const std::string& name) {
