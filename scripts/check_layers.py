@@ -3,7 +3,7 @@
 
 Reads every #include "..." in the layer folders and in tests/, and fails naming file:line for each
 include of a folder the including folder may not use, for each pair of folders that include each
-other, and for each include of a file that
+other (the top-level folders, and the subfolders of engine/), and for each include of a file that
 only one platform builds (under a desktop/ or android/ folder, or named *_desktop.* or *_android.*,
 as cmake/Platform.cmake sorts them) from a file that the other platform builds too.
 Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this script is in).
@@ -34,6 +34,8 @@ TEST_BELOW = {
     "platform_android": ["app"],  # with the tooling below it
 }
 
+# Folders whose subfolders must not include each other either.
+SPLIT = {"engine"}
 PLATFORMS = ("desktop", "android")
 # The test suites are built for the desktop only (the phone's platform files too, against stand-ins).
 TESTS_PLATFORM = "desktop"
@@ -75,6 +77,13 @@ def platform_of(path):
         if p in path[:-1] or stem.endswith("_" + p):
             return p
     return None
+
+
+def unit_of(parts):
+    """The unit whose two-way includes are checked: the top folder, or top/sub for a split one."""
+    if parts[0] in SPLIT and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
 
 
 def test_suite_of(include):
@@ -123,8 +132,9 @@ def check(root):
                             # below this one.
                             if suite not in ("support", parts[1]) and suite not in allowed:
                                 problems.append(f"{where}: includes \"{target}\", a fixture of a suite above")
-                        if parts[0] != target_top and parts[0] in BELOW:
-                            edges.setdefault((parts[0], target_top), where)
+                        source_unit, target_unit = unit_of(parts), unit_of(target_parts)
+                        if source_unit != target_unit and parts[0] in BELOW:
+                            edges.setdefault((source_unit, target_unit), where)
     for (a, b), where in sorted(edges.items()):
         if a < b and (b, a) in edges:
             problems.append(f"{where}: {a}/ and {b}/ include each other (also {edges[(b, a)]})")

@@ -25,6 +25,9 @@ CASES = [
     # A desktop-only header from a file of every platform, and another platform's from a desktop file.
     ("tooling/player_view.cpp", "game/platform/desktop/desktop_video_sdk.h", ["only the desktop build"]),
     ("game/platform/platform_desktop.cpp", "host/android/activity.h", ["only the android build", "of desktop"]),
+    # Two engine folders that include each other.
+    ("engine/resources/resources.cpp", "engine/anim/animation_clip.h",
+     ["engine/anim/ and engine/resources/ include each other"]),
 ]
 
 
