@@ -40,6 +40,10 @@ class ADSDK : public eng::Component {
     virtual void ShowBannerAd();
     // Logs "请求调用<kind>原生 - 当前NativeID===" and the next native id.
     virtual void ShowNativeAd(NativeType kind);
+    // True while a rewarded video plays; an adapter that plays none never is.
+    virtual bool videoPlaying() const { return false; }
+    // Rewarded videos that paid so far.
+    virtual int videosWatched() const { return 0; }
 
   protected:
     // Next index of a rotation over `count` ids: wraps to 0 when negative or past the end.

@@ -2,9 +2,12 @@
 """Checks that includes run down the layers only.
 
 Reads every #include "..." in the layer folders and in tests/, and fails naming file:line for each
-include of a folder the including folder may not use, and for each pair of folders that include
-each other. Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this
-script is in). Exit 0 when every include runs down, 1 otherwise.
+include of a folder the including folder may not use, for each pair of folders that include each
+other (the top-level folders, and the subfolders of engine/), and for each include of a file that
+only one platform builds (under a desktop/ or android/ folder, or named *_desktop.* or *_android.*,
+as cmake/Platform.cmake sorts them) from a file that the other platform builds too.
+Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this script is in).
+Exit 0 when every include runs down, 1 otherwise.
 """
 import os
 import re
@@ -23,15 +26,19 @@ BELOW = {
     "tooling": ["game", "host"],
     "app": ["tooling", "host"],
 }
-# Test suites use their folder's layers; the scene tests play the scenes with the game's bots, the
-# asset generator's suite and the shared fixtures stand on the engine; the phone's platform files are
-# run through the whole app.
+# Test suites use their folder's layers; the asset generator's suite and the shared fixtures stand on
+# the engine; the phone's platform files are run through the whole app.
 TEST_BELOW = {
-    "game": ["game", "tooling"],
     "tools": ["engine"],
     "support": ["engine"],
     "platform_android": ["app"],  # with the tooling below it
 }
+
+# Folders whose subfolders must not include each other either.
+SPLIT = {"engine"}
+PLATFORMS = ("desktop", "android")
+# The test suites are built for the desktop only (the phone's platform files too, against stand-ins).
+TESTS_PLATFORM = "desktop"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c")
@@ -63,6 +70,22 @@ def allowed_for(parts):
     return None
 
 
+def platform_of(path):
+    """The platform that alone builds the file at `path` (split), or None when every platform does."""
+    stem = path[-1].rsplit(".", 1)[0]
+    for p in PLATFORMS:
+        if p in path[:-1] or stem.endswith("_" + p):
+            return p
+    return None
+
+
+def unit_of(parts):
+    """The unit whose two-way includes are checked: the top folder, or top/sub for a split one."""
+    if parts[0] in SPLIT and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
 def test_suite_of(include):
     parts = include.split("/")
     return parts[1] if len(parts) > 2 and parts[0] == "tests" else None
@@ -84,6 +107,7 @@ def check(root):
                 allowed = allowed_for(parts)
                 if allowed is None:
                     continue
+                own_platform = TESTS_PLATFORM if top == "tests" else platform_of(parts)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -94,6 +118,11 @@ def check(root):
                         if "/" not in target or target_top not in set(BELOW) | {"tests"}:
                             continue  # a file beside it, or a library header
                         where = f"{rel}:{number}"
+                        target_parts = target.split("/")
+                        target_platform = platform_of(target_parts)
+                        if target_platform and target_platform != own_platform:
+                            problems.append(f"{where}: includes \"{target}\", which only the {target_platform} build"
+                                            f" has, from a file {'every platform builds' if not own_platform else 'of ' + own_platform}")
                         if target_top not in allowed:
                             problems.append(f"{where}: includes \"{target}\", but {parts[0] if parts[0] != 'tests' else 'tests/' + parts[1]}"
                                             f" may use only {', '.join(sorted(allowed))}")
@@ -103,8 +132,9 @@ def check(root):
                             # below this one.
                             if suite not in ("support", parts[1]) and suite not in allowed:
                                 problems.append(f"{where}: includes \"{target}\", a fixture of a suite above")
-                        if parts[0] != target_top and parts[0] in BELOW:
-                            edges.setdefault((parts[0], target_top), where)
+                        source_unit, target_unit = unit_of(parts), unit_of(target_parts)
+                        if source_unit != target_unit and parts[0] in BELOW:
+                            edges.setdefault((source_unit, target_unit), where)
     for (a, b), where in sorted(edges.items()):
         if a < b and (b, a) in edges:
             problems.append(f"{where}: {a}/ and {b}/ include each other (also {edges[(b, a)]})")
@@ -117,7 +147,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"check_layers: {len(problems)} include(s) run up a layer", file=sys.stderr)
+        print(f"check_layers: {len(problems)} include(s) break the layers", file=sys.stderr)
         return 1
     print("check_layers: every include runs down a layer")
     return 0

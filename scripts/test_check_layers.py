@@ -2,6 +2,7 @@
 """The include check passes on this tree, and fails naming file:line once an upward include is planted
 in a copy of it. Usage: scripts/test_check_layers.py [ROOT]."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,12 @@ CASES = [
     ("music/beat_manager.cpp", "puzzle/brick.h", ["music/beat_manager.cpp:", "puzzle/brick.h"]),
     ("tests/ui/test_hud.cpp", "progress/data_manager.h", ["tests/ui/test_hud.cpp:", "progress/data_manager.h"]),
     ("tests/puzzle/test_slots.cpp", "tests/game/game_fixture.h", ["tests/puzzle/test_slots.cpp:"]),
+    # A desktop-only header from a file of every platform, and another platform's from a desktop file.
+    ("tooling/player_view.cpp", "game/platform/desktop/desktop_video_sdk.h", ["only the desktop build"]),
+    ("game/platform/platform_desktop.cpp", "host/android/activity.h", ["only the android build", "of desktop"]),
+    # Two engine folders that include each other.
+    ("engine/resources/resources.cpp", "engine/anim/animation_clip.h",
+     ["engine/anim/ and engine/resources/ include each other"]),
 ]
 
 
@@ -57,10 +64,10 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.writelines(lines)
             code, out = run(tree)
-            expected_line = f"{target}:{at + 1}:"
+            expected_line = f"{target}:{at + 1}"
             if code != 1:
                 failures.append(f"{target} including {include}: exit {code}, expected 1")
-            elif expected_line not in out or not all(w in out for w in words):
+            elif not re.search(re.escape(expected_line) + r"(?!\d)", out) or not all(w in out for w in words):
                 failures.append(f"{target} including {include}: output does not name {expected_line}:\n{out}")
     for f in failures:
         print("FAIL:", f)

@@ -13,9 +13,9 @@
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/ad_sdk.h"
 #include "puzzle/brick.h"
 #include "puzzle/brick_manager.h"
 #include "puzzle/brick_physics.h"
@@ -111,8 +111,8 @@ PlayerView Observe(eng::World& world, PuzzleScene& scene) {
     v.panel = OpenPanel(scene);
     v.running = center->IsGameRunning() && scene.result() == RunResult::Running;
     v.timeLeft = center->GetCurrentTime();
-    if (auto* video = dynamic_cast<DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get()))
-        v.videoPlaying = video->playing();
+    if (const ORN::ADFrame::ADSDK* sdk = ORN::ADFrame::ADMgr::CurSDK().get())
+        v.videoPlaying = sdk->videoPlaying();
     v.dealing = board->IsDealing();
     v.toolBusy = board->isProcessingElimination;
     v.barMoving = board->SlotBarBusy();

@@ -10,9 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/ad_sdk.h"
 #include "puzzle/game_center.h"
 #include "tooling/autoplay_bot.h"
 #include "tooling/player_view.h"
@@ -135,8 +135,8 @@ void SolverBot::AddStats(nlohmann::ordered_json& extra) const {
     extra["mode"] = SolverModeName(mode_);
     extra["tile_taps"] = tileTaps_;
     extra["tools_used"] = toolsUsed_;
-    const auto* video = dynamic_cast<const DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
-    extra["videos"] = video ? video->videosWatched() : 0;
+    const ORN::ADFrame::ADSDK* sdk = ORN::ADFrame::ADMgr::CurSDK().get();
+    extra["videos"] = sdk ? sdk->videosWatched() : 0;
 }
 
 RunReport SolverRunReport(eng::World& world, const SolverBot& bot, bool solverPlayed) {

@@ -3,13 +3,18 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace capy {
 namespace {
 
+// In the world's context, so the service goes with the world that installed it.
+struct RewardedVideoState {
+    RewardedVideoShow service;
+};
+
 RewardedVideoShow& Service() {
-    static RewardedVideoShow service;
-    return service;
+    return eng::World::Current().context().Get<RewardedVideoState>().service;
 }
 
 }  // namespace
@@ -19,11 +24,13 @@ void SetRewardedVideoService(RewardedVideoShow show) {
 }
 
 void ShowRewardedVideo(std::function<void()> rewardSuccess) {
-    if (!Service()) {
+    // A copy: the service may install another while it runs.
+    RewardedVideoShow show = Service();
+    if (!show) {
         eng::Log::Warning("[UI] a rewarded video was asked for, but no ad service is installed");
         return;
     }
-    Service()(std::move(rewardSuccess));
+    show(std::move(rewardSuccess));
 }
 
 }  // namespace capy

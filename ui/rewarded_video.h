@@ -1,7 +1,8 @@
 #pragma once
 // Rewarded videos as the screens below the publishing layer ask for them (the power and ticket
 // offers of the lobby). The publishing layer's ad manager installs the service when it starts;
-// `rewardSuccess` runs once the video has been watched.
+// `rewardSuccess` runs once the video has been watched. The service belongs to the current world:
+// a fresh world has none.
 #include <functional>
 
 namespace capy {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/resources/resources.h"
 
 namespace eng {
 
@@ -302,6 +303,10 @@ std::shared_ptr<AnimationClip> AnimationClip::UIFadeOut(float duration) {
 
 std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& path) {
     return AnimationClip::FromFile(path);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::LoadResource(const ResourceFile& f) {
+    return LoadAnimationClip(f.file);
 }
 
 }  // namespace eng

@@ -42,6 +42,8 @@
 
 namespace eng {
 
+struct ResourceFile;
+
 // What happens when the play time reaches the clip's length.
 enum class WrapMode {
     Once,          // the last frame is applied and the clip stops
@@ -95,6 +97,9 @@ class AnimationClip {
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j);
     // Reads a file in the JSON form; unreadable or malformed files log an error and answer nullptr.
     static std::shared_ptr<AnimationClip> FromFile(const std::filesystem::path& path);
+    // Resources::Load<AnimationClip> reads ".json" files with LoadAnimationClip.
+    static std::vector<std::string> ResourceExtensions() { return {".json"}; }
+    static std::shared_ptr<AnimationClip> LoadResource(const ResourceFile& f);
     // The JSON form, one curve per axis, every key as {"t","v","in","out"}; FromJson reads it back equal.
     nlohmann::json ToJson() const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/resources/resources.h"
 
 namespace eng {
 
@@ -136,6 +137,10 @@ nlohmann::json AnimatorController::ToJson() const {
 
 std::shared_ptr<AnimatorController> LoadAnimatorController(const std::filesystem::path& path) {
     return AnimatorController::FromFile(path);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::LoadResource(const ResourceFile& f) {
+    return LoadAnimatorController(f.file);
 }
 
 }  // namespace eng

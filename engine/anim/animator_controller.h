@@ -57,6 +57,9 @@ class AnimatorController {
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j,
                                                         const std::filesystem::path& baseDir = {});
     static std::shared_ptr<AnimatorController> FromFile(const std::filesystem::path& path);
+    // Resources::Load<AnimatorController> reads ".json" files with LoadAnimatorController.
+    static std::vector<std::string> ResourceExtensions() { return {".json"}; }
+    static std::shared_ptr<AnimatorController> LoadResource(const ResourceFile& f);
     // The JSON form with every clip written inline; FromJson reads it back equal.
     nlohmann::json ToJson() const;
 };

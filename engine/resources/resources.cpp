@@ -9,8 +9,6 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/anim/animation_clip.h"
-#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
@@ -85,14 +83,11 @@ struct State {
         Add<JsonAsset>({".json"}, LoadJson);
         Add<Sprite>({".png"}, LoadSprite);
         Add<AudioClip>({".flac", ".wav"}, LoadSound);
-        Add<AnimationClip>({".json"}, [](const ResourceFile& f) { return LoadAnimationClip(f.file); });
-        Add<AnimatorController>({".json"}, [](const ResourceFile& f) { return LoadAnimatorController(f.file); });
     }
     template <class T, class F>
     void Add(std::vector<std::string> exts, F fn) {
-        loaders[std::type_index(typeid(T))] = {std::move(exts), [fn](const ResourceFile& f) -> std::shared_ptr<void> {
-                                                   return fn(f);
-                                               }};
+        loaders[std::type_index(typeid(T))] = {
+            std::move(exts), [fn](const ResourceFile& f) -> std::shared_ptr<void> { return fn(f); }};
     }
 };
 
@@ -168,8 +163,8 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_vi
     }
     std::shared_ptr<void> asset = lit->second.load(ResourceFile{key.second, *file});
     if (!asset) {
-        Log::Warning(std::string(kTag) + "resource could not be loaded: \"" + key.second + "\" (" + file->string() +
-                     ")");
+        Log::Warning(std::string(kTag) + "resource could not be loaded: \"" + key.second + "\" (" +
+                     file->string() + ")");
         return nullptr;
     }
     s.cache.emplace(std::move(key), asset);
@@ -208,12 +203,20 @@ bool Resources::UnloadErased(std::type_index type, std::string_view path) {
     return true;
 }
 
+bool Resources::HasLoaderErased(std::type_index type) {
+    return S().loaders.count(type) > 0;
+}
+
 bool Resources::IsLoadedErased(std::type_index type, std::string_view path) {
     return S().cache.count(std::make_pair(type, std::string(path))) > 0;
 }
 
-void Resources::UnloadAll() { S().cache.clear(); }
+void Resources::UnloadAll() {
+    S().cache.clear();
+}
 
-size_t Resources::cachedCount() { return S().cache.size(); }
+size_t Resources::cachedCount() {
+    return S().cache.size();
+}
 
 }  // namespace eng

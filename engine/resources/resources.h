@@ -7,7 +7,9 @@
 // a FLAC clip's samples are decoded in the background, see sound_decoder.h).
 // Other parts add their own:
 //   Resources::RegisterLoader<AnimationClip>({".anim.json"}, [](const ResourceFile& f) { ... });
+// or let the type bring its loader (see SelfLoading), so its folder needs nothing of this one back.
 // Main thread only.
+#include <concepts>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,12 +25,20 @@ namespace eng {
 
 // What a loader is handed: the resource path asked for and the file found for it.
 struct ResourceFile {
-    std::string path;             // as asked, e.g. "Audio/点击"
-    std::filesystem::path file;   // e.g. <root>/Audio/点击.wav
+    std::string path;            // as asked, e.g. "Audio/点击"
+    std::filesystem::path file;  // e.g. <root>/Audio/点击.wav
+};
+
+// A type whose loader comes with it: Load<T> registers that loader the first time it is asked for a
+// T, unless one was registered for T before.
+template <class T>
+concept SelfLoading = requires(const ResourceFile& f) {
+    { T::LoadResource(f) } -> std::convertible_to<std::shared_ptr<T>>;
+    { T::ResourceExtensions() } -> std::convertible_to<std::vector<std::string>>;
 };
 
 class Resources {
-public:
+  public:
     template <class T>
     using Loader = std::function<std::shared_ptr<T>(const ResourceFile&)>;
 
@@ -41,6 +51,10 @@ public:
     // registered extension exists there, the path escapes the root, or the file does not load.
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path) {
+        if constexpr (SelfLoading<T>) {
+            if (!HasLoaderErased(std::type_index(typeid(T))))
+                RegisterLoader<T>(T::ResourceExtensions(), &T::LoadResource);
+        }
         return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
     }
     // The template registered under `path` (see templates.h), or nullptr with a warning.
@@ -50,8 +64,9 @@ public:
     // Registering T again replaces its loader.
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions, Loader<T> load) {
-        RegisterErased(std::type_index(typeid(T)), std::move(extensions),
-                       [load = std::move(load)](const ResourceFile& f) -> std::shared_ptr<void> { return load(f); });
+        RegisterErased(
+            std::type_index(typeid(T)), std::move(extensions),
+            [load = std::move(load)](const ResourceFile& f) -> std::shared_ptr<void> { return load(f); });
     }
 
     // Drops cached assets nobody else holds; answers how many went.
@@ -75,11 +90,12 @@ public:
     static std::optional<std::filesystem::path> Resolve(std::string_view path,
                                                         const std::vector<std::string>& extensions);
 
-private:
+  private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const ResourceFile&)>;
     static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
     static bool UnloadErased(std::type_index type, std::string_view path);
     static bool IsLoadedErased(std::type_index type, std::string_view path);
+    static bool HasLoaderErased(std::type_index type);
     static void RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader load);
 };
 

@@ -6,8 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/platform/desktop/desktop_video_sdk.h"
+#include "engine/ui/rect_transform.h"
+#include "game/register_game_scenes.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/ad_sdk.h"
 #include "ui/hud_mgr.h"
 #include "ui/toast.h"
 
@@ -37,10 +39,19 @@ capy::AppOptions GameTest::Options(int level, uint32_t seed, int frames, bool au
 }
 
 bool GameTest::VideoOnScreen(eng::World& world) {
-    if (auto* sdk = dynamic_cast<capy::DesktopVideoSDK*>(ORN::ADFrame::ADMgr::CurSDK().get());
-        sdk && sdk->playing())
+    if (const ORN::ADFrame::ADSDK* sdk = ORN::ADFrame::ADMgr::CurSDK().get(); sdk && sdk->videoPlaying())
         return true;
     return capy::Toast::ModalShowing(world);
+}
+
+capy::GameHooks GameTest::SceneHooks() {
+    capy::GameHooks hooks;
+    hooks.registrar = &capy::RegisterGameScenes;
+    return hooks;
+}
+
+glm::vec2 GameTest::ScreenCentre(const eng::GameObject& element) {
+    return eng::FrameOf(element).ScreenRect().center();
 }
 
 std::string GameTest::TempPath(const std::string& name) {

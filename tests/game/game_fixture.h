@@ -1,16 +1,19 @@
 #pragma once
-// The game as the host runs it, in-process: headless hosts with the installed game hooks, options
-// for a run, and a temporary folder per test.
+// The game as the host runs it, in-process: the game's own hooks (its scenes, without the tooling's
+// bots and reports), options for a run, and a temporary folder per test.
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "host/app_options.h"
+#include "host/game_hooks.h"
 #include "host/game_host.h"
 #include "host/headless_runner.h"
 
 namespace eng {
+class GameObject;
 class World;
 }  // namespace eng
 
@@ -27,6 +30,10 @@ class GameTest : public ::testing::Test {
     std::string TempPath(const std::string& name);
     // True while a video plays or its toast still takes the presses (see Toast's modal).
     static bool VideoOnScreen(eng::World& world);
+    // The game's scenes as it registers them, with no bots and no run reports.
+    static capy::GameHooks SceneHooks();
+    // The screen point (logical pixels) at the centre of an interface element: where a tap hits it.
+    static glm::vec2 ScreenCentre(const eng::GameObject& element);
 
   private:
     std::filesystem::path dir_;

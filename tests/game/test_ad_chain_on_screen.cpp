@@ -22,8 +22,6 @@
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
-#include "tooling/autoplay_bot.h"
-#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {
@@ -58,7 +56,7 @@ TEST_F(AdChainOnScreen, ThePauseNativeShowsAsACardAndABannerAsAStripEachWithItsU
     o.noRender = false;
     o.channel = ORN::PlatformMessage::PLATFORM_HUAWEI;
     o.screenshot = TempPath("unused.png");
-    host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+    host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, SceneHooks());
     ASSERT_TRUE(host_->drawsPixels());
     eng::World& w = host_->world();
     capy::AutoplayContext ctx(&host_->ui(), host_->options());
@@ -74,7 +72,7 @@ TEST_F(AdChainOnScreen, ThePauseNativeShowsAsACardAndABannerAsAStripEachWithItsU
     ASSERT_NE(plain.s, nullptr);
 
     // The pause button: the level pauses and its native goes to the store, which shows a card.
-    ctx.Tap(capy::AutoplayBot::ScreenCentre(*scene->pauseButton->gameObject()));
+    ctx.Tap(ScreenCentre(*scene->pauseButton->gameObject()));
     w.TickFrames(3);
     ASSERT_GT(store->received().size(), before);
     EXPECT_EQ(store->received().back().msgId, 304);
@@ -96,7 +94,7 @@ TEST_F(AdChainOnScreen, ThePauseNativeShowsAsACardAndABannerAsAStripEachWithItsU
     }
 
     // Its close button, pressed through the pointer path like any other.
-    ctx.Tap(capy::AutoplayBot::ScreenCentre(*view->closeButton->gameObject()));
+    ctx.Tap(ScreenCentre(*view->closeButton->gameObject()));
     w.TickFrames(2);
     EXPECT_FALSE(store->card());
     EXPECT_FALSE(view->card->activeSelf());

@@ -48,19 +48,21 @@ TEST_F(DesktopVideo, TheManagersAdapterIsTheDesktopOneAndPaysWhenTheLocalVideoEn
     ASSERT_NE(sdk, nullptr);
     EXPECT_EQ(sdk->gameObject(), mgr->gameObject()) << "made by the manager from the shipped configuration";
     ASSERT_NE(store, nullptr);
+    // The tooling reads the video's state through the adapter base, as a phone build's would.
+    const ORN::ADFrame::ADSDK* base = ORN::ADFrame::ADMgr::CurSDK().get();
     int paid = 0;
     mgr->ShowReward([&] { ++paid; });
     EXPECT_EQ(paid, 0);
-    EXPECT_TRUE(sdk->playing());
+    EXPECT_TRUE(base->videoPlaying());
     EXPECT_NE(world().FindObjectOfType<capy::Toast>(), nullptr);  // "视频播放中…"
     TickSeconds(1.4);
     EXPECT_EQ(paid, 0);
     TickSeconds(0.2);
     EXPECT_EQ(paid, 1);
-    EXPECT_FALSE(sdk->playing());
+    EXPECT_FALSE(base->videoPlaying());
     TickSeconds(5.0);
     EXPECT_EQ(paid, 1);
-    EXPECT_EQ(sdk->videosWatched(), 1);
+    EXPECT_EQ(base->videosWatched(), 1);
     EXPECT_TRUE(store->received().empty()) << "no store on channel 0";
 }
 
@@ -84,7 +86,7 @@ TEST_F(DesktopVideo, ARewardCanAskForTheNextVideo) {
     mgr->ShowReward(again);
     TickSeconds(1.6);
     EXPECT_EQ(paid, 1);
-    EXPECT_TRUE(sdk->playing());
+    EXPECT_TRUE(sdk->videoPlaying());
     TickSeconds(1.6);
     EXPECT_EQ(paid, 2);
 }
@@ -110,12 +112,12 @@ TEST_F(DesktopVideo, OnAStoreTheStoresAnswerDecidesTheReward) {
         mgr->ShowReward([&] { ++paid; });
         ASSERT_EQ(store->received().size(), 1u);
         EXPECT_EQ(store->received()[0], (eng::StoreSimulator::Received{305, std::nullopt}));
-        EXPECT_TRUE(sdk->playing());
+        EXPECT_TRUE(sdk->videoPlaying());
         TickFrames(eng::StoreScript{}.videoDelayFrames - 1);
         EXPECT_EQ(paid, 0) << "not before the store answers";
         TickFrames(3);
         EXPECT_EQ(paid, c.paid);
-        EXPECT_EQ(sdk->playing(), c.playingAfter);
+        EXPECT_EQ(sdk->videoPlaying(), c.playingAfter);
         TickFrames(300);
         EXPECT_EQ(paid, c.paid);
         EXPECT_EQ(sdk->videosWatched(), c.paid);

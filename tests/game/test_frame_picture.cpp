@@ -17,7 +17,6 @@
 #include "puzzle/game_center.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/png_shot.h"
-#include "tooling/installed_game_hooks.h"
 #include "ui/ui_base_sample.h"
 
 namespace gametest {
@@ -86,7 +85,7 @@ TEST_F(FramePictureTest, TheSpanRasterizerDrawsThePictureSdlDraws) {
         capy::AppOptions o = Options(c.level, 5, 1, false);
         o.noRender = false;
         o.screenshot = TempPath(std::string(c.name) + ".png");
-        capy::GameHost host(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        capy::GameHost host(o, capy::HostMode::Headless, SceneHooks());
         auto* scene = host.world().FindObjectOfType<capy::PuzzleScene>();
         ASSERT_NE(scene, nullptr);
         for (int i = 0; i < 1500 && scene->brickManager->IsDealing(); ++i) host.world().Tick(1.0f / 60.0f);

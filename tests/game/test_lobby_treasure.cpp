@@ -24,8 +24,6 @@
 #include "publishing/treasure_wnd.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/file_probes.h"
-#include "tooling/autoplay_bot.h"
-#include "tooling/installed_game_hooks.h"
 #include "ui/toast.h"
 #include "ui/ui_base_sample.h"
 
@@ -45,7 +43,7 @@ class LobbyTreasureTest : public GameTest {
         o.noRender = true;
         o.scene = capy::kLobbySceneIndex;
         o.store = TempPath("prefs.db");
-        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, SceneHooks());
         ctx_ = std::make_unique<capy::AutoplayContext>(&host_->ui(), host_->options());
         Tick(5);
         ads = world().FindObjectOfType<capy::LobbyAds>();
@@ -64,9 +62,7 @@ class LobbyTreasureTest : public GameTest {
     }
     eng::World& world() { return host_->world(); }
     void Tick(int frames = 1) { world().TickFrames(frames); }
-    glm::vec2 CentreOf(const eng::Ref<eng::Button>& b) {
-        return capy::AutoplayBot::ScreenCentre(*b->gameObject());
-    }
+    glm::vec2 CentreOf(const eng::Ref<eng::Button>& b) { return ScreenCentre(*b->gameObject()); }
     // A finger's tap: down, held for a frame, up, then `gap` frames before the next.
     void Tap(glm::vec2 at, int gap) {
         ctx_->PointerDown(at);

@@ -20,7 +20,6 @@
 #include "puzzle/item_brick.h"
 #include "puzzle/puzzle_templates.h"
 #include "tests/game/game_fixture.h"
-#include "tooling/installed_game_hooks.h"
 
 namespace gametest {
 namespace {
@@ -67,8 +66,7 @@ TEST_P(PlayAreaTest, DealtTilesAndPickupsComeToRestInThePlayAreaAndNoPickupOnATi
     const int level = GetParam().level;
     for (uint32_t seed = 1; seed <= GetParam().seeds; ++seed) {
         SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-        capy::GameHost host(Options(level, seed, 1, false), capy::HostMode::Headless,
-                            capy::InstalledGameHooks());
+        capy::GameHost host(Options(level, seed, 1, false), capy::HostMode::Headless, SceneHooks());
         eng::World& w = host.world();
         auto* scene = w.FindObjectOfType<capy::PuzzleScene>();
         ASSERT_NE(scene, nullptr);

@@ -30,8 +30,6 @@
 #include "puzzle/brick_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/file_probes.h"
-#include "tooling/autoplay_bot.h"
-#include "tooling/installed_game_hooks.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_base_sample.h"
 
@@ -60,7 +58,7 @@ class SoundSwitchesTest : public GameTest {
     void Open(capy::AppOptions o) {
         o.store = store;
         host_.reset();
-        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, SceneHooks());
         ctx_ = std::make_unique<capy::AutoplayContext>(&host_->ui(), host_->options());
         Tick(2);
         audio = capy::AudioManager::Instance();
@@ -70,7 +68,7 @@ class SoundSwitchesTest : public GameTest {
     void Tick(int frames = 1) { world().TickFrames(frames); }
     void Press(const eng::GameObject* o) {
         ASSERT_NE(o, nullptr);
-        ctx_->Tap(capy::AutoplayBot::ScreenCentre(*o));
+        ctx_->Tap(ScreenCentre(*o));
         Tick();
     }
     // The switch `name` ("MusicSwitch", "SoundSwitch") on the card of `panel`.

@@ -12,7 +12,6 @@
 #include "game/store_notice.h"
 #include "host/game_hooks.h"
 #include "tests/game/game_fixture.h"
-#include "tooling/installed_game_hooks.h"
 #include "ui/toast.h"
 
 namespace gametest {
@@ -29,7 +28,7 @@ class StoreNoticeTest : public GameTest {
         o.seed = 3;
         o.noRender = true;
         o.store = store;
-        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        host_ = std::make_unique<capy::GameHost>(o, capy::HostMode::Headless, SceneHooks());
     }
     eng::World& world() { return host_->world(); }
     // Toasts on screen that carry the notice.

@@ -10,10 +10,7 @@
 namespace capytest {
 namespace {
 
-class RewardedVideoTest : public TestWorld {
-  protected:
-    ~RewardedVideoTest() override { capy::SetRewardedVideoService({}); }
-};
+class RewardedVideoTest : public TestWorld {};
 
 // Without an ad service nothing can pay: the request is dropped with a warning, never run as if watched.
 TEST_F(RewardedVideoTest, WithoutAServiceARequestIsDroppedWithAWarning) {
@@ -41,6 +38,17 @@ TEST_F(RewardedVideoTest, TheInstalledServiceGetsTheRewardToRunOnceWatched) {
     capy::SetRewardedVideoService({});
     capy::ShowRewardedVideo([&] { ++paid; });
     EXPECT_EQ(asked, 1) << "a removed service is asked no more";
+}
+
+TEST_F(RewardedVideoTest, AFreshWorldStartsWithoutTheService) {
+    int asked = 0;
+    capy::SetRewardedVideoService([&](std::function<void()>) { ++asked; });
+    ResetWorld();
+    int paid = 0;
+    capy::ShowRewardedVideo([&] { ++paid; });
+    EXPECT_EQ(asked, 0) << "the last world's service";
+    EXPECT_EQ(paid, 0);
+    EXPECT_TRUE(log.Contains("no ad service is installed"));
 }
 
 }  // namespace

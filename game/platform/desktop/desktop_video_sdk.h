@@ -31,9 +31,8 @@ class DesktopVideoSDK : public ORN::ADFrame::AndroidApkSDK {
     // Shows the playing toast and asks the store of the channel (or the local timer) for the video.
     void Reward(std::function<void()> rewardSuccess) override;
     // True while a video plays (until its answer, or its end without a store).
-    bool playing() const { return playing_; }
-    // Videos that paid so far.
-    int videosWatched() const { return watched_; }
+    bool videoPlaying() const override { return playing_; }
+    int videosWatched() const override { return watched_; }
 
     // Makes the adapter on its own surviving object and sets it as the ad manager's current SDK,
     // unless an adapter is already set or the ad configuration is missing. Answers the adapter in

@@ -21,7 +21,7 @@ using eng::Resources;
 namespace fs = std::filesystem;
 
 class ResourcesTest : public capytest::TestWorld {
-protected:
+  protected:
     ResourcesTest() { Resources::SetRoot(tempDir() / "assets"); }
     ~ResourcesTest() override { Resources::UnloadAll(); }
 
@@ -33,7 +33,9 @@ protected:
     }
 };
 
-void Put16(std::string& s, uint16_t v) { s.append({char(v & 0xff), char(v >> 8)}); }
+void Put16(std::string& s, uint16_t v) {
+    s.append({char(v & 0xff), char(v >> 8)});
+}
 void Put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xff));
 }
@@ -92,7 +94,8 @@ TEST_F(ResourcesTest, MissingMalformedAndEscapingPathsAnswerNone) {
         SCOPED_TRACE(bad);
         log.Clear();
         EXPECT_FALSE(Resources::Load<eng::TextAsset>(bad));
-        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, std::string(bad).empty() ? "empty" : "leaves the assets"));
+        EXPECT_TRUE(
+            log.Contains(eng::LogLevel::Error, std::string(bad).empty() ? "empty" : "leaves the assets"));
     }
 }
 
@@ -201,15 +204,39 @@ TEST_F(ResourcesTest, OtherPartsRegisterLoadersAndTemplatesResolveByPath) {
 namespace {
 
 TEST_F(ResourcesTest, AnimationClipsAndControllersLoadByPath) {
-    Write("Anim/TileTap.json",
-          R"({"name":"TileTap","length":0.2,"curves":[{"path":"","property":"scale.y","keys":[[0,1],[0.2,0.5]]}]})");
+    Write(
+        "Anim/TileTap.json",
+        R"({"name":"TileTap","length":0.2,"curves":[{"path":"","property":"scale.y","keys":[[0,1],[0.2,0.5]]}]})");
     Write("Anim/Broken.json", R"({"name":"Broken","curves":"nope"})");
     auto clip = Resources::Load<eng::AnimationClip>("Anim/TileTap");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name, "TileTap");
     EXPECT_FLOAT_EQ(clip->length, 0.2f);
     EXPECT_EQ(Resources::Load<eng::AnimationClip>("Anim/Broken"), nullptr);
+    Write("Anim/Tapper.json", R"({"name":"Tapper","states":[{"name":"Tap","clip":"TileTap.json"}]})");
+    auto controller = Resources::Load<eng::AnimatorController>("Anim/Tapper");
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->states.size(), 1u);
+    ASSERT_TRUE(controller->states[0].clip);
+    EXPECT_EQ(controller->states[0].clip->name, "TileTap");
     EXPECT_EQ(Resources::Load<eng::AnimatorController>("Anim/Missing"), nullptr);
+}
+
+// A loader registered for a type that brings its own is the one used, before and after the first load.
+TEST_F(ResourcesTest, ARegisteredLoaderIsKeptOverTheTypesOwn) {
+    Write("Anim/Any.json", R"({"name":"Any","length":0.2})");
+    int calls = 0;
+    Resources::RegisterLoader<eng::AnimationClip>({".json"}, [&](const eng::ResourceFile&) {
+        ++calls;
+        return eng::AnimationClip::UIFadeIn();
+    });
+    auto clip = Resources::Load<eng::AnimationClip>("Anim/Any");
+    // Later suites get the type's own loader back.
+    Resources::RegisterLoader<eng::AnimationClip>(eng::AnimationClip::ResourceExtensions(),
+                                                  &eng::AnimationClip::LoadResource);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(clip->name, "UIFadeIn");
 }
 
 // A configuration asset or an animation file nested far too deep is unreadable like a malformed

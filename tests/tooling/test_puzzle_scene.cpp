@@ -292,7 +292,7 @@ TEST_F(PuzzleSceneTest, TheNextLevelButtonGoesOnAtOnceWithoutAVideo) {
     EXPECT_EQ(scene->result(), capy::RunResult::Running);
     EXPECT_EQ(scene->levelPlayed(), 2);
     EXPECT_FALSE(scene->victoryPanel->IsShowing());
-    EXPECT_FALSE(sdk->playing());
+    EXPECT_FALSE(sdk->videoPlaying());
     Tick(120);
     EXPECT_EQ(Tickets(), 810) << "paid once";
 }
@@ -307,10 +307,10 @@ TEST_F(PuzzleSceneTest, TheDoublingVideoShowsTheDoubledRewardBeforeTheNextLevel)
     Tick(30);
     WaitForVideoGone();  // a slot video the bot asked for just before the win
     Press(scene->doubleButton);
-    EXPECT_TRUE(sdk->playing());
+    EXPECT_TRUE(sdk->videoPlaying());
     EXPECT_FALSE(scene->doubleButton->interactable()) << "one video per victory";
     Tick(static_cast<int>(capy::DesktopVideoSDK::kVideoSeconds * 60) + 2);
-    EXPECT_FALSE(sdk->playing());
+    EXPECT_FALSE(sdk->videoPlaying());
     EXPECT_EQ(Tickets(), 1610);
     EXPECT_EQ(center->ticketText_win->text(), "1600");
     EXPECT_TRUE(scene->victoryPanel->IsShowing()) << "the doubled reward is on screen";
