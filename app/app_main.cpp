@@ -1,11 +1,8 @@
 #include "app/app_main.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "app/game_host.h"
 #include "app/headless_runner.h"
@@ -17,14 +14,10 @@
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
 #include "engine/storage/key_value_store.h"
+#include "game/platform/platform.h"
 
 namespace capy {
 namespace {
-
-bool EnvSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 std::string HeadlessNote(const AppOptions& o) {
     // What opens first: --scene, else the stage for a share code, the puzzle at --level, else the start
@@ -40,21 +33,6 @@ std::string HeadlessNote(const AppOptions& o) {
 }
 
 }  // namespace
-
-bool HasDisplayEnvironment() {
-    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
-}
-
-bool VideoDriverShowsWindows() {
-    // SDL falls back to its offscreen driver when the display named in DISPLAY is not there; a
-    // window on it would show nobody anything.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
-                      SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return real;
-}
 
 int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostream& out, std::ostream& err,
             std::chrono::steady_clock::time_point processStart) {
@@ -96,10 +74,11 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
     }
 
     if (!options.headless) {
-        if (!HasDisplayEnvironment()) {
+        const platform::Display display = platform::FindDisplay();
+        if (display == platform::Display::NoSession) {
             out << "no display: running headless (" << HeadlessNote(options) << ")" << std::endl;
             options.headless = true;
-        } else if (!VideoDriverShowsWindows()) {
+        } else if (display == platform::Display::NoRealDriver) {
             out << "no display: running headless, SDL found no display to open a window on ("
                 << HeadlessNote(options) << ")" << std::endl;
             options.headless = true;
@@ -109,13 +88,15 @@ int AppMain(int argc, const char* const* argv, const GameHooks& hooks, std::ostr
                 std::chrono::system_clock::now().time_since_epoch().count() & 0xffffffffu);
             // A recording starts from the store as it is before the game opens it.
             const nlohmann::ordered_json storeBefore =
-                options.record.empty() ? nlohmann::ordered_json::object()
-                                       : ReadStoreEntries(options.store.empty() ? eng::KeyValueStore::DefaultPath()
-                                                                                : std::filesystem::path(options.store));
+                options.record.empty()
+                    ? nlohmann::ordered_json::object()
+                    : ReadStoreEntries(options.store.empty() ? platform::DefaultStorePath()
+                                                             : std::filesystem::path(options.store));
             auto host = std::make_unique<GameHost>(options, HostMode::Window, hooks, timeSeed);
             if (host->windowed() && options.record.empty()) return RunWindowed(*host);
             if (host->windowed()) {
-                RunRecorder recorder(options, host->seed(), eng::Clock::Current().Now().ToString(), storeBefore);
+                RunRecorder recorder(options, host->seed(), eng::Clock::Current().Now().ToString(),
+                                     storeBefore);
                 return RunWindowed(*host, &recorder);
             }
             host.reset();

@@ -17,6 +17,7 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/physics_picker.h"
 #include "engine/ui/ui_system.h"
+#include "game/platform/platform.h"
 
 namespace capy {
 namespace {
@@ -51,7 +52,7 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
         storePath_ = temporary_ ? temporary_->file() : std::filesystem::path(":memory:");
         temporaryStore_ = true;
     } else {
-        storePath_ = eng::KeyValueStore::DefaultPath();
+        storePath_ = platform::DefaultStorePath();
     }
     store_ = &w.AddSystem<eng::KeyValueStore>(storePath_);
     physics_ = &w.AddSystem<eng::PhysicsWorld>(w);
@@ -61,14 +62,17 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
         &w.AddSystem<eng::AudioSystem>(headless ? eng::AudioDeviceKind::Null : eng::AudioDeviceKind::Sdl);
 
     std::unique_ptr<eng::RenderBackend> backend;
-    if (headless && options_.noRender && options_.screenshot.empty()) {
+    // --no-render is refused beside --screenshot, so drawing alone decides.
+    const platform::RenderBackend choice = platform::ChooseRenderBackend(headless, !options_.noRender);
+    if (choice == platform::RenderBackend::Null) {
         backend = std::make_unique<eng::NullBackend>(/*counting=*/false);
     } else {
         // One pointer: the first finger comes as mouse events, the mouse makes no touch events.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         eng::SdlBackend::Options o;
-        o.mode = headless ? eng::SdlBackend::Mode::Offscreen : eng::SdlBackend::Mode::Window;
+        o.mode = choice == platform::RenderBackend::SdlOffscreen ? eng::SdlBackend::Mode::Offscreen
+                                                                 : eng::SdlBackend::Mode::Window;
         auto sdl = std::make_unique<eng::SdlBackend>(o);
         windowed_ = sdl->windowed();
         window_ = sdl->window();
@@ -97,7 +101,8 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
     // straight to the puzzle); otherwise everything starts at scene 0.
     if (w.activeSceneIndex() < 0) w.LoadScene(0);
     eng::Log::Info(std::string("[App] ") + (headless ? "headless" : (windowed_ ? "window" : "no window")) +
-                   ", render " + render_->backend().name() + ", store " + storePath_.string() + ", seed " +
+                   ", render " + render_->backend().name() + ", http " +
+                   std::string(platform::HttpBackend()) + ", store " + storePath_.string() + ", seed " +
                    std::to_string(seed_));
 }
 

@@ -19,9 +19,10 @@ if(CAPY_SANITIZE)
 endif()
 
 # capy_library(name dir deps...): one static library per top-level folder, sources globbed so that
-# adding a file needs no edit here.
+# adding a file needs no edit here; another platform's files are left out (cmake/Platform.cmake).
 function(capy_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  capy_platform_filter(srcs ${srcs})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/platform_bridge.h"
+#include "game/platform/platform.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/ad_param.h"
 #include "publishing/common_sdk_component.h"
@@ -17,14 +17,6 @@
 #include "publishing/selected_dates_script_object.h"
 #include "publishing/vivo_sdk_component.h"
 #include "publishing/xiaomi_sdk_component.h"
-
-#ifdef __ANDROID__
-#include "engine/platform/jni_activity.h"
-#else
-#include "engine/platform/store_simulator.h"
-#include "engine/platform/store_simulator_view.h"
-#include "game/desktop_video_sdk.h"
-#endif
 
 namespace capy {
 
@@ -44,26 +36,7 @@ eng::GameObject* BuildGameEntry(eng::World& world) {
 }
 
 void SetUpPlatform(eng::World& world, const AppOptions& options) {
-    eng::PlatformBridge& bridge = eng::PlatformBridge::Of(world);
-#ifdef __ANDROID__
-    (void)options;
-    bridge.SetActivity(eng::JniActivity::FromSdl(bridge.inbox()));
-#else
-    eng::StoreScript script;
-    if (!options.storeScript.empty()) {
-        // A bad script is reported and the store answers as it would without one.
-        if (auto loaded = eng::StoreScript::Load(options.storeScript)) script = std::move(*loaded);
-    }
-    auto simulator =
-        std::make_shared<eng::StoreSimulator>(options.channel.value_or(0), std::move(script), bridge.inbox());
-    bridge.SetActivity(simulator);
-    // The banners and cards the simulated store shows, drawn over everything.
-    eng::StoreSimulatorView::Create(world, simulator);
-    // The ad manager's Android adapter also plays a local video where no simulated store plays one.
-    ORN::ADFrame::ADMgr::androidApkSDKMaker = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
-        return o.AddComponent<DesktopVideoSDK>();
-    };
-#endif
+    platform::BindAndroidSide(world, {options.channel, options.storeScript});
     BuildGameEntry(world);
     BuildAdManager(world);
 }

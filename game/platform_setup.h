@@ -4,10 +4,11 @@
 //
 //   capy::SetUpPlatform(world, options);
 //
-// On a phone the current Java activity is bound through JNI; on desktop the store simulator stands
-// in for it, as the store of --channel (0 to 5, default 0) and answering as --store-script says; the
-// banners and cards it shows are drawn by a StoreSimulatorView, and the ad manager's Android adapter
-// is the DesktopVideoSDK, which also plays a local video where no simulated store plays one.
+// The platform binds the Android side (game/platform/platform.h): on a phone the current Java
+// activity through JNI; on desktop the store simulator stands in for it, as the store of --channel
+// (0 to 5, default 0) and answering as --store-script says; the banners and cards it shows are drawn
+// by a StoreSimulatorView, and the ad manager's Android adapter is the DesktopVideoSDK, which also
+// plays a local video where no simulated store plays one.
 // Then the root object "GameEntry" is built, kept across scene changes, with its children
 // "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK", "OhayooSDK", "XiaoMiSDK" and "SceneMgr"; when
 // first active it reads the platform information and fetches the remote switch. Last comes the ad

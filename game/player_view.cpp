@@ -13,7 +13,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"
 #include "puzzle/brick.h"

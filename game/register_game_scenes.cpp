@@ -10,11 +10,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/autoplay_bot.h"
-#include "game/desktop_video_sdk.h"
 #include "game/lobby_bot.h"
 #include "game/lobby_scene.h"
 #include "game/music_bot.h"
 #include "game/music_scene.h"
+#include "game/platform/platform.h"
 #include "game/platform_setup.h"
 #include "game/puzzle_scene.h"
 #include "game/solver_bot.h"
@@ -57,11 +57,7 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
     CreateSingleton<ORN::GameApp>(world, "GameApp");
     SetUpPlatform(world, options);
     ORN::ADFrame::ADMgr::Instance();
-#ifndef __ANDROID__
-    // No store SDK on desktop: without an adapter no rewarded video would ever pay. Without the ad
-    // configuration none is put in: then no advert shows and no video pays.
-    DesktopVideoSDK::InstallIfNoneSet();
-#endif
+    platform::InstallFallbackAdAdapter();
     // A level past the last plays the last one, and is stored as what is played.
     if (options.levelGiven)
         data->SetCurrentLevel(lastLevel > 0 ? std::min(options.level, lastLevel) : options.level);
@@ -92,7 +88,9 @@ void RegisterGameScenes(eng::World& world, const AppOptions& options) {
         auto solver = std::make_shared<SolverBot>(mode);
         hooks->SetSceneHooks(
             kPuzzleSceneIndex,
-            [solver, played = options.autoplay](eng::World& w) { return SolverRunReport(w, *solver, played); },
+            [solver, played = options.autoplay](eng::World& w) {
+                return SolverRunReport(w, *solver, played);
+            },
             [solver](eng::World& w, AutoplayContext& ctx) { solver->Step(w, ctx); });
         auto lobbyBot = std::make_shared<LobbyBot>();
         hooks->SetSceneHooks(

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay_bot.h"
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/player_view.h"
 #include "game/puzzle_scene.h"
 #include "publishing/ad_mgr.h"

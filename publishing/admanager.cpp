@@ -1,21 +1,20 @@
 #include "publishing/admanager.h"
 
 #include "engine/core/log.h"
-#include "publishing/game_entry.h"
-#include "publishing/huawei_sdk_component.h"
-#include "publishing/oppo_sdk_component.h"
 #include "publishing/platform_message.h"
-#include "publishing/vivo_sdk_component.h"
-#include "publishing/xiaomi_sdk_component.h"
+#include "publishing/store_protocol.h"
+#include "publishing/store_sdk_component.h"
 
 namespace ORN::ADFrame {
 namespace {
 
-// The store component of `channel` (1, 2, 3, 5), logging when the entry lacks it.
-template <class T>
-T* Store(const eng::Ref<T>& ref, const char* name) {
-    if (T* s = ref.get()) return s;
-    eng::Log::Warning(std::string("[Admanager] 没有 ") + name + "，请求未发送");
+// The store of the current channel when the ad manager routes through it, logging when the entry
+// lacks its component.
+StoreSDKComponent* RoutedStore() {
+    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel);
+    if (!store || !store->adRoute) return nullptr;  // no store, or one without an advert route
+    if (StoreSDKComponent* s = StoreSDKComponent::OfChannel(store->channel)) return s;
+    eng::Log::Warning(std::string("[Admanager] 没有 ") + std::string(store->component) + "，请求未发送");
     return nullptr;
 }
 
@@ -26,26 +25,9 @@ void Admanager::WatchVideo(std::function<void()> action) {
     ResultCallback onResult = [self = eng::Ref<Admanager>(this), action = std::move(action)](int code) {
         if (code == 1 && self) self->videoReward(action);
     };
-    switch (PlatformMessage::mChannel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
-                s->OPPOADVideoPlay(std::nullopt, std::move(onResult));
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
-                s->VIVOADVideoPlay(std::nullopt, std::move(onResult));
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
-                s->HUAWEIADVideoPlay(std::nullopt, std::move(onResult));
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
-                s->XiaoMiADVideoPlay(std::nullopt, std::move(onResult));
-            break;
-        default:
-            break;  // no store, or one without a video route: the reward never comes
-    }
+    // Without a route the reward never comes.
+    if (StoreSDKComponent* s = RoutedStore())
+        s->Request(StoreProtocol::kVideo, std::nullopt, std::move(onResult));
 }
 
 void Admanager::videoReward(const std::function<void()>& action) {
@@ -56,68 +38,21 @@ void Admanager::videoReward(const std::function<void()>& action) {
 void Admanager::showBannerAD() {
     const int channel = PlatformMessage::mChannel;
     eng::Log::Info("Admanager showBannerAD channel " + std::to_string(channel));
-    switch (channel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            if (top) return;
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
-                s->OPPOCommon(OPPOSDKComponent::EVENT_ADBANNER);
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
-                s->VIVOCommon(VIVOSDKComponent::EVENT_ADBANNER);
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
-                s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADBANNER);
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
-                s->XiaoMiCommon(XiaoMiSDKComponent::EVENT_ADBANNER);
-            break;
-        default:
-            break;
-    }
+    // OPPO shows nothing while a page is on top.
+    if (channel == StoreProtocol::kOppo.channel && top) return;
+    if (StoreSDKComponent* s = RoutedStore()) s->Common(StoreProtocol::kBanner);
 }
 
 void Admanager::showNativeAD() {
     const int channel = PlatformMessage::mChannel;
     eng::Log::Info("Admanager showNativeAD channel " + std::to_string(channel));
-    switch (channel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            if (top) return;
-            if (auto* s = Store(GameEntry::OPPOSDK, "OPPOSDK"))
-                s->OPPOCommon(OPPOSDKComponent::EVENT_ADINSERT);
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* s = Store(GameEntry::VIVOSDK, "VIVOSDK"))
-                s->VIVOCommon(VIVOSDKComponent::EVENT_ADMODELVIEW);
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* s = Store(GameEntry::HUAWEISDK, "HUAWEISDK"))
-                s->HUAWEICommon(HUAWEISDKComponent::EVENT_ADINSERT);
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* s = Store(GameEntry::XiaoMiSDK, "XiaoMiSDK"))
-                s->XiaoMiCommon(XiaoMiSDKComponent::EVENT_ADINSERT);
-            break;
-        default:
-            break;
-    }
+    if (channel == StoreProtocol::kOppo.channel && top) return;
+    if (StoreSDKComponent* s = RoutedStore()) s->Common(s->store().nativeEvent);
 }
 
 StoreSDKComponent* Admanager::VideoStore() {
-    switch (PlatformMessage::mChannel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            return GameEntry::OPPOSDK.get();
-        case PlatformMessage::PLATFORM_VIVO:
-            return GameEntry::VIVOSDK.get();
-        case PlatformMessage::PLATFORM_HUAWEI:
-            return GameEntry::HUAWEISDK.get();
-        case PlatformMessage::PLATFORM_XiaoMi:
-            return GameEntry::XiaoMiSDK.get();
-        default:
-            return nullptr;
-    }
+    const StoreProtocol::Store* store = StoreProtocol::ForChannel(PlatformMessage::mChannel);
+    return store && store->adRoute ? StoreSDKComponent::OfChannel(store->channel) : nullptr;
 }
 
 }  // namespace ORN::ADFrame

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/platform/android_activity.h"
+#include "publishing/store_protocol.h"
 
 namespace ORN {
 
@@ -18,7 +19,7 @@ class CommonSDKHelper;
 
 class CommonSDKComponent : public eng::Component {
   public:
-    static constexpr const char* kReceiverName = "VeloGameObject4Platform";
+    static constexpr const char* kReceiverName = StoreProtocol::kReceiverObject.data();
 
     eng::Ref<eng::GameObject> m_PlatformObject;                   // the receiver object
     std::shared_ptr<eng::AndroidActivity> m_GameHelperJavaClass;  // the current activity, or none

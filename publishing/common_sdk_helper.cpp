@@ -48,20 +48,10 @@ bool CommonSDKHelper::Dispatch(const eng::json::Json& message) {
         eng::Log::Warning(std::string(kTag) + " 安卓消息没有整数 iMsgId，已丢弃");
         return false;
     }
-    const int event = id % 100;
-    StoreSDKComponent* store = nullptr;
-    if (id >= 300 && id <= 399)
-        store = GameEntry::HUAWEISDK.get();
-    else if (id >= 200 && id <= 299)
-        store = GameEntry::VIVOSDK.get();
-    else if (id >= 100 && id <= 199)
-        store = GameEntry::OPPOSDK.get();
-    else if (id >= 400 && id <= 499)
-        store = GameEntry::OhayooSDK.get();
-    else if (id >= 500 && id <= 599)
-        store = GameEntry::XiaoMiSDK.get();
-    else
-        return false;  // not a store's number
+    const StoreProtocol::Store* owner = StoreProtocol::ForMessage(id);
+    if (!owner) return false;  // not a store's number
+    const int event = id - owner->base;
+    StoreSDKComponent* store = StoreSDKComponent::OfChannel(owner->channel);
     if (!store) {
         eng::Log::Warning(std::string(kTag) + " 消息 " + std::to_string(id) +
                           " 所属的商店组件不存在，已丢弃");

@@ -14,12 +14,13 @@
 #include "engine/core/component.h"
 #include "engine/platform/message_receiver.h"
 #include "engine/resources/json_util.h"
+#include "publishing/store_protocol.h"
 
 namespace ORN {
 
 class CommonSDKHelper : public eng::Component, public eng::MessageReceiver {
   public:
-    static constexpr const char* kMethodName = "OnMessageFromPlatform2Velo";
+    static constexpr const char* kMethodName = StoreProtocol::kReceiverMethod.data();
 
     // Parsed answers waiting for the pump, oldest first.
     std::deque<eng::json::Json> msgQueue;

@@ -1,7 +1,8 @@
 #pragma once
-// OhayooSDKComponent: the Ohayoo store, message numbers 400-499. Answers run the slots
-// ADInitCallback (1), GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7); any other answer
-// writes "PlatformMessage.PLATFORM_Ohayoo No EventId:<event>".
+// OhayooSDKComponent: the Ohayoo store, message numbers 400-499; its numbers, names and log texts are its row
+// of the protocol table (publishing/store_protocol.h). Answers run the slots ADInitCallback (1),
+// GameCenterCallback (2), ADVideoCallback (5), HWLoginCallback (7); any other answer writes
+// "PlatformMessage.PLATFORM_Ohayoo No EventId:<event>".
 #include <optional>
 #include <string>
 
@@ -11,41 +12,39 @@ namespace ORN {
 
 class OhayooSDKComponent : public StoreSDKComponent {
   public:
-    static constexpr int MESSAGE_BASE = 400;
-    static constexpr int EVENT_INITAD = 1;
-    static constexpr int EVENT_INITGAMECENTER = 2;
-    static constexpr int EVENT_ADBANNER = 3;
-    static constexpr int EVENT_ADINSERT = 4;
-    static constexpr int EVENT_ADVIDEO = 5;
-    static constexpr int EVENT_ADKAIPING = 6;
-    static constexpr int EVENT_OYLOGIN = 7;
-    static constexpr int EVENT_SwitchAccount = 8;
-    static constexpr int EVENT_SwitchBindAccount = 9;
-    static constexpr int EVENT_OPENPRIVACY = 10;
+    static constexpr const StoreProtocol::Store& kStore = StoreProtocol::kOhayoo;
+    static constexpr int MESSAGE_BASE = kStore.base;
+    static constexpr int EVENT_INITAD = StoreProtocol::EventNumber(kStore, "EVENT_INITAD");
+    static constexpr int EVENT_INITGAMECENTER = StoreProtocol::EventNumber(kStore, "EVENT_INITGAMECENTER");
+    static constexpr int EVENT_ADBANNER = StoreProtocol::EventNumber(kStore, "EVENT_ADBANNER");
+    static constexpr int EVENT_ADINSERT = StoreProtocol::EventNumber(kStore, "EVENT_ADINSERT");
+    static constexpr int EVENT_ADVIDEO = StoreProtocol::EventNumber(kStore, "EVENT_ADVIDEO");
+    static constexpr int EVENT_ADKAIPING = StoreProtocol::EventNumber(kStore, "EVENT_ADKAIPING");
+    static constexpr int EVENT_OYLOGIN = StoreProtocol::EventNumber(kStore, "EVENT_OYLOGIN");
+    static constexpr int EVENT_SwitchAccount = StoreProtocol::EventNumber(kStore, "EVENT_SwitchAccount");
+    static constexpr int EVENT_SwitchBindAccount =
+        StoreProtocol::EventNumber(kStore, "EVENT_SwitchBindAccount");
+    static constexpr int EVENT_OPENPRIVACY = StoreProtocol::EventNumber(kStore, "EVENT_OPENPRIVACY");
 
-    OhayooSDKComponent() : StoreSDKComponent(MESSAGE_BASE, "Ohayoo") {}
-
-    // The log-in slot; it keeps this name on every store that has a log-in.
-    ResultCallback HWLoginCallback;
+    OhayooSDKComponent() : StoreSDKComponent(kStore) {}
 
     // Sends event `event` with no parameter.
-    void OhayooCommon(int event) { Common("Ohayoo OhayooCommon =>", event); }
+    void OhayooCommon(int event) { Common(event); }
     // Ad initialisation (base + 1); `callback` gets the answer.
     void OhayooADInit(const std::optional<std::string>& param, ResultCallback callback) {
-        Request("Ohayoo AD init =>", EVENT_INITAD, param, ADInitCallback, std::move(callback));
+        Request(EVENT_INITAD, param, std::move(callback));
     }
     // Game-centre initialisation (base + 2).
     void OhayooGameCenterInit(const std::optional<std::string>& param, ResultCallback callback) {
-        Request("Ohayoo GameCenter Init =>", EVENT_INITGAMECENTER, param, GameCenterCallback,
-                std::move(callback));
+        Request(EVENT_INITGAMECENTER, param, std::move(callback));
     }
     // Rewarded video (base + 5); the answer 1 means the video was watched to the end.
     void OhayooADVideoPlay(const std::optional<std::string>& param, ResultCallback callback) {
-        Request("Ohayoo video play =>", EVENT_ADVIDEO, param, ADVideoCallback, std::move(callback));
+        Request(EVENT_ADVIDEO, param, std::move(callback));
     }
     // Log-in (base + 7).
     void OhayooLogin(const std::optional<std::string>& param, ResultCallback callback) {
-        Request("Ohayoo Login =>", EVENT_OYLOGIN, param, HWLoginCallback, std::move(callback));
+        Request(EVENT_OYLOGIN, param, std::move(callback));
     }
 
     // Run the slot of that kind with `code` when it is set.
@@ -54,9 +53,6 @@ class OhayooSDKComponent : public StoreSDKComponent {
     void OhayooADVideoCallback(int code) { Run(ADVideoCallback, code); }
     void OhayooADInsterVideoCallback(int code) { Run(ADInsterVideoCallback, code); }
     void OhayooLoginCallback(int code) { Run(HWLoginCallback, code); }
-
-  protected:
-    ResultCallback* SlotFor(int event) override;
 };
 
 }  // namespace ORN

@@ -8,10 +8,6 @@
 #include "engine/platform/platform_bridge.h"
 #include "engine/platform/utf16.h"
 
-#ifdef __ANDROID__
-#include <SDL_system.h>
-#endif
-
 namespace eng {
 namespace {
 
@@ -21,6 +17,14 @@ constexpr const char* kTag = "[JNI] ";
 // owns the slot; answers arriving while no binding is alive are dropped.
 std::mutex gInboxMutex;
 std::weak_ptr<PlatformInbox> gInbox;
+
+// The out-parameter of AttachCurrentThread, which the NDK's jni.h declares as JNIEnv** and the JDK's
+// as void**: this converts to whichever the header asks for.
+struct AttachedEnv {
+    JNIEnv** env;
+    operator JNIEnv**() const { return env; }
+    operator void**() const { return reinterpret_cast<void**>(env); }
+};
 
 // Clears a pending Java exception; true when there was one (logged with `what`).
 bool ClearException(JNIEnv* env, const std::string& what) {
@@ -113,12 +117,7 @@ JNIEnv* JniActivity::Env() const {
     const jint rc = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (rc == JNI_OK) return env;
     if (rc == JNI_EDETACHED) {
-        // The NDK's jni.h takes JNIEnv** here, the JDK's void**.
-#ifdef __ANDROID__
-        if (vm_->AttachCurrentThread(&env, nullptr) == JNI_OK) return env;
-#else
-        if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) return env;
-#endif
+        if (vm_->AttachCurrentThread(AttachedEnv{&env}, nullptr) == JNI_OK) return env;
     }
     Log::Error(std::string(kTag) + "this thread cannot reach the Java VM");
     return nullptr;
@@ -146,22 +145,6 @@ std::string JniActivity::getInfo() {
     if (info) env->DeleteLocalRef(info);
     return out;
 }
-
-#ifdef __ANDROID__
-std::shared_ptr<JniActivity> JniActivity::FromSdl(std::shared_ptr<PlatformInbox> inbox) {
-    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
-    if (!env || !activity) {
-        Log::Error(std::string(kTag) + "SDL has no activity; the Android side is off");
-        return nullptr;
-    }
-    JavaVM* vm = nullptr;
-    env->GetJavaVM(&vm);
-    auto binding = std::make_shared<JniActivity>(vm, activity, std::move(inbox));
-    env->DeleteLocalRef(activity);
-    return binding;
-}
-#endif
 
 }  // namespace eng
 

@@ -11,6 +11,7 @@
 // logged and answered with a default; no JNI type reaches game code.
 //
 // Built only where the JNI headers are found (CAPY_HAVE_JNI): on Android, and on desktops with a JDK.
+// The Android platform file (game/platform/platform_android.cpp) binds the activity SDL runs in.
 #include <jni.h>
 
 #include <memory>
@@ -43,11 +44,6 @@ class JniActivity : public AndroidActivity {
 
     void SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) override;
     std::string getInfo() override;
-
-#ifdef __ANDROID__
-    // The activity SDL runs in, bound to `inbox`; null (logged) when SDL has none.
-    static std::shared_ptr<JniActivity> FromSdl(std::shared_ptr<PlatformInbox> inbox);
-#endif
 
   private:
     // This thread's JNIEnv, attaching the thread when it is not yet attached; null on failure.

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 #include "publishing/ad_mgr.h"
 #include "ui/hud_mgr.h"
 #include "ui/toast.h"

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "engine/platform/platform_bridge.h"
-#include "engine/platform/store_simulator.h"
-#include "engine/platform/store_simulator_view.h"
 #include "engine/ui/text.h"
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/platform_setup.h"
 #include "publishing/ad_mgr.h"
+#include "publishing/desktop/store_simulator.h"
+#include "publishing/desktop/store_simulator_view.h"
 #include "publishing/platform_message.h"
 #include "tests/support/test_world.h"
 #include "ui/toast.h"

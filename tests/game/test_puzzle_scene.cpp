@@ -19,7 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/autoplay_bot.h"
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 #include "game/puzzle_scene.h"
 #include "game/register_game_scenes.h"
 #include "progress/data_manager.h"

@@ -11,9 +11,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/platform_bridge.h"
-#include "engine/platform/store_simulator.h"
 #include "publishing/common_sdk_component.h"
 #include "publishing/common_sdk_helper.h"
+#include "publishing/desktop/store_simulator.h"
 #include "publishing/game_entry.h"
 #include "publishing/huawei_sdk_component.h"
 #include "publishing/ohayoo_sdk_component.h"

@@ -10,15 +10,14 @@ import org.libsdl.app.SDLActivity;
  * The game's activity and its bridge to the store SDK of the build.
  *
  * <p>The game calls {@link #SendVeloMessageToPlatform} with a message number (store base + event:
- * OPPO 100, vivo 200, Huawei 300, Ohayoo 400, Xiaomi 500; -2 opens the privacy policy) and reads
+ * OPPO 100, vivo 200, Huawei 300, Ohayoo 400, Xiaomi 500, as {@link StoreProtocol} names them; -2
+ * opens the privacy policy) and reads
  * {@link #getInfo}. Answers go back through {@link #nativeSendMessage}, which the game's native code
  * registers when it starts and which may be called from any thread; the game handles them in its
  * next frame.
  */
 public class MessageMaster extends SDLActivity {
     private static final String TAG = "MessageMaster";
-    private static final String RECEIVER_OBJECT = "VeloGameObject4Platform";
-    private static final String RECEIVER_METHOD = "OnMessageFromPlatform2Velo";
 
     /** Delivers {@code message} to method {@code methodName} of the game object {@code objectName}. */
     public static native void nativeSendMessage(String objectName, String methodName, String message);
@@ -55,7 +54,7 @@ public class MessageMaster extends SDLActivity {
      * no answer.
      */
     protected void onGameMessage(int msgId, String param) {
-        if (msgId == -2) {
+        if (msgId == StoreProtocol.OPEN_PRIVACY) {
             Log.i(TAG, "open the privacy policy");
             return;
         }
@@ -68,7 +67,7 @@ public class MessageMaster extends SDLActivity {
             JSONObject a = new JSONObject();
             a.put("iMsgId", msgId);
             a.put("iPararm1", result);
-            nativeSendMessage(RECEIVER_OBJECT, RECEIVER_METHOD, a.toString());
+            nativeSendMessage(StoreProtocol.RECEIVER_OBJECT, StoreProtocol.RECEIVER_METHOD, a.toString());
         } catch (JSONException | UnsatisfiedLinkError e) {
             // The native side registers the method when the game starts; before that, nobody listens.
             Log.w(TAG, "answer " + msgId + " dropped", e);

@@ -1,5 +1,6 @@
 #pragma once
-// StoreSimulator: an in-process Android side for desktop builds and tests. It reports the platform
+// StoreSimulator: an in-process Android side for desktop builds and tests, read from the store
+// protocol table (publishing/store_protocol.h). It reports the platform
 // information of one store channel (0 none, 1 OPPO, 2 vivo, 3 Huawei, 4 Ohayoo, 5 Xiaomi) and answers
 // the game's messages the way that store's SDK would: some frames later, through the same inbox the
 // JNI binding uses, with {"iMsgId":N,"iPararm1":code}.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "engine/platform/android_activity.h"
+#include "publishing/store_protocol.h"
 
 namespace eng {
 
@@ -73,8 +75,8 @@ class StoreSimulator : public AndroidActivity {
     StoreSimulator(int channel, StoreScript script, std::shared_ptr<PlatformInbox> inbox);
 
     // The object and method every answer goes to, as on a phone.
-    static constexpr const char* kReceiverObject = "VeloGameObject4Platform";
-    static constexpr const char* kReceiverMethod = "OnMessageFromPlatform2Velo";
+    static constexpr const char* kReceiverObject = ORN::StoreProtocol::kReceiverObject.data();
+    static constexpr const char* kReceiverMethod = ORN::StoreProtocol::kReceiverMethod.data();
 
     void SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) override;
     std::string getInfo() override;

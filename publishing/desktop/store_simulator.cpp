@@ -1,14 +1,16 @@
-#include "engine/platform/store_simulator.h"
+#include "publishing/desktop/store_simulator.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform_bridge.h"
 #include "engine/resources/json_util.h"
+#include "publishing/store_protocol.h"
 
 namespace eng {
 namespace {
@@ -35,20 +37,11 @@ void WarnScript(const std::string& what) {
     Log::Warning(std::string(kTag) + " script: " + what);
 }
 
-// The events each store's SDK answers, by channel (index 1..5).
-bool StoreAnswers(int channel, int event) {
-    switch (event) {
-        case 1:
-        case 2:
-        case 5:
-            return true;
-        case 7:
-            return channel == 3 || channel == 4 || channel == 5;
-        case 8:
-            return channel == 1 || channel == 2 || channel == 3;
-        default:
-            return false;
-    }
+// The event of `msgId` on the store of `channel`, or null when the message is not that store's.
+const ORN::StoreProtocol::Event* EventOf(int channel, int msgId) {
+    const ORN::StoreProtocol::Store* store = ORN::StoreProtocol::ForChannel(channel);
+    if (!store || ORN::StoreProtocol::ForMessage(msgId) != store) return nullptr;
+    return ORN::StoreProtocol::Find(*store, msgId - store->base);
 }
 
 }  // namespace
@@ -159,11 +152,12 @@ std::optional<StoreScript> StoreScript::Load(const std::filesystem::path& path) 
 // ---------------------------------------------------------------- StoreSimulator
 
 StoreSimulator::StoreSimulator(int channel, StoreScript script, std::shared_ptr<PlatformInbox> inbox)
-    : channel_(channel >= 0 && channel <= 5 ? channel : 0),
+    : channel_(channel == 0 || ORN::StoreProtocol::ForChannel(channel) ? channel : 0),
       script_(std::move(script)),
       inbox_(std::move(inbox)) {
     if (channel != channel_)
-        Log::Warning(std::string(kTag) + " channel " + std::to_string(channel) + " is not 0..5; using 0");
+        Log::Warning(std::string(kTag) + " channel " + std::to_string(channel) + " is not 0.." +
+                     std::to_string(std::size(ORN::StoreProtocol::kStores)) + "; using 0");
 }
 
 std::string StoreSimulator::getInfo() {
@@ -176,8 +170,9 @@ std::string StoreSimulator::getInfo() {
 }
 
 StoreOutcome StoreSimulator::DefaultOutcome(int msgId) const {
-    if (channel_ == 0 || msgId / 100 != channel_) return StoreOutcome::Never();
-    return StoreAnswers(channel_, msgId % 100) ? StoreOutcome::Code(1) : StoreOutcome::Never();
+    // A store's SDK answers the events the game keeps an answer slot for.
+    const ORN::StoreProtocol::Event* e = EventOf(channel_, msgId);
+    return e && e->answers != ORN::StoreProtocol::Slot::None ? StoreOutcome::Code(1) : StoreOutcome::Never();
 }
 
 StoreOutcome StoreSimulator::NextOutcome(int msgId) {
@@ -191,27 +186,24 @@ StoreOutcome StoreSimulator::NextOutcome(int msgId) {
 
 int StoreSimulator::DelayFor(int msgId) const {
     if (auto it = script_.delays.find(msgId); it != script_.delays.end()) return it->second;
-    return msgId % 100 == 5 ? script_.videoDelayFrames : script_.delayFrames;
+    return msgId % ORN::StoreProtocol::kBaseStride == ORN::StoreProtocol::kVideo ? script_.videoDelayFrames
+                                                                                 : script_.delayFrames;
 }
 
 std::optional<StoreSimulator::ShownAd::Format> StoreSimulator::FormatOf(int msgId) const {
-    if (channel_ == 0 || msgId / 100 != channel_) return std::nullopt;
     using F = ShownAd::Format;
-    switch (msgId % 100) {
-        case 3:
+    const ORN::StoreProtocol::Event* e = EventOf(channel_, msgId);
+    switch (e ? e->shows : ORN::StoreProtocol::Shows::Nothing) {
+        case ORN::StoreProtocol::Shows::Banner:
             return F::Banner;
-        case 4:
+        case ORN::StoreProtocol::Shows::Interstitial:
             return F::Interstitial;
-        case 8:
-            return channel_ == 5 ? std::optional<F>(F::Native) : std::nullopt;
-        case 9:
-            return channel_ == 1 || channel_ == 2 || channel_ == 5 ? std::optional<F>(F::Native)
-                                                                   : std::nullopt;
-        case 10:
-            return channel_ == 1 || channel_ == 2 ? std::optional<F>(F::Native) : std::nullopt;
-        default:
-            return std::nullopt;
+        case ORN::StoreProtocol::Shows::Native:
+            return F::Native;
+        case ORN::StoreProtocol::Shows::Nothing:
+            break;
     }
+    return std::nullopt;
 }
 
 const char* StoreSimulator::FormatName(ShownAd::Format f) {
@@ -236,7 +228,6 @@ void StoreSimulator::CloseCard() {
 void StoreSimulator::SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) {
     received_.push_back({msgId, param});
     if (const auto format = FormatOf(msgId)) {
-        static const char* const kStores[] = {"", "oppo", "vivo", "huawei", "ohayoo", "xiaomi"};
         ShownAd ad;
         ad.format = *format;
         ad.msgId = msgId;
@@ -246,7 +237,9 @@ void StoreSimulator::SendVeloMessageToPlatform(int msgId, const std::optional<st
         } else {
             std::string kind = FormatName(*format);
             for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            ad.unitId = std::string(kStores[channel_]) + "-" + kind + "-" + std::to_string(msgId);
+            std::string store(ORN::StoreProtocol::ForChannel(channel_)->name);
+            for (char& c : store) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ad.unitId = store + "-" + kind + "-" + std::to_string(msgId);
         }
         Log::Info(std::string(kTag) + " shows the " + FormatName(*format) + " of unit " + ad.unitId);
         (*format == ShownAd::Format::Banner ? banner_ : card_) = std::move(ad);

@@ -1,4 +1,4 @@
-#include "game/desktop_video_sdk.h"
+#include "game/platform/desktop/desktop_video_sdk.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

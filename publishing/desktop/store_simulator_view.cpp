@@ -1,14 +1,14 @@
-#include "engine/platform/store_simulator_view.h"
+#include "publishing/desktop/store_simulator_view.h"
 
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/platform/store_simulator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "publishing/desktop/store_simulator.h"
 
 namespace eng {
 namespace {
