@@ -98,6 +98,21 @@ build_deps() {
     cmake_dep kissfft "$(unpack kissfft)" -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON \
         -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_OPENMP=OFF
     sqlite_dep
+    cmake_dep flac "$(unpack flac)" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+        -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF -DWITH_STACK_PROTECTOR=OFF
+    header_deps
+}
+
+# The header-only libraries are used as installed: their headers are linked into the prefix and
+# their CMake files copied beside them (the files find the headers relative to themselves), so the
+# build never puts the host's /usr/include on emcc's path.
+header_deps() {
+    local lib
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    for lib in glm nlohmann; do ln -sfn "/usr/include/$lib" "$prefix/include/$lib"; done
+    for lib in glm nlohmann_json; do
+        rm -rf "$prefix/share/cmake/$lib" && cp -r "/usr/share/cmake/$lib" "$prefix/share/cmake/$lib"
+    done
 }
 
 # zlib's source package drops the Windows files its CMake script names, and its configure refuses

@@ -8,6 +8,9 @@
 //   platform_android.cpp  always a window; the store under the app's files folder; the current Java
 //                         activity through JNI as the Android side and the ad manager's own adapter;
 //                         HTTP through libcurl, linked.
+//   platform_web.cpp      a page in a browser: the canvas is the window; the store in a folder kept
+//                         in IndexedDB, copied out after every commit; the store simulator, with a
+//                         JavaScript hook for a host's mini-game SDK; HTTP through the browser's fetch.
 //
 // Nothing outside these files asks which platform it runs on.
 #include <filesystem>
@@ -16,12 +19,13 @@
 #include <string_view>
 
 namespace eng {
+class KeyValueStore;
 class World;
 }  // namespace eng
 
 namespace capy::platform {
 
-// "desktop" or "android".
+// "desktop", "android" or "web".
 std::string_view Name();
 
 // Whether a run that did not ask for headless gets a window.
@@ -36,6 +40,10 @@ Display FindDisplay();
 // uses a temporary one).
 std::filesystem::path DefaultStorePath();
 
+// Called once the run's store is open: where the file system forgets on its own (a web page's
+// memory), the platform makes every commit last.
+void KeepStore(eng::KeyValueStore& store);
+
 // How a run draws.
 enum class RenderBackend {
     Null,          // nothing (headless without drawing: fastest, no screenshot)
@@ -45,7 +53,7 @@ enum class RenderBackend {
 // The backend of a run: `headless` as decided above, `drawing` false for --no-render.
 RenderBackend ChooseRenderBackend(bool headless, bool drawing);
 
-// The HTTP backend serving eng::HttpClient ("libcurl").
+// The HTTP backend serving eng::HttpClient ("libcurl", "fetch").
 std::string_view HttpBackend();
 
 // How the desktop store simulator plays (ignored where a real Android side answers).

@@ -54,6 +54,10 @@ std::filesystem::path DefaultStorePath() {
     return std::filesystem::path(files) / "prefs.db";
 }
 
+void KeepStore(eng::KeyValueStore&) {
+    // The store file is on a real disk: every commit lasts as it is.
+}
+
 RenderBackend ChooseRenderBackend(bool headless, bool drawing) {
     if (!headless) return RenderBackend::SdlWindow;
     return drawing ? RenderBackend::SdlOffscreen : RenderBackend::Null;
