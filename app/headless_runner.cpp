@@ -100,7 +100,8 @@ nlohmann::ordered_json RunSummary(const RunReport& report, const AppOptions& opt
     s["startup_ms"] = f.startupMs;
     s["seed"] = host.seed();
     s["render"] = host.render().backend().name();
-    s["screenshot"] = f.screenshot.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.screenshot);
+    s["screenshot"] =
+        f.screenshot.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.screenshot);
     s["store_saved"] = f.saved;
     for (const auto& [key, value] : report.extra.items()) s[key] = value;
     return s;

@@ -25,7 +25,9 @@ namespace {
 
 struct PageRun {
     explicit PageRun(GameHost& h)
-        : host(h), input(h), autoplay(&h.ui(), h.options()),
+        : host(h),
+          input(h),
+          autoplay(&h.ui(), h.options()),
           automated(h.options().autoplay || h.options().frames.has_value()),
           frames(h.options().FramesFor(automated)) {}
     GameHost& host;
@@ -56,7 +58,11 @@ void Finish(PageRun& run) {
     const std::string text =
         eng::json::Dump(RunSummary(run.report, run.host.options(), run.autoplay.taps(), run.host, figures));
     std::cout << text << std::endl;
-    EM_ASM({ if (Module.capyReport) Module.capyReport(UTF8ToString($0)); }, text.c_str());
+    EM_ASM(
+        {
+            if (Module.capyReport) Module.capyReport(UTF8ToString($0));
+        },
+        text.c_str());
 }
 
 void Frame(void* arg) {
@@ -80,7 +86,11 @@ void Frame(void* arg) {
     if (run.ran == 0) {
         // Milliseconds since the page began to load (the browser's clock starts there).
         run.firstFrameMs = t1;
-        EM_ASM({ if (Module.capyFirstFrame) Module.capyFirstFrame($0); }, t1);
+        EM_ASM(
+            {
+                if (Module.capyFirstFrame) Module.capyFirstFrame($0);
+            },
+            t1);
     }
     ++run.ran;
     if (!run.automated) {

@@ -5,8 +5,11 @@
 #                            libraries once into build/web-deps/, then the game into build/web/
 #   scripts/web.sh deps      only the libraries
 #   scripts/web.sh serve     serve build/web/ on 127.0.0.1 and print the address
-#   scripts/web.sh test      build, then play it in headless Chromium (tests/web/)
+#   scripts/web.sh test      build, then play it in headless Chromium (tests/web/web_test.py)
 #
+# The asset generator cannot run as WebAssembly: the assets come from a native build (the preset
+# named by CAPY_WEB_NATIVE, default release; CI passes ci, which it has built already) and are
+# packed into the page's index.data.
 # The libraries are built from Debian's own source packages of the versions the desktop build uses
 # (SDL2, SDL2_ttf with FreeType, SDL2_image with libpng and zlib, Bullet, SQLite, kissfft); the
 # header-only nlohmann-json and GLM are used as installed. Nothing is downloaded but Debian's
@@ -149,6 +152,16 @@ sqlite_dep() {
     touch "$deps/sqlite.stamp"
 }
 
+# The native assets, then the page into build/web/bin (index.html, index.js, index.wasm, index.data).
+build_game() {
+    local native=${CAPY_WEB_NATIVE:-release}
+    if [[ ! -f build/$native/CMakeCache.txt ]]; then cmake --preset "$native" >/dev/null; fi
+    cmake --build --preset "$native" --target capy_assets -j "$jobs"
+    cmake --preset web -DCAPY_WEB_ASSETS="$root/build/$native/bin/assets" >/dev/null
+    cmake --build --preset web -j "$jobs"
+    echo "web: built build/web/bin ($(du -sh build/web/bin | cut -f1))"
+}
+
 case $what in
 deps)
     setup
@@ -157,6 +170,19 @@ deps)
 build)
     setup
     build_deps
+    build_game
+    ;;
+serve)
+    [[ -f build/web/bin/index.wasm ]] || { echo "web: nothing built yet (scripts/web.sh build)" >&2; exit 1; }
+    port=${CAPY_WEB_PORT:-8000}
+    echo "web: serving build/web/bin at http://127.0.0.1:$port/index.html (Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/bin
+    ;;
+test)
+    setup
+    build_deps
+    build_game
+    python3 tests/web/web_test.py build/web/bin
     ;;
 *)
     echo "usage: scripts/web.sh [build|deps|serve|test]" >&2

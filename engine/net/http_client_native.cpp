@@ -108,11 +108,13 @@ void HttpClient::Run() {
         for (Job& job : incoming) {
             HttpRequest::Transfer& t = *job.transfer;
             if (!IsHttpUrl(t.url)) {
-                finishWith(job, HttpResult::ConnectionError, "Unsupported URL (only http and https): " + t.url);
+                finishWith(job, HttpResult::ConnectionError,
+                           "Unsupported URL (only http and https): " + t.url);
                 continue;
             }
             if (!multi) {
-                finishWith(job, HttpResult::ConnectionError, "HTTP is unavailable: libcurl could not be loaded");
+                finishWith(job, HttpResult::ConnectionError,
+                           "HTTP is unavailable: libcurl could not be loaded");
                 continue;
             }
             CURL* easy = curl->easy_init();

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP GET off the main thread. The transfer runs on the world's HttpClient (a libcurl worker
-// thread on desktop and phone, the browser's fetch in a web page); its completion is handed to the main thread at step 6 of a frame, where the request's fields change
-// and its completion callback runs. Nothing blocks a frame.
+// thread on desktop and phone, the browser's fetch in a web page); its completion is handed to the main
+// thread at step 6 of a frame, where the request's fields change and its completion callback runs. Nothing
+// blocks a frame.
 //
 //   auto req = eng::HttpRequest::Get(url);
 //   req->timeout = 10.0f;            // seconds; 0 = no limit of our own

@@ -36,13 +36,14 @@ std::weak_ptr<eng::PlatformInbox>& HookInbox() {
 // it takes (onMessage answers true); the store simulator answers the rest.
 class PageStoreSide : public eng::AndroidActivity {
   public:
-    explicit PageStoreSide(std::shared_ptr<eng::StoreSimulator> simulator) : simulator_(std::move(simulator)) {}
+    explicit PageStoreSide(std::shared_ptr<eng::StoreSimulator> simulator)
+        : simulator_(std::move(simulator)) {}
 
     void SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) override {
         const int taken = EM_ASM_INT(
             {
                 const s = Module.capyStore;
-                if (!s || typeof s.onMessage !== 'function') return 0;
+                if (!s || typeof s.onMessage != = 'function') return 0;
                 try {
                     return s.onMessage($0, $1 ? UTF8ToString($2) : null) ? 1 : 0;
                 } catch (e) {
@@ -60,11 +61,11 @@ class PageStoreSide : public eng::AndroidActivity {
             const s = Module.capyStore;
             let text = null;
             try {
-                if (s && typeof s.getInfo === 'function') text = s.getInfo();
+                if (s&& typeof s.getInfo == = 'function') text = s.getInfo();
             } catch (e) {
                 console.error('capyStore.getInfo: ' + e);
             }
-            if (typeof text !== 'string') return 0;
+            if (typeof text != = 'string') return 0;
             const n = lengthBytesUTF8(text) + 1;
             const p = _malloc(n);
             stringToUTF8(text, p, n);

@@ -15,6 +15,7 @@ Prints the figures it measured (page load to first frame, frame times, tab memor
 """
 import argparse
 import base64
+import fcntl
 import functools
 import http.server
 import json
@@ -52,13 +53,22 @@ class Browser:
                 "--no-first-run", "--no-default-browser-check", "--disable-gpu-sandbox", "--use-angle=swiftshader",
                 "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required", "--window-size=450,800",
                 "about:blank"]
-        # The child's fd 3 reads our commands, its fd 4 carries the answers.
+        # The child's fd 3 reads our commands, its fd 4 carries the answers; it keeps no other end.
+        # (copies numbered 10 and up, so moving them to 3 and 4 in the child clobbers neither)
+        r, w = fcntl.fcntl(self.to_r, fcntl.F_DUPFD, 10), fcntl.fcntl(self.from_w, fcntl.F_DUPFD, 10)
+
+        ours = (self.to_w, self.from_r)
+
         def child_fds():
-            os.dup2(self.to_r, 3)
-            os.dup2(self.from_w, 4)
-        self.proc = subprocess.Popen(args, preexec_fn=child_fds, pass_fds=(3, 4) if False else (),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=False)
-        os.close(self.to_r)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
+            for fd in ours:
+                os.close(fd)
+        # close_fds would run after this and close 3 and 4 again.
+        self.proc = subprocess.Popen(args, preexec_fn=child_fds, close_fds=False, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        for fd in (r, w, self.to_r):
+            os.close(fd)
         os.close(self.from_w)
         self.next_id = 0
         self.buf = b""
@@ -207,6 +217,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--chromium", default="/usr/bin/chromium")
     ap.add_argument("--shots", default="")
+    ap.add_argument("--figures", action="store_true", help="also time 600 frames of level 30")
     args = ap.parse_args()
     server = serve(args.build)
     base = "http://127.0.0.1:%d/index.html" % server.server_address[1]
@@ -229,6 +240,7 @@ def main():
             figures["level1_frame_ms_median"] = r.get("frame_ms_median")
             figures["level1_frame_ms_p99"] = r.get("frame_ms_p99")
             figures["level1_frames"] = r.get("frames")
+            # The second visit needs the win's save in IndexedDB before this tab closes.
             b.wait_for("Module.capySavesDone > 0", 30, "the save copied to IndexedDB")
             png = b.canvas_png()
             if args.shots:
@@ -261,6 +273,20 @@ def main():
         finally:
             b.close()
 
+    if args.figures:
+        with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+            b = Browser(args.chromium, profile)
+            try:
+                b.open(base + "?level=30&autoplay&seed=1&frames=600")
+                r = report_of(b, 120)
+                figures["level30_frame_ms_median"] = r.get("frame_ms_median")
+                figures["level30_frame_ms_p99"] = r.get("frame_ms_p99")
+                metrics = {m["name"]: m["value"] for m in b.call("Performance.getMetrics").get("metrics", [])} \
+                    if b.call("Performance.enable") is not None else {}
+                figures["js_heap_used_mb"] = round(metrics.get("JSHeapUsedSize", 0) / 1e6, 1)
+            finally:
+                b.close()
+
     server.shutdown()
     print(json.dumps({"figures": figures}))
     if failures:
@@ -270,21 +296,35 @@ def main():
 
 
 def consent(b, check):
-    """Presses the consent dialog's agree button where the page shows it and checks it went away."""
-    # The store key the consent writes, read from the page's save file after the press.
+    """Presses the consent page's agree button with the browser's mouse until the game takes it."""
     box = b.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                  " return [r.x, r.y, r.width, r.height]; })()")
-    time.sleep(2)
-    before = b.canvas_png()
-    x, y = box[0] + box[2] * CONSENT_X, box[1] + box[3] * CONSENT_Y
-    b.press(x, y)
-    time.sleep(2)
-    after = b.canvas_png()
-    check(before != after, "a real press on the consent's agree button changes the screen")
+    x, y = box[0] + box[2] * AGREE_X, box[1] + box[3] * AGREE_Y
+    saves = b.eval("Module.capySavesDone")
+    taken = False
+    # The notices come first; the consent page follows within a few seconds.
+    for _ in range(40):
+        b.press(x, y)
+        b.eval("1")  # collects the console lines sent meanwhile
+        if any(CONSENT_LOG in line for line in b.console(200)):
+            taken = True
+            break
+        time.sleep(0.5)
+    check(taken, "a real press on the consent page's agree button gives consent")
+    if taken:
+        try:
+            b.wait_for("Module.capySavesDone > %d" % saves, 20, "the consent copied to IndexedDB")
+            copied = True
+        except AssertionError:
+            copied = False
+        check(copied, "the consent reached IndexedDB")
 
 
-# Where the consent dialog's agree button sits, as a share of the canvas (from its top-left).
-CONSENT_X, CONSENT_Y = 0.5, 0.5
+# The agree button's centre as a share of the canvas from its top-left: the 720 x 1280 screen's
+# consent card is centred, its buttons row 345 points below the centre, agree 140 right of it.
+AGREE_X, AGREE_Y = (360 + 140) / 720, (640 + 345) / 1280
+# The line the game logs when consent is given.
+CONSENT_LOG = "玩家已同意用户协议与隐私政策"
 
 if __name__ == "__main__":
     sys.exit(main())
