@@ -52,9 +52,38 @@ Module.capyReport = Module.capyReport || function (text) {
 Module.capyFirstFrame = Module.capyFirstFrame || function (ms) {
   Module.capyFirstFrameMs = ms;
 };
-// A host's mini-game SDK answers the store's numbered messages through this hook: onMessage(number,
-// text or null) answers true for a message it takes, then Module.capyStoreAnswer(json) answers it;
-// getInfo() may answer the platform information text. Without a hook the store simulator answers.
+// A host's mini-game SDK answers the store's numbered messages through a hook (Module.capyStore or
+// window.capyStore): onMessage(number, text or null) answers true for a message it takes, then
+// Module.capyStoreAnswer(json) answers it; getInfo() may answer the platform information text.
+// Without a hook, or for a message it does not take, the store simulator answers.
+// The hook is Module.capyStore, else a host page's window.capyStore.
+function capyStoreHook() {
+  return Module.capyStore || (typeof window !== 'undefined' ? window.capyStore : null);
+}
+Module.capyStoreMessage = function (number, text) {
+  var hook = capyStoreHook();
+  if (!hook || typeof hook.onMessage !== 'function') return 0;
+  try {
+    return hook.onMessage(number, text) ? 1 : 0;
+  } catch (e) {
+    console.error('capyStore.onMessage: ' + e);
+    return 0;
+  }
+};
+// The hook's getInfo() text copied into the game's memory (the game frees it), or 0.
+Module.capyStoreInfo = function () {
+  var hook = capyStoreHook(), text = null;
+  try {
+    if (hook && typeof hook.getInfo === 'function') text = hook.getInfo();
+  } catch (e) {
+    console.error('capyStore.getInfo: ' + e);
+  }
+  if (typeof text !== 'string') return 0;
+  var n = lengthBytesUTF8(text) + 1;
+  var p = _malloc(n);
+  stringToUTF8(text, p, n);
+  return p;
+};
 Module.capyStoreAnswer = function (text) {
   Module.ccall('capy_store_answer', null, ['string'], [String(text)]);
 };

@@ -40,37 +40,16 @@ class PageStoreSide : public eng::AndroidActivity {
         : simulator_(std::move(simulator)) {}
 
     void SendVeloMessageToPlatform(int msgId, const std::optional<std::string>& param) override {
-        const int taken = EM_ASM_INT(
-            {
-                const s = Module.capyStore;
-                if (!s || typeof s.onMessage != = 'function') return 0;
-                try {
-                    return s.onMessage($0, $1 ? UTF8ToString($2) : null) ? 1 : 0;
-                } catch (e) {
-                    console.error('capyStore.onMessage: ' + e);
-                    return 0;
-                }
-            },
-            msgId, param.has_value() ? 1 : 0, param ? param->c_str() : "");
+        // The page's script (capy_pre.js) asks the hook and answers whether it took the message.
+        const int taken = EM_ASM_INT({ return Module.capyStoreMessage($0, $1 ? UTF8ToString($2) : null); },
+                                     msgId, param.has_value() ? 1 : 0, param ? param->c_str() : "");
         if (!taken) simulator_->SendVeloMessageToPlatform(msgId, param);
     }
 
     std::string getInfo() override {
-        // wasm32: a pointer fits the int the script answers.
-        auto* info = reinterpret_cast<char*>(static_cast<intptr_t>(EM_ASM_INT({
-            const s = Module.capyStore;
-            let text = null;
-            try {
-                if (s&& typeof s.getInfo == = 'function') text = s.getInfo();
-            } catch (e) {
-                console.error('capyStore.getInfo: ' + e);
-            }
-            if (typeof text != = 'string') return 0;
-            const n = lengthBytesUTF8(text) + 1;
-            const p = _malloc(n);
-            stringToUTF8(text, p, n);
-            return p;
-        })));
+        // The hook's text in memory of ours (wasm32: a pointer fits the int), or 0 for none.
+        auto* info =
+            reinterpret_cast<char*>(static_cast<intptr_t>(EM_ASM_INT({ return Module.capyStoreInfo(); })));
         if (!info) return simulator_->getInfo();
         std::string text(info);
         free(info);

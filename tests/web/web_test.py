@@ -116,12 +116,14 @@ class Browser:
             self.events.append(m)
         raise RuntimeError(method + ": no answer")
 
-    def open(self, url):
+    def open(self, url, before=""):
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
+        if before:
+            self.call("Page.addScriptToEvaluateOnNewDocument", {"source": before})
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": 450, "height": 800, "deviceScaleFactor": 1, "mobile": False})
         self.call("Page.navigate", {"url": url})
@@ -267,9 +269,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
         b = Browser(args.chromium, profile)
         try:
-            b.open(base)
+            # A host's SDK hook that sees every store message and takes none.
+            b.open(base + "?channel=4", before="window.capySeen = []; window.capyStore = {onMessage: function (n, t) {"
+                                " window.capySeen.push(n); return false; }};")
             b.wait_for("Module.capyFirstFrameMs", 120, "the first frame")
             consent(b, check)
+            seen = b.eval("window.capySeen")
+            check(bool(seen), "the page's store hook is offered the store's messages (%s)" % seen)
         finally:
             b.close()
 
