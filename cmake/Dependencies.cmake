@@ -10,11 +10,17 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(Bullet REQUIRED)
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
-find_package(CURL REQUIRED)
+# A web page fetches through the browser (engine/net/http_client_web.cpp) and links every library
+# statically (scripts/web.sh builds them).
+if(NOT EMSCRIPTEN)
+  find_package(CURL REQUIRED)
+  find_package(kissfft CONFIG REQUIRED COMPONENTS SHARED float)
+else()
+  find_package(kissfft CONFIG REQUIRED COMPONENTS STATIC float)
+endif()
 find_package(SQLite3 REQUIRED)
-find_package(kissfft CONFIG REQUIRED COMPONENTS SHARED float)
 # FLAC: the music sets' sounds are packed losslessly (a quarter of their WAV size). libFLAC ships
-# only a pkg-config file.
+# only a pkg-config file (a web build's is under build/web-deps/prefix).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 if(CAPY_BUILD_TESTS)
@@ -23,6 +29,13 @@ endif()
 if(CAPY_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)
 endif()
+
+# Built static (a web build), the SDL libraries name their targets *-static.
+foreach(lib SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image)
+  if(NOT TARGET ${lib} AND TARGET ${lib}-static)
+    add_library(${lib} ALIAS ${lib}-static)
+  endif()
+endforeach()
 
 # Bullet ships no imported target; wrap the single-precision build in one.
 if(NOT TARGET capy::bullet)
@@ -35,7 +48,7 @@ endif()
 # JNI: the binding to the Android side's Java activity. On Android the NDK has the headers; on a
 # desktop a JDK gives them, and the bridge test starts a real JVM with a class compiled by javac.
 # Without a JDK the binding is left out and that test skips.
-if(NOT ANDROID)
+if(NOT ANDROID AND NOT EMSCRIPTEN)
   if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
     set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
   endif()

@@ -55,6 +55,7 @@ GameHost::GameHost(const AppOptions& options, HostMode mode, const GameHooks& ho
         storePath_ = platform::DefaultStorePath();
     }
     store_ = &w.AddSystem<eng::KeyValueStore>(storePath_);
+    platform::KeepStore(*store_);
     physics_ = &w.AddSystem<eng::PhysicsWorld>(w);
     ui_ = &w.AddSystem<eng::UiSystem>(w);
     ui_->SetWorldPicker(eng::MakePhysicsPicker());

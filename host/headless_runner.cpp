@@ -10,7 +10,6 @@ namespace capy {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kMaxSettleFrames = 120;  // a result still settling ends the run after at most 2 s
 
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -53,8 +52,7 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
         outputFailed = outputFailed || report.outputFailed;
         if (frameHooks && frameHooks->runAllFrames) continue;
         // The run ends once the scene has finished showing its result, so the last frame has it.
-        if (report.result != RunResult::Running && (!report.settling || ++settleFrames > kMaxSettleFrames))
-            break;
+        if (RunEnded(report, settleFrames)) break;
     }
     if (frameHooks && frameHooks->finished) frameHooks->finished(host, report);
 
@@ -71,23 +69,42 @@ HeadlessResult RunHeadless(const AppOptions& given, const GameHooks& hooks,
     if (!saved || outputFailed) out.exitCode = 1;
     if (report.result == RunResult::Error) out.exitCode = 3;  // the scene could not be played
 
-    nlohmann::ordered_json& s = out.summary;
+    RunFigures figures;
+    figures.frames = ran;
+    figures.frameMsMedian = stats.Percentile(0.5);
+    figures.frameMsP99 = stats.Percentile(0.99);
+    figures.startupMs = startupMs;
+    figures.screenshot = shotWritten ? shot : std::string();
+    figures.saved = saved;
+    out.summary = RunSummary(report, options, autoplay.taps(), host, figures);
+    return out;
+}
+
+bool RunEnded(const RunReport& report, int& settleFrames) {
+    constexpr int kMaxSettleFrames = 120;  // a result still settling ends the run after at most 2 s
+    return report.result != RunResult::Running && (!report.settling || ++settleFrames > kMaxSettleFrames);
+}
+
+nlohmann::ordered_json RunSummary(const RunReport& report, const AppOptions& options, int autoplayTaps,
+                                  GameHost& host, const RunFigures& f) {
+    nlohmann::ordered_json s;
     s["result"] = std::string(RunResultName(report.result));
     s["scene"] = report.scene;
     s["level"] = report.level != 0 ? report.level : options.level;
-    s["taps"] = report.taps != 0 ? report.taps : autoplay.taps();
+    s["taps"] = report.taps != 0 ? report.taps : autoplayTaps;
     s["tickets"] = report.tickets;
     s["time_left"] = report.timeLeft;
-    s["frames"] = ran;
-    s["frame_ms_median"] = stats.Percentile(0.5);
-    s["frame_ms_p99"] = stats.Percentile(0.99);
-    s["startup_ms"] = startupMs;
+    s["frames"] = f.frames;
+    s["frame_ms_median"] = f.frameMsMedian;
+    s["frame_ms_p99"] = f.frameMsP99;
+    s["startup_ms"] = f.startupMs;
     s["seed"] = host.seed();
     s["render"] = host.render().backend().name();
-    s["screenshot"] = shotWritten ? nlohmann::ordered_json(shot) : nlohmann::ordered_json(nullptr);
-    s["store_saved"] = saved;
+    s["screenshot"] =
+        f.screenshot.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(f.screenshot);
+    s["store_saved"] = f.saved;
     for (const auto& [key, value] : report.extra.items()) s[key] = value;
-    return out;
+    return s;
 }
 
 }  // namespace capy

@@ -38,6 +38,24 @@ struct HeadlessFrameHooks {
     bool runAllFrames = false;  // every --frames frame, whatever the result (a replay keeps its length)
 };
 
+// What a run measured, for its summary.
+struct RunFigures {
+    int frames = 0;
+    double frameMsMedian = 0.0;
+    double frameMsP99 = 0.0;
+    double startupMs = 0.0;
+    std::string screenshot;  // the file written; empty: none
+    bool saved = false;
+};
+// Whether a run whose latest report is `report` is over: its result left "running" and the scene has
+// finished showing it (or gave up settling after 2 s). `settleFrames` counts the settling frames.
+bool RunEnded(const RunReport& report, int& settleFrames);
+
+// The summary of a run that ended with `report` (the fields HeadlessResult::summary lists); a window
+// run that ends by the same rules (a web page's automated run) reports the same.
+nlohmann::ordered_json RunSummary(const RunReport& report, const AppOptions& options, int autoplayTaps,
+                                  GameHost& host, const RunFigures& figures);
+
 // Runs a headless game with `options` (headless is implied). `processStart` is when the process
 // began, for "startup_ms".
 HeadlessResult RunHeadless(

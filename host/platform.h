@@ -6,12 +6,18 @@
 //                              in the user's data folder; HTTP through libcurl, opened on first use.
 //   host/platform_android.cpp  always a window; the store under the app's files folder; HTTP through
 //                              libcurl, linked.
+//   host/platform_web.cpp      a page: the canvas is the window; the store in a folder kept in
+//                              IndexedDB, copied out after every commit; HTTP through fetch.
 //
 // The game's half of a platform (which Android side answers, which ad adapter stands in) is in
 // game/platform/platform.h, one file per platform beside these. Nothing else asks which platform it
 // runs on.
 #include <filesystem>
 #include <string_view>
+
+namespace eng {
+class KeyValueStore;
+}  // namespace eng
 
 namespace capy::platform {
 
@@ -29,6 +35,10 @@ Display FindDisplay();
 // The store file a windowed run keeps when neither --store nor $CAPY_STORE names one (a headless run
 // uses a temporary one).
 std::filesystem::path DefaultStorePath();
+
+// Called once the run's store is open: where the platform must copy a commit out to keep it (a
+// page's IndexedDB), it hooks the store's commits; elsewhere the file itself is kept.
+void KeepStore(eng::KeyValueStore& store);
 
 // How a run draws.
 enum class RenderBackend {

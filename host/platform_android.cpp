@@ -35,6 +35,10 @@ std::filesystem::path DefaultStorePath() {
     return std::filesystem::path(files) / "prefs.db";
 }
 
+void KeepStore(eng::KeyValueStore&) {
+    // The store's file is kept where it is.
+}
+
 RenderBackend ChooseRenderBackend(bool headless, bool drawing) {
     if (!headless) return RenderBackend::SdlWindow;
     return drawing ? RenderBackend::SdlOffscreen : RenderBackend::Null;

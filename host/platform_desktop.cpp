@@ -54,6 +54,10 @@ std::filesystem::path DefaultStorePath() {
     return eng::KeyValueStore::DefaultPath();
 }
 
+void KeepStore(eng::KeyValueStore&) {
+    // The store's file is kept where it is.
+}
+
 RenderBackend ChooseRenderBackend(bool headless, bool drawing) {
     if (!headless) return RenderBackend::SdlWindow;
     return drawing ? RenderBackend::SdlOffscreen : RenderBackend::Null;

@@ -1,8 +1,8 @@
 #include "progress/card_draw_animation.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "engine/core/float_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,9 +25,7 @@ float Lerp(float a, float b, float t) {
 
 // The shortest text that reads back as the same float ("3.25", "4.0172").
 std::string FloatText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+    return eng::ShortestFloatText(v);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 Reads every #include "..." in the layer folders and in tests/, and fails naming file:line for each
 include of a folder the including folder may not use, for each pair of folders that include each
 other (the top-level folders, and the subfolders of engine/), and for each include of a file that
-only one platform builds (under a desktop/ or android/ folder, or named *_desktop.* or *_android.*,
-as cmake/Platform.cmake sorts them) from a file that the other platform builds too.
+some platforms only build (as cmake/Platform.cmake sorts them by name) from a file that a platform
+without it builds too.
 Usage: scripts/check_layers.py [ROOT] (ROOT: the repository, by default the one this script is in).
 Exit 0 when every include runs down, 1 otherwise.
 """
@@ -31,14 +31,15 @@ BELOW = {
 TEST_BELOW = {
     "tools": ["engine"],
     "support": ["engine"],
-    "platform_android": ["app"],  # with the tooling below it
+    "platform_android": ["app"],
+    "float_text_web": ["engine"],  # with the tooling below it
 }
 
 # Folders whose subfolders must not include each other either.
 SPLIT = {"engine"}
-PLATFORMS = ("desktop", "android")
+ALL_PLATFORMS = frozenset({"desktop", "android", "web"})
 # The test suites are built for the desktop only (the phone's platform files too, against stand-ins).
-TESTS_PLATFORM = "desktop"
+TESTS_PLATFORMS = frozenset({"desktop"})
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c")
@@ -70,13 +71,21 @@ def allowed_for(parts):
     return None
 
 
-def platform_of(path):
-    """The platform that alone builds the file at `path` (split), or None when every platform does."""
+def platforms_of(path):
+    """The platforms that build the file at `path` (split), as cmake/Platform.cmake sorts it."""
     stem = path[-1].rsplit(".", 1)[0]
-    for p in PLATFORMS:
-        if p in path[:-1] or stem.endswith("_" + p):
-            return p
-    return None
+    folders = path[:-1]
+    if stem.endswith("_desktop"):
+        return frozenset({"desktop"})
+    for p in ("android", "web"):
+        if p in folders or stem.endswith("_" + p):
+            return frozenset({p})
+    if "native" in folders or stem.endswith("_native") or path[-1].startswith("curl_"):
+        return frozenset({"desktop", "android"})
+    # The stand-ins of desktop/ folders (the store simulator, the local video adapter) serve a page too.
+    if "desktop" in folders:
+        return frozenset({"desktop", "web"})
+    return ALL_PLATFORMS
 
 
 def unit_of(parts):
@@ -107,7 +116,7 @@ def check(root):
                 allowed = allowed_for(parts)
                 if allowed is None:
                     continue
-                own_platform = TESTS_PLATFORM if top == "tests" else platform_of(parts)
+                own_platforms = TESTS_PLATFORMS if top == "tests" else platforms_of(parts)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -119,10 +128,11 @@ def check(root):
                             continue  # a file beside it, or a library header
                         where = f"{rel}:{number}"
                         target_parts = target.split("/")
-                        target_platform = platform_of(target_parts)
-                        if target_platform and target_platform != own_platform:
-                            problems.append(f"{where}: includes \"{target}\", which only the {target_platform} build"
-                                            f" has, from a file {'every platform builds' if not own_platform else 'of ' + own_platform}")
+                        target_platforms = platforms_of(target_parts)
+                        if not own_platforms <= target_platforms:
+                            missing = ", ".join(sorted(own_platforms - target_platforms))
+                            problems.append(f"{where}: includes \"{target}\", which the {missing} build"
+                                            f" has not, from a file that build compiles")
                         if target_top not in allowed:
                             problems.append(f"{where}: includes \"{target}\", but {parts[0] if parts[0] != 'tests' else 'tests/' + parts[1]}"
                                             f" may use only {', '.join(sorted(allowed))}")

@@ -23,8 +23,10 @@ CASES = [
     ("tests/ui/test_hud.cpp", "progress/data_manager.h", ["tests/ui/test_hud.cpp:", "progress/data_manager.h"]),
     ("tests/puzzle/test_slots.cpp", "tests/game/game_fixture.h", ["tests/puzzle/test_slots.cpp:"]),
     # A desktop-only header from a file of every platform, and another platform's from a desktop file.
-    ("tooling/player_view.cpp", "game/platform/desktop/desktop_video_sdk.h", ["only the desktop build"]),
-    ("game/platform/platform_desktop.cpp", "host/android/activity.h", ["only the android build", "of desktop"]),
+    ("tooling/player_view.cpp", "game/platform/desktop/desktop_video_sdk.h", ["the android build has not"]),
+    ("game/platform/platform_desktop.cpp", "host/android/activity.h", ["the desktop build has not"]),
+    # A browser-only header from a file desktop and phone build (libcurl's side of HTTP).
+    ("engine/net/http_client_native.cpp", "engine/net/web/fetch.h", ["the android, desktop build has not"]),
     # Two engine folders that include each other.
     ("engine/resources/resources.cpp", "engine/anim/animation_clip.h",
      ["engine/anim/ and engine/resources/ include each other"]),

@@ -1,7 +1,6 @@
 #include "tooling/level_lab.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <ostream>
 #include <thread>
 
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
 #include "host/headless_runner.h"
@@ -28,13 +28,6 @@ namespace {
 // A level's clock is 600 s; panels hold it and a result panel takes a moment to appear, so a game
 // that has not ended after 800 s of frames never will.
 constexpr int kLabFrames = 800 * 60;
-
-int AvailableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 std::string Fixed(double v, int decimals) {
     char buf[32];
@@ -358,7 +351,7 @@ int RunLab(const AppOptions& options, const GameHooks& hooks, std::ostream& out,
     const std::vector<std::string> modes = options.labMode.empty()
                                                ? std::vector<std::string>{"free", "videos"}
                                                : std::vector<std::string>{options.labMode};
-    const int jobs = options.labJobs > 0 ? options.labJobs : AvailableCores();
+    const int jobs = options.labJobs > 0 ? options.labJobs : eng::background::Cores();
 
     // Long levels first, so the last games to finish are short ones.
     std::vector<LabGame> games;

@@ -1,7 +1,8 @@
 #pragma once
-// HTTP GET off the main thread. The transfer runs on the world's HttpClient worker (libcurl); its
-// completion is handed to the main thread at step 6 of a frame, where the request's fields change
-// and its completion callback runs. Nothing blocks a frame.
+// HTTP GET off the main thread. The transfer runs on the world's HttpClient (a libcurl worker
+// thread on desktop and phone, the browser's fetch in a web page); its completion is handed to the main
+// thread at step 6 of a frame, where the request's fields change and its completion callback runs. Nothing
+// blocks a frame.
 //
 //   auto req = eng::HttpRequest::Get(url);
 //   req->timeout = 10.0f;            // seconds; 0 = no limit of our own
@@ -27,6 +28,9 @@ namespace eng {
 
 class World;
 struct CurlApi;
+
+// Whether `url` is an http:// or https:// address (any case), the only kind fetched.
+bool IsHttpUrl(const std::string& url);
 
 enum class HttpResult {
     InProgress,       // not sent yet, or in flight
@@ -97,9 +101,10 @@ private:
     std::shared_ptr<Transfer> transfer_;
 };
 
-// The world's transfer worker: one thread driving every request through one curl multi handle.
-// Destroying it (with the world) aborts what is in flight and joins the thread, so no completion
-// is ever posted to a world that is gone.
+// The world's transfers: natively one worker thread driving every request through one curl multi
+// handle (http_client_native.cpp), in a browser its fetch (http_client_web.cpp). Destroying it (with
+// the world) aborts what is in flight (and joins the thread), so no completion is ever posted to a
+// world that is gone.
 class HttpClient : public EngineSystem {
 public:
     explicit HttpClient(World& world);
@@ -130,6 +135,7 @@ private:
     const CurlApi* curl_ = nullptr;  // set by the worker with multi_, under mutex_
     void* multi_ = nullptr;          // CURLM*
     std::thread worker_;
+    std::vector<void*> fetches_;  // the browser's transfers in flight (emscripten_fetch_t*)
 };
 
 }  // namespace eng

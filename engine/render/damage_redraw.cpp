@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/background.h"
+
 namespace eng {
 namespace {
 
@@ -261,7 +263,7 @@ void DamageRedraw::Finish() {
     tasks_.clear();
     redrawn_ = 0;
     for (const Rect& d : damage_) redrawn_ += static_cast<int64_t>(d.x1 - d.x0) * (d.y1 - d.y0);
-    const int bands = redrawn_ >= kParallelPixels ? BandPool::kThreads : 1;
+    const int bands = redrawn_ >= kParallelPixels && background::Threads() ? BandPool::kThreads : 1;
     for (const Rect& d : damage_) {
         const int rows = d.y1 - d.y0;
         const int cut = bands == 1 ? 1 : std::max(1, std::min(3 * bands, rows / 32));

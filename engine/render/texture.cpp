@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "engine/audio/audio_conversion.h"
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -116,6 +117,8 @@ void Texture::SetDecodeAhead(bool on) { g_decodeAhead += on ? 1 : -1; }
 bool Texture::decodeAhead() { return g_decodeAhead.load() > 0; }
 
 void Texture::DecodeAsync() {
+    // Without threads the picture is decoded where it is first drawn.
+    if (!background::Threads()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!pending_ || queued_) return;

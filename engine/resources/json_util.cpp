@@ -1,8 +1,8 @@
 #include "engine/resources/json_util.h"
 
-#include <charconv>
 #include <cstdlib>
 
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 #include "engine/core/log_excerpt.h"
 
@@ -93,10 +93,7 @@ std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 
 double FloatForJson(float f) {
     if (!std::isfinite(f)) return 0.0;  // JSON has no NaN or infinity
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return std::strtod(ShortestFloatText(f).c_str(), nullptr);
 }
 
 void detail::LogWrongType(std::string_view context, std::string_view name, std::string_view why) {

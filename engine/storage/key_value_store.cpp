@@ -623,6 +623,7 @@ bool KeyValueStore::Save() {
     }
     dirty_.clear();
     clearAll_ = false;
+    if (onCommitted_) onCommitted_();
     return true;
 }
 

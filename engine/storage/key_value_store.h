@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,9 @@ class KeyValueStore : public EngineSystem {
     // (prepared statements, dirty keys only). False (logged) when the write failed; the changes
     // then stay pending for the next Save.
     bool Save();
+    // Runs after every Save that wrote something (a web page copies the file out to the browser's
+    // lasting storage there).
+    void SetOnCommitted(std::function<void()> fn) { onCommitted_ = std::move(fn); }
 
     // Every key and its value (an int32, a float or a text), sorted by key: a snapshot of the store.
     using Entry = std::pair<std::string, std::variant<int32_t, float, std::string>>;
@@ -83,6 +87,7 @@ class KeyValueStore : public EngineSystem {
     size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
 
   private:
+    std::function<void()> onCommitted_;
     using Value = std::variant<int32_t, float, std::string>;
     struct Hash {
         using is_transparent = void;

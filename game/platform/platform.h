@@ -6,6 +6,8 @@
 //                         desktop video adapter.
 //   platform_android.cpp  the current Java activity through JNI as the Android side and the ad
 //                         manager's own adapter.
+//   platform_web.cpp      the store simulator, with a JavaScript hook (Module.capyStore) for a host's
+//                         mini-game SDK, and the desktop video adapter.
 //
 // The host's half (window or headless, the store's place, drawing, HTTP) is host/platform.h.
 #include <optional>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/storage/key_value_store.h"
-#include "tests/support/test_world.h"
 #include "tests/support/file_probes.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using eng::KeyValueStore;
 namespace fs = std::filesystem;
 
 class KeyValueStoreTest : public capytest::TestWorld {
-protected:
+  protected:
     fs::path file() { return tempDir() / "prefs.db"; }
 };
 
@@ -95,6 +95,36 @@ TEST_F(KeyValueStoreTest, SavedValuesSurviveAReopenAndUnsavedOnesDoNot) {
     EXPECT_EQ(s.GetInt("after"), 9);
 }
 
+TEST_F(KeyValueStoreTest, TheCommitHookRunsAfterEverySaveThatWroteAndOnlyThen) {
+    KeyValueStore s(file());
+    int calls = 0;
+    int seenOnDisk = -1;
+    s.SetOnCommitted([&] {
+        ++calls;
+        // The commit is on disk when the hook runs: another connection reads it.
+        seenOnDisk = KeyValueStore(file()).GetInt("k", -1);
+    });
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(calls, 0) << "nothing changed, nothing written";
+    s.SetInt("k", 7);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenOnDisk, 7);
+    s.DeleteAll();
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seenOnDisk, -1);
+
+    // A store playing from memory writes nothing, so it has nothing to copy out.
+    { std::ofstream(tempDir() / "blocker") << "x"; }
+    KeyValueStore memory(tempDir() / "blocker" / "prefs.db");
+    int memoryCalls = 0;
+    memory.SetOnCommitted([&] { ++memoryCalls; });
+    memory.SetInt("k", 1);
+    EXPECT_FALSE(memory.Save());
+    EXPECT_EQ(memoryCalls, 0);
+}
+
 TEST_F(KeyValueStoreTest, EntriesListEveryKeyWithItsTypeSortedByKey) {
     {
         KeyValueStore s(file());
@@ -120,8 +150,10 @@ TEST_F(KeyValueStoreTest, TheFileHoldsExactlyTheTextThatWasSet) {
         s.Save();
         s.SetString("PlayerData", "changed but never saved");
     }
-    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT value FROM prefs WHERE key = 'PlayerData';"), record + "\n");
-    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT typeof(value) FROM prefs WHERE key = 'PlayerData';"), "text\n");
+    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT value FROM prefs WHERE key = 'PlayerData';"),
+              record + "\n");
+    EXPECT_EQ(capytest::Sqlite3Cli(file(), "SELECT typeof(value) FROM prefs WHERE key = 'PlayerData';"),
+              "text\n");
     EXPECT_EQ(capytest::Sqlite3Cli(file(), "PRAGMA journal_mode;"), "wal\n");
 }
 
@@ -161,7 +193,8 @@ TEST_F(KeyValueStoreTest, AProcessKilledWhileSavingLeavesTheLastCommitReadable) 
     EXPECT_TRUE(s.persistent());
     const int counter = s.GetInt("counter", -1);
     EXPECT_GE(counter, last);  // everything reported as saved is there
-    EXPECT_EQ(s.GetString("blob").substr(0, std::to_string(counter).size() + 1), std::to_string(counter) + "p");
+    EXPECT_EQ(s.GetString("blob").substr(0, std::to_string(counter).size() + 1),
+              std::to_string(counter) + "p");
     EXPECT_FALSE(log.Contains("unreadable"));
 }
 
