@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/background.h"
 #include "music/wav_file.h"
 
 namespace capy {
@@ -32,14 +33,17 @@ std::optional<RecordingExport::Outcome> RecordingExport::Poll(int frames) {
         }
     }
     if (ready_ && !writing_.valid()) {
-        // The worker owns what it writes: nothing of the game is touched off the main thread.
-        writing_ = std::async(std::launch::async, [audio = std::move(*ready_), path = readyPath_]() {
-            Outcome o{false, true, path, audio.seconds(), {}};
-            o.ok = WriteWav16(path, audio.samples, audio.sampleRate, audio.channels, o.error);
-            return o;
-        });
+        // The worker owns what it writes: nothing of the game is touched off the main thread. Where
+        // there are no threads (a page) the file is written at once.
+        writing_ =
+            std::async(eng::background::Threads() ? std::launch::async : std::launch::deferred,
+                       [audio = std::move(*ready_), path = readyPath_]() {
+                           Outcome o{false, true, path, audio.seconds(), {}};
+                           o.ok = WriteWav16(path, audio.samples, audio.sampleRate, audio.channels, o.error);
+                           return o;
+                       });
         ready_.reset();
-        if (waitForWrites_) outcomes_.push_back(writing_.get());
+        if (waitForWrites_ || !eng::background::Threads()) outcomes_.push_back(writing_.get());
     }
     if (outcomes_.empty()) return std::nullopt;
     Outcome o = std::move(outcomes_.front());

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -32,10 +33,14 @@ class DecodeQueue {
         for (std::thread& t : workers_) t.join();
     }
     void Submit(std::function<void()> job) {
+        if (!background::Threads()) {
+            job();  // a page has no threads: the sound is decoded as it is asked for
+            return;
+        }
         {
             std::lock_guard lock(m_);
             if (workers_.empty()) {
-                const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+                const unsigned cores = static_cast<unsigned>(std::max(2, background::Cores()));
                 const unsigned n = std::clamp(cores - 1, 1u, 4u);
                 for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { Run(); });
             }

@@ -10,7 +10,9 @@ Checks, each against the real page served on 127.0.0.1:
   1. the solver wins level 1 (?level=1&autoplay): capy-report says "result":"victory";
   2. a second visit with the same browser profile finds the progress kept (the saved level is 2);
   3. a screenshot of the canvas after the win is not blank;
-  4. the start screens' consent is pressed through with real pointer events.
+  4. the start screens' consent is pressed through with real pointer events;
+  5. the music stage's bot plays a take there (its sounds decoded without threads) and the take's
+     share code is made.
 Prints the figures it measured (page load to first frame, frame times, tab memory) as JSON.
 """
 import argparse
@@ -262,6 +264,18 @@ def main():
             b.open(base + "?autoplay&frames=2")
             r = report_of(b, 120)
             check(r.get("level") == 2, "a second visit finds the saved level 2 (level %s)" % r.get("level"))
+        finally:
+            b.close()
+
+    # 5: the music stage, whose sounds a page decodes on its one thread.
+    with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+        b = Browser(args.chromium, profile)
+        try:
+            b.open(base + "?scene=2&autoplay&seed=1")
+            r = report_of(b, 180)
+            check(r.get("result") == "done" and (r.get("performers_playing") or 0) > 0 and bool(r.get("share_code")),
+                  "the stage's bot plays a take in the page (result %s, %s performers, code %s)"
+                  % (r.get("result"), r.get("performers_playing"), bool(r.get("share_code"))))
         finally:
             b.close()
 
