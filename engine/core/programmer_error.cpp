@@ -17,9 +17,9 @@ ProgrammerErrorHandler gHandler;
 
 }  // namespace
 
-void ProgrammerError(const char* what, std::source_location where) {
-    Log::Error(std::string("[ProgrammerError] ") + what + " (" + where.file_name() + ":" +
-               std::to_string(where.line()) + ")");
+void ProgrammerError(const char* what, SourceLocation where) {
+    Log::Error(std::string("[ProgrammerError] ") + what + " (" + where.file + ":" +
+               std::to_string(where.line) + ")");
     ProgrammerErrorHandler handler;
     {
         std::lock_guard<std::mutex> guard(gHandlerMutex);
@@ -27,8 +27,7 @@ void ProgrammerError(const char* what, std::source_location where) {
     }
     if (handler) handler(ProgrammerErrorInfo{what, where});
     // Also straight to stderr: a headless run may have silenced the log.
-    std::fprintf(stderr, "programmer error: %s (%s:%u)\n", what, where.file_name(),
-                 static_cast<unsigned>(where.line()));
+    std::fprintf(stderr, "programmer error: %s (%s:%u)\n", what, where.file, where.line);
     std::abort();
 }
 
