@@ -40,7 +40,10 @@ void BrickPhysics::FixedUpdate() {
     eng::Rigidbody* body = rb.get();
     if (!body || body->isKinematic() || !body->useGravity()) return;
     // A sleeping tile is held still by the engine; a force would wake it, and it has no speed to cap.
-    if (body->IsSleeping()) return;
+    if (body->IsSleeping()) {
+        wokenByHit_ = false;
+        return;
+    }
 
     eng::PhysicsWorld* physics = world().GetSystem<eng::PhysicsWorld>();
     const glm::vec3 gravity = physics ? physics->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
@@ -66,10 +69,22 @@ void BrickPhysics::FixedUpdate() {
 }
 
 void BrickPhysics::OnCollisionEnter(const eng::Collision& collision) {
-    CheckWakeUp(glm::length(collision.relativeVelocity));
+    CheckWakeUp(collision);
 }
 
 void BrickPhysics::OnCollisionStay(const eng::Collision& collision) {
+    CheckWakeUp(collision);
+}
+
+void BrickPhysics::CheckWakeUp(const eng::Collision& collision) {
+    eng::Rigidbody* body = rb.get();
+    if (!body || !body->IsSleeping()) return;
+    // A tile that is moving since a hit woke it passes on no push: pushes the size of the wake
+    // threshold would otherwise go from tile to tile and keep the whole pile awake after every
+    // landing. The engine still wakes a tile struck that hard, without the push.
+    if (eng::GameObject* other = collision.gameObject.get())
+        if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
+            if (striker->wokenByHit()) return;
     CheckWakeUp(glm::length(collision.relativeVelocity));
 }
 
@@ -114,6 +129,7 @@ void BrickPhysics::WakeUp() {
     eng::Rigidbody* body = rb.get();
     if (!body) return;
     body->WakeUp();
+    wokenByHit_ = true;
     body->AddForce(world().random().InsideUnitSphere() * wakeUpThreshold, eng::ForceMode::Impulse);
 }
 
