@@ -79,13 +79,15 @@ void BrickPhysics::OnCollisionStay(const eng::Collision& collision) {
 void BrickPhysics::CheckWakeUp(const eng::Collision& collision) {
     eng::Rigidbody* body = rb.get();
     if (!body || !body->IsSleeping()) return;
-    // A tile that is moving since a hit woke it passes on no push: pushes the size of the wake
-    // threshold would otherwise go from tile to tile and keep the whole pile awake after every
-    // landing. The engine still wakes a tile struck that hard, without the push.
-    if (eng::GameObject* other = collision.gameObject.get())
-        if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
-            if (striker->wokenByHit()) return;
-    CheckWakeUp(glm::length(collision.relativeVelocity));
+    const float impactSpeed = glm::length(collision.relativeVelocity);
+    // A tile moving since a hit woke it has the push's speed (up to the threshold) and what its
+    // settling adds; it wakes a sleeper only by a hit well beyond that, or pushes the size of the
+    // threshold would go from tile to tile and keep the whole pile awake after every landing.
+    if (impactSpeed <= kWokenStrikeFactor * wakeUpThreshold)
+        if (eng::GameObject* other = collision.gameObject.get())
+            if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
+                if (striker->wokenByHit()) return;
+    CheckWakeUp(impactSpeed);
 }
 
 void BrickPhysics::CheckWakeUp(float impactSpeed) {

@@ -2,8 +2,8 @@
 // BrickPhysics: tunes the rigid body of one tile so dealt tiles drop fast, never fly off sideways,
 // settle soon after landing and wake again when something strikes them. The body, its contacts,
 // damping and its own sleeping are the engine's; this adds extra gravity, speed caps, a short
-// rotation freeze, an early sleep for a still tile and a small push for a tile woken by a hit (not
-// for one struck by a tile that is itself moving since a hit woke it).
+// rotation freeze, an early sleep for a still tile and a small push for a tile woken by a hit (by a
+// harder hit when the striker is itself moving since a hit woke it).
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -50,11 +50,13 @@ class BrickPhysics : public eng::Component {
 
     static constexpr float kSleepProbeRadius = 0.1f;   // m: the sphere that must hold only this tile
     static constexpr float kForceWakeDuration = 0.1f;  // s
+    // A tile moving since a hit woke it wakes a sleeper only by a hit above this many wakeUpThresholds.
+    static constexpr float kWokenStrikeFactor = 2.0f;
 
   private:
     // Wakes a sleeping body struck harder than wakeUpThreshold, with a random push.
     void CheckWakeUp(float impactSpeed);
-    // As above for a contact, unless the other tile is moving since a hit woke it.
+    // As above for a contact; a tile moving since a hit woke it must strike harder (kWokenStrikeFactor).
     void CheckWakeUp(const eng::Collision& collision);
     // Puts the still tile to sleep when nothing but itself overlaps its centre.
     void CheckSleep(float speed, float angularSpeed);

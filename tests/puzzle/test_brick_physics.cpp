@@ -1,5 +1,6 @@
 // Tile physics on real Bullet bodies: extra gravity, speed caps, the rotation freeze, sleeping
-// with the 0.1 probe, waking on impact, and ForceWakeUp.
+// with the 0.1 probe, waking on impact (a harder one from a tile still moving since a hit woke it),
+// and ForceWakeUp.
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics_world.h"
@@ -148,6 +149,38 @@ TEST_F(BrickPhysicsTest, ASleepingTileWakesOnlyOnAnImpactAbove0Point1WithASmallP
     const float push = glm::length(p->body()->velocity());
     EXPECT_GT(push, 0.0f);
     EXPECT_LE(push, 0.1f + 1e-5f);  // an impulse inside the unit ball times 0.1 on 1 kg
+}
+
+TEST_F(BrickPhysicsTest, ATileMovingSinceAHitWokeItWakesASleeperOnlyByAHardHitUntilItHasSlept) {
+    capy::BrickPhysics* struck = MakeRestingTile({0.0f, 0.15f, 0.0f});
+    capy::BrickPhysics* sleeper = MakeRestingTile({4.0f, 0.15f, 0.0f});
+    capy::BrickPhysics* hardHit = MakeRestingTile({-4.0f, 0.15f, 0.0f});
+    capy::BrickPhysics* fresh = MakeTile({8.0f, 0.15f, 0.0f});
+    TickSeconds(0.6);
+    ASSERT_TRUE(struck->body()->IsSleeping());
+    ASSERT_TRUE(sleeper->body()->IsSleeping());
+    ASSERT_TRUE(hardHit->body()->IsSleeping());
+    auto from = [](capy::BrickPhysics* other, float speed) {
+        eng::Collision c;
+        c.gameObject = other->gameObject();
+        c.relativeVelocity = {0.0f, -speed, 0.0f};
+        return c;
+    };
+    struck->OnCollisionStay(from(fresh, 0.15f));
+    ASSERT_FALSE(struck->body()->IsSleeping());
+
+    // 0.15 is within what its push and settling give it; 0.25 is beyond twice the threshold.
+    sleeper->OnCollisionEnter(from(struck, 0.15f));
+    sleeper->OnCollisionStay(from(struck, 0.15f));
+    EXPECT_TRUE(sleeper->body()->IsSleeping());
+    hardHit->OnCollisionStay(from(struck, 0.25f));
+    EXPECT_FALSE(hardHit->body()->IsSleeping());
+
+    TickSeconds(1.0);  // the push dies away on the floor and the tile sleeps again
+    ASSERT_TRUE(struck->body()->IsSleeping());
+    TickSeconds(0.02);  // its next step sees it asleep
+    sleeper->OnCollisionStay(from(struck, 0.15f));
+    EXPECT_FALSE(sleeper->body()->IsSleeping());
 }
 
 TEST_F(BrickPhysicsTest, ForceWakeUpHoldsOffSleepFor0Point1SecondsThenRestoresTheThreshold) {
