@@ -41,7 +41,7 @@ void BrickPhysics::FixedUpdate() {
     if (!body || body->isKinematic() || !body->useGravity()) return;
     // A sleeping tile is held still by the engine; a force would wake it, and it has no speed to cap.
     if (body->IsSleeping()) {
-        wokenByHit_ = false;
+        pushedAt_ = -1.0;
         return;
     }
 
@@ -76,18 +76,22 @@ void BrickPhysics::OnCollisionStay(const eng::Collision& collision) {
     CheckWakeUp(collision);
 }
 
+bool BrickPhysics::isSettlingFromWakePush() const {
+    return pushedAt_ >= 0.0 && world().time().time - pushedAt_ < kWakePushSettleTime;
+}
+
 void BrickPhysics::CheckWakeUp(const eng::Collision& collision) {
     eng::Rigidbody* body = rb.get();
     if (!body || !body->IsSleeping()) return;
-    const float impactSpeed = glm::length(collision.relativeVelocity);
-    // A tile moving since a hit woke it has the push's speed (up to the threshold) and what its
-    // settling adds; it wakes a sleeper only by a hit well beyond that, or pushes the size of the
-    // threshold would go from tile to tile and keep the whole pile awake after every landing.
-    if (impactSpeed <= kWokenStrikeFactor * wakeUpThreshold)
-        if (eng::GameObject* other = collision.gameObject.get())
-            if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
-                if (striker->wokenByHit()) return;
-    CheckWakeUp(impactSpeed);
+    // A tile moving since a hit woke it passes on no push for a while: pushes the size of the
+    // threshold would otherwise go from tile to tile and keep the whole pile awake after every
+    // landing. The engine still wakes a sleeper struck that hard, without the push; past the while
+    // the tile counts again, so one wedged among sleepers (which the engine holds immovable) frees
+    // itself by waking them.
+    if (eng::GameObject* other = collision.gameObject.get())
+        if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
+            if (striker->isSettlingFromWakePush()) return;
+    CheckWakeUp(glm::length(collision.relativeVelocity));
 }
 
 void BrickPhysics::CheckWakeUp(float impactSpeed) {
@@ -131,7 +135,7 @@ void BrickPhysics::WakeUp() {
     eng::Rigidbody* body = rb.get();
     if (!body) return;
     body->WakeUp();
-    wokenByHit_ = true;
+    pushedAt_ = world().time().time;
     body->AddForce(world().random().InsideUnitSphere() * wakeUpThreshold, eng::ForceMode::Impulse);
 }
 

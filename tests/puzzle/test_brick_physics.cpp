@@ -1,6 +1,6 @@
 // Tile physics on real Bullet bodies: extra gravity, speed caps, the rotation freeze, sleeping
-// with the 0.1 probe, waking on impact (a harder one from a tile still moving since a hit woke it),
-// and ForceWakeUp.
+// with the 0.1 probe, waking on impact (not by a tile settling from its own wake push), and
+// ForceWakeUp.
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics_world.h"
@@ -151,36 +151,44 @@ TEST_F(BrickPhysicsTest, ASleepingTileWakesOnlyOnAnImpactAbove0Point1WithASmallP
     EXPECT_LE(push, 0.1f + 1e-5f);  // an impulse inside the unit ball times 0.1 on 1 kg
 }
 
-TEST_F(BrickPhysicsTest, ATileMovingSinceAHitWokeItWakesASleeperOnlyByAHardHitUntilItHasSlept) {
-    capy::BrickPhysics* struck = MakeRestingTile({0.0f, 0.15f, 0.0f});
-    capy::BrickPhysics* sleeper = MakeRestingTile({4.0f, 0.15f, 0.0f});
-    capy::BrickPhysics* hardHit = MakeRestingTile({-4.0f, 0.15f, 0.0f});
+TEST_F(BrickPhysicsTest, ATileSettlingFromItsWakePushWakesNoSleeperForTwoSecondsOrUntilItSleeps) {
+    capy::BrickPhysics* kept = MakeRestingTile({0.0f, 0.15f, 0.0f});     // kept awake after its push
+    capy::BrickPhysics* settles = MakeRestingTile({0.0f, 0.15f, 4.0f});  // sleeps again
+    capy::BrickPhysics* first = MakeRestingTile({4.0f, 0.15f, 0.0f});
+    capy::BrickPhysics* second = MakeRestingTile({4.0f, 0.15f, 4.0f});
     capy::BrickPhysics* fresh = MakeTile({8.0f, 0.15f, 0.0f});
     TickSeconds(0.6);
-    ASSERT_TRUE(struck->body()->IsSleeping());
-    ASSERT_TRUE(sleeper->body()->IsSleeping());
-    ASSERT_TRUE(hardHit->body()->IsSleeping());
-    auto from = [](capy::BrickPhysics* other, float speed) {
+    for (capy::BrickPhysics* p : {kept, settles, first, second}) ASSERT_TRUE(p->body()->IsSleeping());
+    auto from = [](capy::BrickPhysics* other) {
         eng::Collision c;
         c.gameObject = other->gameObject();
-        c.relativeVelocity = {0.0f, -speed, 0.0f};
+        c.relativeVelocity = {0.0f, -0.15f, 0.0f};
         return c;
     };
-    struck->OnCollisionStay(from(fresh, 0.15f));
-    ASSERT_FALSE(struck->body()->IsSleeping());
+    kept->OnCollisionStay(from(fresh));
+    settles->OnCollisionStay(from(fresh));
+    ASSERT_FALSE(kept->body()->IsSleeping());
+    ASSERT_FALSE(settles->body()->IsSleeping());
+    kept->sleepThreshold = 0.0f;
 
-    // 0.15 is within what its push and settling give it; 0.25 is beyond twice the threshold.
-    sleeper->OnCollisionEnter(from(struck, 0.15f));
-    sleeper->OnCollisionStay(from(struck, 0.15f));
-    EXPECT_TRUE(sleeper->body()->IsSleeping());
-    hardHit->OnCollisionStay(from(struck, 0.25f));
-    EXPECT_FALSE(hardHit->body()->IsSleeping());
+    first->OnCollisionEnter(from(kept));
+    first->OnCollisionStay(from(kept));
+    second->OnCollisionStay(from(settles));
+    EXPECT_TRUE(first->body()->IsSleeping());
+    EXPECT_TRUE(second->body()->IsSleeping());
 
     TickSeconds(1.0);  // the push dies away on the floor and the tile sleeps again
-    ASSERT_TRUE(struck->body()->IsSleeping());
-    TickSeconds(0.02);  // its next step sees it asleep
-    sleeper->OnCollisionStay(from(struck, 0.15f));
-    EXPECT_FALSE(sleeper->body()->IsSleeping());
+    ASSERT_TRUE(settles->body()->IsSleeping());
+    second->OnCollisionStay(from(settles));
+    EXPECT_FALSE(second->body()->IsSleeping());
+
+    TickSeconds(0.9);
+    first->OnCollisionStay(from(kept));
+    EXPECT_TRUE(first->body()->IsSleeping());
+    TickSeconds(0.2);
+    ASSERT_FALSE(kept->body()->IsSleeping());
+    first->OnCollisionStay(from(kept));
+    EXPECT_FALSE(first->body()->IsSleeping());
 }
 
 TEST_F(BrickPhysicsTest, ForceWakeUpHoldsOffSleepFor0Point1SecondsThenRestoresTheThreshold) {
