@@ -8,7 +8,10 @@
 //                      asleep_share: the share of bodies asleep 25 s after a drop, mean_speed:
 //                      the tiles' mean speed then (m/s)
 // Every benchmark reports the frame median, 99th percentile and mean (p50_ms, p99_ms, mean_ms,
-// measured frame by frame) and heap allocations per frame (allocs). bench/compare_release.sh runs
+// measured frame by frame) and heap allocations per frame (allocs). The deal also reports the
+// tiles awake after a frame, on average (awake) and over the frames at or above the 99th
+// percentile (p99_awake), and the tiles dealt in those frames (p99_dealt, counting the board in
+// the first frame): what the slowest frames have to carry. bench/compare_release.sh runs
 // this file against an earlier revision, so it uses only long-standing engine and game interfaces.
 //   ./build/release/bin/capy_bench --benchmark_filter=Scene/
 #include <algorithm>
@@ -65,15 +68,25 @@ using Clock = std::chrono::steady_clock;
 
 // Frame times of one benchmark, for the median and the 99th percentile.
 struct FrameTimes {
+    // What a frame left behind, for the report on the slowest frames.
+    struct Load {
+        int awake = 0;
+        int dealt = 0;
+    };
     std::vector<double> ms;
+    std::vector<Load> loads;  // one per frame when Note is called after each
     uint64_t allocStart = g_allocations.load();
-    FrameTimes() { ms.reserve(1 << 16); }
+    FrameTimes() {
+        ms.reserve(1 << 16);
+        loads.reserve(1 << 16);
+    }
     template <class F>
     void Time(F&& frame) {
         const auto t0 = Clock::now();
         frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    void Note(Load load) { loads.push_back(load); }
     void Report(benchmark::State& state) {
         if (ms.empty()) return;
         const uint64_t allocs = g_allocations.load() - allocStart;
@@ -82,12 +95,26 @@ struct FrameTimes {
         auto at = [&](double q) {
             return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))];
         };
+        const double p99 = at(0.99);
         state.counters["p50_ms"] = at(0.5);
-        state.counters["p99_ms"] = at(0.99);
+        state.counters["p99_ms"] = p99;
         double sum = 0.0;
         for (double v : ms) sum += v;
         state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
         state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
+        if (loads.size() != ms.size()) return;
+        double awake = 0.0, slowAwake = 0.0, slowDealt = 0.0;
+        int slow = 0;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            awake += loads[i].awake;
+            if (ms[i] < p99) continue;
+            ++slow;
+            slowAwake += loads[i].awake;
+            slowDealt += loads[i].dealt;
+        }
+        state.counters["awake"] = awake / static_cast<double>(ms.size());
+        state.counters["p99_awake"] = slowAwake / slow;
+        state.counters["p99_dealt"] = slowDealt / slow;
     }
 };
 
@@ -114,6 +141,7 @@ void SceneDeal(benchmark::State& state) {
     const bool draw = state.range(1) != 0;
     std::unique_ptr<capy::GameHost> host;
     int frame = 600;
+    int board = 0;
     FrameTimes times;
     for (auto _ : state) {
         if (frame == 600) {
@@ -123,7 +151,14 @@ void SceneDeal(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
+        const auto* physics = host->world().GetSystem<eng::PhysicsWorld>();
+        const int bodiesBefore = physics ? physics->bodyCount() : 0;
         times.Time([&] { host->world().Tick(1.0f / 60.0f); });
+        // The first frame builds the board, whose bodies never move: the rest are tiles.
+        if (physics && frame == 0) board = physics->bodyCount();
+        if (physics)
+            times.Note({physics->bodyCount() - board - physics->sleepingCount(),
+                        physics->bodyCount() - bodiesBefore});
         ++frame;
     }
     times.Report(state);

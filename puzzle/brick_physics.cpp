@@ -40,7 +40,10 @@ void BrickPhysics::FixedUpdate() {
     eng::Rigidbody* body = rb.get();
     if (!body || body->isKinematic() || !body->useGravity()) return;
     // A sleeping tile is held still by the engine; a force would wake it, and it has no speed to cap.
-    if (body->IsSleeping()) return;
+    if (body->IsSleeping()) {
+        pushedAt_ = -1.0;
+        return;
+    }
 
     eng::PhysicsWorld* physics = world().GetSystem<eng::PhysicsWorld>();
     const glm::vec3 gravity = physics ? physics->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
@@ -66,10 +69,28 @@ void BrickPhysics::FixedUpdate() {
 }
 
 void BrickPhysics::OnCollisionEnter(const eng::Collision& collision) {
-    CheckWakeUp(glm::length(collision.relativeVelocity));
+    CheckWakeUp(collision);
 }
 
 void BrickPhysics::OnCollisionStay(const eng::Collision& collision) {
+    CheckWakeUp(collision);
+}
+
+bool BrickPhysics::isSettlingFromWakePush() const {
+    return pushedAt_ >= 0.0 && world().time().time - pushedAt_ < kWakePushSettleTime;
+}
+
+void BrickPhysics::CheckWakeUp(const eng::Collision& collision) {
+    eng::Rigidbody* body = rb.get();
+    if (!body || !body->IsSleeping()) return;
+    // A tile moving since a hit woke it passes on no push for a while: pushes the size of the
+    // threshold would otherwise go from tile to tile and keep the whole pile awake after every
+    // landing. The engine still wakes a sleeper struck that hard, without the push; past the while
+    // the tile counts again, so one wedged among sleepers (which the engine holds immovable) frees
+    // itself by waking them.
+    if (eng::GameObject* other = collision.gameObject.get())
+        if (const BrickPhysics* striker = other->GetComponent<BrickPhysics>())
+            if (striker->isSettlingFromWakePush()) return;
     CheckWakeUp(glm::length(collision.relativeVelocity));
 }
 
@@ -114,6 +135,7 @@ void BrickPhysics::WakeUp() {
     eng::Rigidbody* body = rb.get();
     if (!body) return;
     body->WakeUp();
+    pushedAt_ = world().time().time;
     body->AddForce(world().random().InsideUnitSphere() * wakeUpThreshold, eng::ForceMode::Impulse);
 }
 

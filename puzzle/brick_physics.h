@@ -2,7 +2,8 @@
 // BrickPhysics: tunes the rigid body of one tile so dealt tiles drop fast, never fly off sideways,
 // settle soon after landing and wake again when something strikes them. The body, its contacts,
 // damping and its own sleeping are the engine's; this adds extra gravity, speed caps, a short
-// rotation freeze, an early sleep for a still tile and a small push for a tile woken by a hit.
+// rotation freeze, an early sleep for a still tile and a small push for a tile woken by a hit (not
+// by a tile that is itself settling from such a push).
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -44,13 +45,19 @@ class BrickPhysics : public eng::Component {
     eng::Rigidbody* body() const { return rb.get(); }
     bool isRotationLocked() const { return isRotationLocked_; }
     bool canCheckSleep() const { return canCheckSleep_; }
+    // Woken by a hit (WakeUp) less than kWakePushSettleTime ago and not asleep since.
+    bool isSettlingFromWakePush() const;
 
     static constexpr float kSleepProbeRadius = 0.1f;   // m: the sphere that must hold only this tile
     static constexpr float kForceWakeDuration = 0.1f;  // s
+    // s after a wake push during which the tile's hits give no push (while it stays awake)
+    static constexpr double kWakePushSettleTime = 2.0;
 
   private:
     // Wakes a sleeping body struck harder than wakeUpThreshold, with a random push.
     void CheckWakeUp(float impactSpeed);
+    // As above for a contact, unless the other tile is settling from its wake push.
+    void CheckWakeUp(const eng::Collision& collision);
     // Puts the still tile to sleep when nothing but itself overlaps its centre.
     void CheckSleep(float speed, float angularSpeed);
     void EndRotationLock();
@@ -61,6 +68,7 @@ class BrickPhysics : public eng::Component {
     bool canCheckSleep_ = false;
     bool forcedAwake_ = false;
     float thresholdBeforeForce_ = 0.0f;
+    double pushedAt_ = -1.0;  // game time of the wake push; -1 once asleep
 };
 
 }  // namespace capy

@@ -1,5 +1,6 @@
 // Tile physics on real Bullet bodies: extra gravity, speed caps, the rotation freeze, sleeping
-// with the 0.1 probe, waking on impact, and ForceWakeUp.
+// with the 0.1 probe, waking on impact (not by a tile settling from its own wake push), and
+// ForceWakeUp.
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics_world.h"
@@ -148,6 +149,46 @@ TEST_F(BrickPhysicsTest, ASleepingTileWakesOnlyOnAnImpactAbove0Point1WithASmallP
     const float push = glm::length(p->body()->velocity());
     EXPECT_GT(push, 0.0f);
     EXPECT_LE(push, 0.1f + 1e-5f);  // an impulse inside the unit ball times 0.1 on 1 kg
+}
+
+TEST_F(BrickPhysicsTest, ATileSettlingFromItsWakePushWakesNoSleeperForTwoSecondsOrUntilItSleeps) {
+    capy::BrickPhysics* kept = MakeRestingTile({0.0f, 0.15f, 0.0f});     // kept awake after its push
+    capy::BrickPhysics* settles = MakeRestingTile({0.0f, 0.15f, 4.0f});  // sleeps again
+    capy::BrickPhysics* first = MakeRestingTile({4.0f, 0.15f, 0.0f});
+    capy::BrickPhysics* second = MakeRestingTile({4.0f, 0.15f, 4.0f});
+    capy::BrickPhysics* fresh = MakeTile({8.0f, 0.15f, 0.0f});
+    TickSeconds(0.6);
+    for (capy::BrickPhysics* p : {kept, settles, first, second}) ASSERT_TRUE(p->body()->IsSleeping());
+    auto from = [](capy::BrickPhysics* other) {
+        eng::Collision c;
+        c.gameObject = other->gameObject();
+        c.relativeVelocity = {0.0f, -0.15f, 0.0f};
+        return c;
+    };
+    kept->OnCollisionStay(from(fresh));
+    settles->OnCollisionStay(from(fresh));
+    ASSERT_FALSE(kept->body()->IsSleeping());
+    ASSERT_FALSE(settles->body()->IsSleeping());
+    kept->sleepThreshold = 0.0f;
+
+    first->OnCollisionEnter(from(kept));
+    first->OnCollisionStay(from(kept));
+    second->OnCollisionStay(from(settles));
+    EXPECT_TRUE(first->body()->IsSleeping());
+    EXPECT_TRUE(second->body()->IsSleeping());
+
+    TickSeconds(1.0);  // the push dies away on the floor and the tile sleeps again
+    ASSERT_TRUE(settles->body()->IsSleeping());
+    second->OnCollisionStay(from(settles));
+    EXPECT_FALSE(second->body()->IsSleeping());
+
+    TickSeconds(0.9);
+    first->OnCollisionStay(from(kept));
+    EXPECT_TRUE(first->body()->IsSleeping());
+    TickSeconds(0.2);
+    ASSERT_FALSE(kept->body()->IsSleeping());
+    first->OnCollisionStay(from(kept));
+    EXPECT_FALSE(first->body()->IsSleeping());
 }
 
 TEST_F(BrickPhysicsTest, ForceWakeUpHoldsOffSleepFor0Point1SecondsThenRestoresTheThreshold) {
