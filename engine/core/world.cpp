@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -675,19 +676,44 @@ void World::SetScenePreparation(int buildIndex, ScenePreparation prepare) {
     Log::Error("Scene " + std::to_string(buildIndex) + " has no preparation: it has not been registered");
 }
 
+bool World::PrepareScene(int buildIndex) {
+    ScenePreparation prepare;  // a copy: the call may register scenes
+    for (const auto& s : scenes_)
+        if (s.buildIndex == buildIndex) prepare = s.prepare;
+    if (!prepare) return false;
+    std::vector<std::function<void()>> steps = prepare(*this);
+    ahead_ = Preparing{buildIndex, std::move(steps), 0};
+    return true;
+}
+
 void World::AdvanceAsyncLoads() {
-    if (asyncLoads_.empty()) return;
+    if (asyncLoads_.empty()) {
+        for (int n = 0; n < kPreparationStepsPerFrame && ahead_.nextStep < ahead_.steps.size(); ++n) {
+            std::function<void()> step = std::move(ahead_.steps[ahead_.nextStep++]);
+            ++preparationStepsRun_;
+            if (step) step();
+        }
+        return;
+    }
     // Loads complete in order; only the first one progresses. The entry is looked up again after
     // each piece of game code: preparing may queue another load, which can move the entries.
     if (!asyncLoads_.front().prepared) {
         asyncLoads_.front().prepared = true;
         const int index = asyncLoads_.front().buildIndex;
-        ScenePreparation prepare;  // a copy: the call may register scenes
-        for (const auto& s : scenes_)
-            if (s.buildIndex == index) prepare = s.prepare;
-        if (prepare) {
-            std::vector<std::function<void()>> steps = prepare(*this);
-            asyncLoads_.front().steps = std::move(steps);
+        if (ahead_.buildIndex == index) {
+            // Prepared ahead: the load goes on with the steps still left.
+            Preparing taken = std::exchange(ahead_, Preparing{});
+            taken.steps.erase(taken.steps.begin(),
+                              taken.steps.begin() + static_cast<std::ptrdiff_t>(taken.nextStep));
+            asyncLoads_.front().steps = std::move(taken.steps);
+        } else {
+            ScenePreparation prepare;  // a copy: the call may register scenes
+            for (const auto& s : scenes_)
+                if (s.buildIndex == index) prepare = s.prepare;
+            if (prepare) {
+                std::vector<std::function<void()>> steps = prepare(*this);
+                asyncLoads_.front().steps = std::move(steps);
+            }
         }
     }
     for (int n = 0; n < kPreparationStepsPerFrame; ++n) {
@@ -712,6 +738,7 @@ void World::PerformSceneLoad(int buildIndex) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const SceneInfo& s) { return s.buildIndex == buildIndex; });
     if (it == scenes_.end()) return;
+    if (ahead_.buildIndex == buildIndex) ahead_ = Preparing{};  // the builder loads what is left
     // Unload: every root that does not survive scene changes goes now.
     const std::vector<GameObject*> rootsNow = roots_;
     for (GameObject* r : rootsNow)

@@ -156,6 +156,11 @@ class World {
     // prepares; the steps are asked for when the load starts.
     void SetScenePreparation(int buildIndex, ScenePreparation prepare);
     static constexpr int kPreparationStepsPerFrame = 1;
+    // Starts scene `buildIndex`'s preparation now, ahead of any load of it (a scene that knows which
+    // comes next, while the player is busy with it): its steps run one a frame while no load is
+    // under way, and a later asynchronous load of the scene goes on from where they are. Building
+    // the scene ends it; so does preparing another. False when the scene has no preparation.
+    bool PrepareScene(int buildIndex);
     // Preparation steps run since the world was made.
     uint64_t preparationStepsRun() const { return preparationStepsRun_; }
 
@@ -278,6 +283,12 @@ class World {
         size_t nextStep = 0;
     };
     std::vector<AsyncLoad> asyncLoads_;
+    struct Preparing {
+        int buildIndex = -1;
+        std::vector<std::function<void()>> steps;
+        size_t nextStep = 0;
+    };
+    Preparing ahead_;  // PrepareScene's, while buildIndex >= 0
     uint64_t preparationStepsRun_ = 0;
 
     bool inFrame_ = false;

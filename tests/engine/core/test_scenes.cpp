@@ -141,6 +141,43 @@ TEST_F(SceneTest, PreparationRunsFixedStepsPerFrameUntilTheBuild) {
     EXPECT_EQ(asked, 2);
 }
 
+// Prepared ahead of its load, a scene's steps run a frame at a time meanwhile; the load goes on
+// from the next step, and building the scene at once ends the preparation.
+TEST_F(SceneTest, PreparingAheadRunsMeanwhileAndTheLoadGoesOn) {
+    std::vector<int> ran;
+    int asked = 0;
+    world().SetScenePreparation(1, [&](eng::World&) {
+        ++asked;
+        std::vector<std::function<void()>> steps;
+        for (int i = 0; i < 20; ++i) steps.emplace_back([&ran, i] { ran.push_back(i); });
+        return steps;
+    });
+    world().LoadScene(0);
+    EXPECT_FALSE(world().PrepareScene(0)) << "scene 0 has nothing to prepare";
+    ASSERT_TRUE(world().PrepareScene(1));
+    TickFrames(3);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(world().activeSceneIndex(), 0);
+
+    auto op = world().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    TickFrames(2);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(asked, 1) << "the load took over the steps left";
+    op->allowSceneActivation = true;
+    TickFrames(2);
+    const size_t atBuild = ran.size();
+    TickFrames(3);
+    EXPECT_EQ(ran.size(), atBuild);
+
+    world().LoadScene(0);
+    ASSERT_TRUE(world().PrepareScene(1));
+    world().LoadScene(1);  // built at once: what is left goes with it
+    ran.clear();
+    TickFrames(3);
+    EXPECT_TRUE(ran.empty());
+}
+
 // A step that starts another load (moving the queue of loads) does not disturb the one preparing.
 TEST_F(SceneTest, PreparationStepMayQueueAnotherLoad) {
     std::shared_ptr<eng::AsyncOperation> second;
