@@ -12,8 +12,11 @@
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/resources/json_util.h"
 #include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,6 +34,7 @@
 #include "music/drag_handler.h"
 #include "music/mix_tap.h"
 #include "music/music_game_manager.h"
+#include "music/music_object_data_so.h"
 #include "music/music_templates.h"
 #include "music/performance_code.h"
 #include "music/recording_export.h"
@@ -245,19 +249,50 @@ int MusicScene::performersPlaying() const {
 
 // ---- the builder ----
 
+namespace {
+
+constexpr const char* kSetList = "Music/sets";
+constexpr const char* kDiscArt = "Music/UI/disc";
+constexpr const char* kDarkBackdrop = "Music/UI/dark_background";
+
+// The set a share code plays on, or -1 (none, or a code that does not read).
+int CodeSet(const MusicStageOptions& options) {
+    if (options.replayCode.empty()) return -1;
+    const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
+    return code.recording ? code.recording->setIndex : -1;
+}
+
+}  // namespace
+
+std::vector<std::function<void()>> PrepareMusicScene(eng::World& w, const MusicStageOptions& options) {
+    RegisterMusicSetLoader();
+    std::vector<std::string> paths;
+    if (auto list = eng::Resources::Load<eng::JsonAsset>(kSetList))
+        eng::json::Read(list->json, "sets", paths, std::string("[MusicScene] ") + kSetList);
+    std::vector<std::function<void()>> steps;
+    if (!paths.empty()) {
+        const size_t chosen = static_cast<size_t>(ChosenSet(w, paths.size(), CodeSet(options)));
+        const std::string first = paths[chosen];
+        steps.emplace_back([first] { MusicObjectDataSO::Load(first, ClipLoading::Later); });
+        steps.emplace_back([first] { MusicObjectDataSO::Load(first, ClipLoading::Now); });
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (i != chosen)
+                steps.emplace_back([p = paths[i]] { MusicObjectDataSO::Load(p, ClipLoading::Later); });
+    }
+    for (const char* art : {kDiscArt, kDarkBackdrop})
+        steps.emplace_back([art] { eng::Resources::Load<eng::Sprite>(art); });
+    return steps;
+}
+
 void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     RegisterMusicTemplates();
     SpectrumView::debugView() =
         std::getenv("CAPY_DEBUG_VIEW") && std::string(std::getenv("CAPY_DEBUG_VIEW")) == "1";
     // Without their sounds: the stage controller loads the chosen set's when it starts.
     std::vector<std::shared_ptr<MusicObjectDataSO>> sets =
-        MusicObjectDataSO::LoadAll("Music/sets", ClipLoading::Later);
+        MusicObjectDataSO::LoadAll(kSetList, ClipLoading::Later);
     // A share code plays on its own set, without touching the player's stored choice.
-    int codeSet = -1;
-    if (!options.replayCode.empty()) {
-        const DecodedPerformance code = DecodePerformanceCode(options.replayCode, MusicStagePerformerIds());
-        if (code.recording) codeSet = code.recording->setIndex;
-    }
+    const int codeSet = CodeSet(options);
 
     eng::GameObject* cam = w.CreateObject("Main Camera");
     cam->tag = "MainCamera";
@@ -281,7 +316,7 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
         WorldAt(*camera, ui::kFullScreen.x * 0.5f, MusicLayout::kDiscY, 10.0f), facing);
     disc->transform().SetLocalScale(glm::vec3(0.62f));
     auto* discArt = disc->AddComponent<eng::SpriteRenderer>();
-    discArt->sprite = eng::Resources::Load<eng::Sprite>("Music/UI/disc");
+    discArt->sprite = eng::Resources::Load<eng::Sprite>(kDiscArt);
     discArt->sortingOrder = -1;  // under the performers that sink past it
 
     auto* scene = w.CreateObject("MusicScene")->AddComponent<MusicScene>();
@@ -350,7 +385,7 @@ void BuildMusicScene(eng::World& w, const MusicStageOptions& options) {
     stage->setOverride = codeSet;
     stage->rotateTf = disc;
     stage->background = bg;
-    stage->darkBg = eng::Resources::Load<eng::Sprite>("Music/UI/dark_background");
+    stage->darkBg = eng::Resources::Load<eng::Sprite>(kDarkBackdrop);
     if (party) stage->celebration = party->GetComponent<StageCelebration>();
     scene->stage = stage;
     scene->Wire();

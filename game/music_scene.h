@@ -135,5 +135,9 @@ class MusicScene : public eng::Component {
 
 // Builds scene 2 into `world` with the run's options.
 void BuildMusicScene(eng::World& world, const MusicStageOptions& options);
+// What a switch to the stage prepares while the old scene still shows, one load a step: the set the
+// stage will choose (its pictures, which then decode in the background, and its sounds), the other
+// sets without their sounds, and the stage's own pictures. The build then finds them loaded.
+std::vector<std::function<void()>> PrepareMusicScene(eng::World& world, const MusicStageOptions& options);
 
 }  // namespace capy

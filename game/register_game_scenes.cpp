@@ -1,13 +1,17 @@
 #include "game/register_game_scenes.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/resources/resources.h"
 #include "game/lobby_scene.h"
 #include "game/music_scene.h"
 #include "game/platform/platform.h"
@@ -17,9 +21,11 @@
 #include "game/start_templates.h"
 #include "game/store_notice.h"
 #include "progress/data_manager.h"
+#include "progress/main_ui.h"
 #include "progress/power_manager.h"
 #include "publishing/ad_mgr.h"
 #include "publishing/game_app.h"
+#include "puzzle/game_center.h"
 #include "puzzle/puzzle_templates.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_templates.h"
@@ -69,6 +75,20 @@ void RegisterGameScenes(eng::World& world, const GameConfig& options) {
         BuildMusicScene(w, *stageOptions);
         stageOptions->replayCode.clear();
     });
+    // A switch to a scene (a second or so of the old one) reads ahead what the new one's first
+    // frames need most: the full-screen pictures, whose decoding would hold up the first drawing,
+    // and the music the scene starts.
+    world.SetScenePreparation(kLobbySceneIndex, [](eng::World&) {
+        return std::vector<std::function<void()>>{
+            [] { eng::Resources::Load<eng::Sprite>("Lobby/background"); },
+            [] { AudioManager::PrepareBGM(MainUI::kMusic); }};
+    });
+    world.SetScenePreparation(kPuzzleSceneIndex, [](eng::World&) {
+        return std::vector<std::function<void()>>{[] { eng::Resources::Load<eng::Sprite>("UI/background"); },
+                                                  [] { AudioManager::PrepareBGM(GameCenter::kLevelMusic); }};
+    });
+    world.SetScenePreparation(kMusicSceneIndex,
+                              [stageOptions](eng::World& w) { return PrepareMusicScene(w, *stageOptions); });
 
     // --scene opens that scene; otherwise a share code the stage, --level the puzzle, and the game the
     // start screens.

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/lobby_pages.h"
 #include "game/platform_setup.h"
+#include "game/register_game_scenes.h"
 #include "game/start_texts.h"
 #include "game/ui_builder.h"
 #include "publishing/game_entry.h"
@@ -184,6 +185,8 @@ void BuildStartScene(eng::World& w) {
     cam->tag = "MainCamera";
     cam->AddComponent<eng::Camera>()->backgroundColor = {1.0f, 0.96f, 0.89f, 1.0f};
     BuildStartScreen(w);
+    // The lobby comes next: its backdrop and music are read while the player reads the notices.
+    w.PrepareScene(kLobbySceneIndex);
 }
 
 }  // namespace capy

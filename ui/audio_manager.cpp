@@ -84,6 +84,10 @@ void AudioManager::SetSoundOn(bool on) {
     SaveSwitch(kSoundKey, on);
 }
 
+void AudioManager::PrepareBGM(const std::string& name) {
+    (void)LoadClip(name);
+}
+
 void AudioManager::PlayBGM(const std::string& name, bool isLoop, float volume) {
     Init();  // the player may have been removed since creation
     eng::AudioSource* src = bgmSource.get();

@@ -24,8 +24,8 @@ class AudioManager : public eng::Component {
         float volume;
         bool played = true;  // false: asked for while the sound was switched off
     };
-    static constexpr float kEffectLifetime = 2.0f;  // seconds an effect's object lives
-    static constexpr size_t kEffectHistory = 256;   // effects remembered in effectRequests()
+    static constexpr float kEffectLifetime = 2.0f;       // seconds an effect's object lives
+    static constexpr size_t kEffectHistory = 256;        // effects remembered in effectRequests()
     static constexpr const char* kMusicKey = "MusicOn";  // store key of the music switch
     static constexpr const char* kSoundKey = "SoundOn";  // store key of the effects switch
 
@@ -47,6 +47,9 @@ class AudioManager : public eng::Component {
     void SetMusicOn(bool on);
     // Switches the effects on or off at once (an effect still sounding stops) and commits "SoundOn".
     void SetSoundOn(bool on);
+    // Reads the clip "Audio/" + name ahead of its PlayBGM (kept by the resources cache), so the
+    // frame that starts the music does not read the file. No service needed.
+    static void PrepareBGM(const std::string& name);
     // Plays the clip "Audio/" + name on bgmSource from its start (volume 0.5 lobby, 0.8 level).
     void PlayBGM(const std::string& name, bool isLoop, float volume);
     // Plays the clip "Audio/" + name once on its own player at `volume` (callers use 0.5 to 2).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -15,7 +16,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 }
 
-World::World() : previous_(current_) { current_ = this; }
+World::World() : previous_(current_) {
+    current_ = this;
+}
 
 World::~World() {
     // Destroy every object while the systems still exist, so components can unregister from them.
@@ -43,7 +46,9 @@ World& World::Current() {
     return *current_;
 }
 
-bool World::HasCurrent() { return current_ != nullptr; }
+bool World::HasCurrent() {
+    return current_ != nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -62,7 +67,9 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     return raw;
 }
 
-size_t World::objectCount() const { return objects_.size(); }
+size_t World::objectCount() const {
+    return objects_.size();
+}
 
 GameObject* World::FindObject(std::string_view name) const {
     // Breadth over roots, then depth: the first active match.
@@ -257,7 +264,8 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::UnlistComponent(Component* c) {
-    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+        components_[c->listIndex_] = nullptr;
     componentsDirty_ = true;
 }
 
@@ -372,12 +380,18 @@ bool World::WaitOver(const RoutineEntry& e) const {
     const RoutineWait& w = e.handle.promise().wait;
     const bool laterFrame = time_.frameCount > w.afterFrame;
     switch (w.kind) {
-        case WaitKind::None: return laterFrame;
-        case WaitKind::Frame: return laterFrame;
-        case WaitKind::Seconds: return laterFrame && time_.time + kTimeEpsilon >= w.until;
-        case WaitKind::SecondsRealtime: return laterFrame && time_.unscaledTime + kTimeEpsilon >= w.until;
-        case WaitKind::Until: return laterFrame && (!w.pred || w.pred());
-        case WaitKind::Routine: return RoutineFinished(w.routine);
+        case WaitKind::None:
+            return laterFrame;
+        case WaitKind::Frame:
+            return laterFrame;
+        case WaitKind::Seconds:
+            return laterFrame && time_.time + kTimeEpsilon >= w.until;
+        case WaitKind::SecondsRealtime:
+            return laterFrame && time_.unscaledTime + kTimeEpsilon >= w.until;
+        case WaitKind::Until:
+            return laterFrame && (!w.pred || w.pred());
+        case WaitKind::Routine:
+            return RoutineFinished(w.routine);
     }
     return true;
 }
@@ -591,7 +605,7 @@ void World::RegisterScene(int buildIndex, std::string name, SceneBuilder build) 
             return;
         }
     }
-    scenes_.push_back({buildIndex, std::move(name), std::move(build)});
+    scenes_.push_back({buildIndex, std::move(name), std::move(build), {}});
 }
 
 int World::SceneIndexByName(std::string_view name) const {
@@ -610,7 +624,8 @@ bool World::LoadScene(int buildIndex) {
     const bool known = std::any_of(scenes_.begin(), scenes_.end(),
                                    [&](const SceneInfo& s) { return s.buildIndex == buildIndex; });
     if (!known) {
-        Log::Error("Scene " + std::to_string(buildIndex) + " couldn't be loaded because it has not been registered");
+        Log::Error("Scene " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it has not been registered");
         return false;
     }
     if (inFrame_)
@@ -633,11 +648,12 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
     const bool known = std::any_of(scenes_.begin(), scenes_.end(),
                                    [&](const SceneInfo& s) { return s.buildIndex == buildIndex; });
     if (!known) {
-        Log::Error("Scene " + std::to_string(buildIndex) + " couldn't be loaded because it has not been registered");
+        Log::Error("Scene " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it has not been registered");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    asyncLoads_.push_back({buildIndex, op});
+    asyncLoads_.push_back({buildIndex, op, false, {}, 0});
     return op;
 }
 
@@ -650,13 +666,67 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string_view name) {
     return LoadSceneAsync(idx);
 }
 
+void World::SetScenePreparation(int buildIndex, ScenePreparation prepare) {
+    for (auto& s : scenes_) {
+        if (s.buildIndex == buildIndex) {
+            s.prepare = std::move(prepare);
+            return;
+        }
+    }
+    Log::Error("Scene " + std::to_string(buildIndex) + " has no preparation: it has not been registered");
+}
+
+bool World::PrepareScene(int buildIndex) {
+    ScenePreparation prepare;  // a copy: the call may register scenes
+    for (const auto& s : scenes_)
+        if (s.buildIndex == buildIndex) prepare = s.prepare;
+    if (!prepare) return false;
+    std::vector<std::function<void()>> steps = prepare(*this);
+    ahead_ = Preparing{buildIndex, std::move(steps), 0};
+    return true;
+}
+
 void World::AdvanceAsyncLoads() {
-    if (asyncLoads_.empty()) return;
-    // Loads complete in order; only the first one progresses.
+    if (asyncLoads_.empty()) {
+        for (int n = 0; n < kPreparationStepsPerFrame && ahead_.nextStep < ahead_.steps.size(); ++n) {
+            std::function<void()> step = std::move(ahead_.steps[ahead_.nextStep++]);
+            ++preparationStepsRun_;
+            if (step) step();
+        }
+        return;
+    }
+    // Loads complete in order; only the first one progresses. The entry is looked up again after
+    // each piece of game code: preparing may queue another load, which can move the entries.
+    if (!asyncLoads_.front().prepared) {
+        asyncLoads_.front().prepared = true;
+        const int index = asyncLoads_.front().buildIndex;
+        if (ahead_.buildIndex == index) {
+            // Prepared ahead: the load goes on with the steps still left.
+            Preparing taken = std::exchange(ahead_, Preparing{});
+            taken.steps.erase(taken.steps.begin(),
+                              taken.steps.begin() + static_cast<std::ptrdiff_t>(taken.nextStep));
+            asyncLoads_.front().steps = std::move(taken.steps);
+        } else {
+            ScenePreparation prepare;  // a copy: the call may register scenes
+            for (const auto& s : scenes_)
+                if (s.buildIndex == index) prepare = s.prepare;
+            if (prepare) {
+                std::vector<std::function<void()>> steps = prepare(*this);
+                asyncLoads_.front().steps = std::move(steps);
+            }
+        }
+    }
+    for (int n = 0; n < kPreparationStepsPerFrame; ++n) {
+        AsyncLoad& a = asyncLoads_.front();
+        if (a.nextStep >= a.steps.size()) break;
+        std::function<void()> step = std::move(a.steps[a.nextStep++]);
+        ++preparationStepsRun_;
+        if (step) step();
+    }
     AsyncLoad& a = asyncLoads_.front();
     a.op->progress = std::min(0.9f, a.op->progress + 0.45f);
     if (a.op->progress >= 0.9f && a.op->allowSceneActivation) {
-        AsyncLoad done = a;
+        AsyncLoad done = std::move(a);
         asyncLoads_.erase(asyncLoads_.begin());
         PerformSceneLoad(done.buildIndex);
         done.op->progress = 1.0f;
@@ -668,6 +738,7 @@ void World::PerformSceneLoad(int buildIndex) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const SceneInfo& s) { return s.buildIndex == buildIndex; });
     if (it == scenes_.end()) return;
+    if (ahead_.buildIndex == buildIndex) ahead_ = Preparing{};  // the builder loads what is left
     // Unload: every root that does not survive scene changes goes now.
     const std::vector<GameObject*> rootsNow = roots_;
     for (GameObject* r : rootsNow)

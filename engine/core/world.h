@@ -52,9 +52,13 @@ struct AsyncOperation {
 };
 
 using SceneBuilder = std::function<void(World&)>;
+// Work a scene can do before it is built, while an asynchronous load of it is under way (the old
+// scene still showing): loading what its first frames need, so they do not wait for it. Each step
+// is one piece of work of about the same size (a file read, a picture handed to its decoder).
+using ScenePreparation = std::function<std::vector<std::function<void()>>(World&)>;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -139,12 +143,26 @@ public:
     bool LoadScene(int buildIndex);
     bool LoadScene(std::string_view name);
     // Loads over a few frames; with allowSceneActivation false the progress holds at 0.9.
+    // While it runs, the scene's preparation (if any) does kPreparationStepsPerFrame steps a frame,
+    // a fixed amount so a run's frames never depend on the machine; steps still left when the scene
+    // is built are dropped (the builder loads what it needs itself).
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
     // -1 when there is no scene of that name.
     int SceneIndexByName(std::string_view name) const;
+    // Sets (or with an empty function clears) what an asynchronous load of scene `buildIndex`
+    // prepares; the steps are asked for when the load starts.
+    void SetScenePreparation(int buildIndex, ScenePreparation prepare);
+    static constexpr int kPreparationStepsPerFrame = 1;
+    // Starts scene `buildIndex`'s preparation now, ahead of any load of it (a scene that knows which
+    // comes next, while the player is busy with it): its steps run one a frame while no load is
+    // under way, and a later asynchronous load of the scene goes on from where they are. Building
+    // the scene ends it; so does preparing another. False when the scene has no preparation.
+    bool PrepareScene(int buildIndex);
+    // Preparation steps run since the world was made.
+    uint64_t preparationStepsRun() const { return preparationStepsRun_; }
 
     // ---- application ----
     void Quit() { quitRequested_ = true; }
@@ -166,7 +184,7 @@ public:
     void CancelInvokes(Component* owner, std::string_view name, bool all);
     bool IsInvoking(const Component* owner, std::string_view name) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -251,6 +269,7 @@ private:
         int buildIndex;
         std::string name;
         SceneBuilder build;
+        ScenePreparation prepare;
     };
     std::vector<SceneInfo> scenes_;
     int activeScene_ = -1;
@@ -259,8 +278,18 @@ private:
     struct AsyncLoad {
         int buildIndex;
         std::shared_ptr<AsyncOperation> op;
+        bool prepared = false;                     // the steps have been asked for
+        std::vector<std::function<void()>> steps;  // still to run, in order
+        size_t nextStep = 0;
     };
     std::vector<AsyncLoad> asyncLoads_;
+    struct Preparing {
+        int buildIndex = -1;
+        std::vector<std::function<void()>> steps;
+        size_t nextStep = 0;
+    };
+    Preparing ahead_;  // PrepareScene's, while buildIndex >= 0
+    uint64_t preparationStepsRun_ = 0;
 
     bool inFrame_ = false;
     bool quitRequested_ = false;
@@ -306,10 +335,18 @@ T* World::GetSystem() const {
 inline GameObject* CreateObject(std::string name, GameObject* parent = nullptr) {
     return World::Current().CreateObject(std::move(name), parent);
 }
-inline void Destroy(GameObject* obj, float delay = 0.0f) { World::Current().Destroy(obj, delay); }
-inline void Destroy(Component* c) { World::Current().Destroy(c); }
-inline void DestroyImmediate(GameObject* obj) { World::Current().DestroyImmediate(obj); }
-inline void DontDestroyOnLoad(GameObject* obj) { World::Current().DontDestroyOnLoad(obj); }
+inline void Destroy(GameObject* obj, float delay = 0.0f) {
+    World::Current().Destroy(obj, delay);
+}
+inline void Destroy(Component* c) {
+    World::Current().Destroy(c);
+}
+inline void DestroyImmediate(GameObject* obj) {
+    World::Current().DestroyImmediate(obj);
+}
+inline void DontDestroyOnLoad(GameObject* obj) {
+    World::Current().DontDestroyOnLoad(obj);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return World::Current().FindObjectOfType<T>(includeInactive);
@@ -321,13 +358,13 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 
 // Opens a build scope for its lifetime (see World::BeginBuild).
 class BuildScope {
-public:
+  public:
     explicit BuildScope(World& w = World::Current()) : w_(w) { w_.BeginBuild(); }
     ~BuildScope() { w_.EndBuild(); }
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
 
-private:
+  private:
     World& w_;
 };
 

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/storage/key_value_store.h"
@@ -28,6 +31,7 @@
 #include "music/character.h"
 #include "music/drag_handler.h"
 #include "music/music_game_manager.h"
+#include "music/music_object_data_so.h"
 #include "music/performance_code.h"
 #include "music/recording_render.h"
 #include "music/wav_file.h"
@@ -328,6 +332,46 @@ TEST_F(MusicSceneTest, TheExportIsMadeOverLaterFramesAndIsTheOfflineRender) {
     const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GT(offline.samples.size(), 44100u * 5);
     EXPECT_TRUE(got == want) << "written " << got.size() << " bytes, the offline render " << want.size();
+}
+
+// While the lobby still shows, the switch reads the stage's sets ahead, a piece a frame: by the
+// frame that builds the stage, the chosen set with its sounds and the other sets are loaded, and
+// no frame of the switch read them all.
+TEST_F(MusicSceneTest, TheSwitchToTheStageLoadsItsSetsAheadOverSeveralFrames) {
+    capy::AppOptions o = StageOptions(false);
+    o.scene = capy::kLobbySceneIndex;
+    Open(o);
+    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    ASSERT_NE(lobby, nullptr);
+    Tick(10);
+    eng::Resources::UnloadAll();  // what earlier runs of this process left cached
+    ASSERT_FALSE(eng::Resources::IsLoaded<capy::MusicObjectDataSO>("Music/lounge"));
+    Press(*lobby->musicButtons[1]->gameObject());
+    std::vector<size_t> added;  // cache entries each lobby frame of the switch added
+    for (int i = 0; i < 300; ++i) {
+        const size_t before = eng::Resources::cachedCount();
+        if (eng::Resources::IsLoaded<eng::Sprite>("Music/UI/dark_background")) break;  // the last piece
+        Tick();
+        if (world().activeSceneIndex() == capy::kMusicSceneIndex) break;
+        added.push_back(eng::Resources::cachedCount() - before);
+    }
+    ASSERT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex) << "built before its sets were read";
+    auto set = eng::Resources::Load<capy::MusicObjectDataSO>("Music/lounge");
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->clipsLoaded());
+    EXPECT_NE(set->GetUISprite("background"), nullptr);
+    EXPECT_TRUE(eng::Resources::IsLoaded<capy::MusicObjectDataSO>("Music/pond"));
+    EXPECT_TRUE(eng::Resources::IsLoaded<capy::MusicObjectDataSO>("Music/fair"));
+    const size_t total = std::accumulate(added.begin(), added.end(), size_t{0});
+    const size_t most = added.empty() ? 0 : *std::max_element(added.begin(), added.end());
+    EXPECT_GE(std::count_if(added.begin(), added.end(), [](size_t n) { return n > 0; }), 5);
+    EXPECT_LT(most * 2, total) << "one frame read most of the stage";
+
+    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    Tick(2);
+    scene = world().FindObjectOfType<capy::MusicScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->stage->MusicObjectData, set) << "the stage plays the set read ahead";
 }
 
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
