@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -119,6 +123,38 @@ void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, 
     if (out.error.empty()) out.error = FLAC__StreamDecoderErrorStatusString[status];
 }
 
+// Why the RIFF/WAVE bytes `b` are not a sound SDL may be given, or empty: only plain PCM and float
+// samples, and no chunk longer than the file. SDL's loader sizes its buffers from the header (a
+// compressed format's from the frame count it announces), so a few damaged bytes could make it ask
+// for gigabytes.
+std::string WavHeaderProblem(const std::vector<uint8_t>& b) {
+    const auto u16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+    const auto u32 = [&b, &u16](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return "not a RIFF/WAVE file";
+    bool format = false, data = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t length = u32(at + 4);
+        if (length > b.size() - at - 8) return "a chunk runs past the end of the file";
+        if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+            if (length < 16) return "a short format chunk";
+            const uint32_t tag = u16(at + 8), channels = u16(at + 10), rate = u32(at + 12),
+                           bits = u16(at + 22);
+            if (tag != 1 && tag != 3)
+                return "not plain PCM or float samples (format " + std::to_string(tag) + ")";
+            if (channels < 1 || channels > 8 || rate < 1 || rate > 384000 ||
+                (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+                return "a format the game does not play";
+            format = true;
+        } else if (std::memcmp(&b[at], "data", 4) == 0) {
+            data = true;
+        }
+        at += 8 + length + (length & 1u);
+    }
+    if (!format || !data) return "no format or no data chunk";
+    return {};
+}
+
 }  // namespace
 
 std::vector<int16_t> DecodeFlacFile(const std::string& file, std::string& error) {
@@ -190,10 +226,24 @@ std::shared_ptr<AudioClip> LoadFlacClip(const ResourceFile& f) {
 }
 
 std::shared_ptr<AudioClip> LoadWavClip(const ResourceFile& f) {
+    std::vector<uint8_t> bytes;
+    std::error_code ec;
+    // Longer than any sound of the game: a file this large is not one of its sounds.
+    constexpr uintmax_t kMaxWavBytes = uintmax_t{64} << 20;
+    if (const uintmax_t size = std::filesystem::file_size(f.file, ec); !ec && size <= kMaxWavBytes) {
+        std::ifstream in(f.file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) bytes.clear();
+    }
+    if (const std::string why = WavHeaderProblem(bytes); !why.empty()) {
+        Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + why);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(f.file.string().c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf,
+                        &len)) {
         Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + SDL_GetError());
         return nullptr;
     }

@@ -130,4 +130,57 @@ TEST_F(SoundFiles, AMissingOrDamagedSoundLogsAndIsSilent) {
     EXPECT_GT(MixPeak(Resources::Load<AudioClip>("Music/Test/good"), 8192), 0.1f);
 }
 
+// A WAV file is checked before SDL reads it: SDL sizes its buffers from the header, so a damaged or
+// compressed one could make it ask for gigabytes.
+TEST_F(SoundFiles, AWavWhoseHeaderDoesNotFitItsBytesIsRefusedBeforeDecoding) {
+    const auto wav = [](uint16_t tag, uint16_t bits, uint32_t dataLength, size_t dataBytes) {
+        std::vector<uint8_t> b;
+        const auto put = [&b](uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        const auto tagOf = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+        tagOf("RIFF");
+        put(static_cast<uint32_t>(36 + dataBytes), 4);
+        tagOf("WAVE");
+        tagOf("fmt ");
+        put(16, 4);
+        put(tag, 2);
+        put(1, 2);      // mono
+        put(kRate, 4);  // frames a second
+        put(kRate * bits / 8, 4);
+        put(bits / 8, 2);
+        put(bits, 2);
+        tagOf("data");
+        put(dataLength, 4);
+        for (size_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>(i % 2 ? 0x10 : 0x00));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* log;  // nullptr: the clip loads
+    } cases[] = {
+        {"pcm", wav(1, 16, 400, 400), nullptr},
+        {"adpcm", wav(0x11, 4, 400, 400), "not plain PCM or float samples (format 17)"},
+        {"huge_data", wav(1, 16, 0xFFFFFFF0u, 64), "a chunk runs past the end of the file"},
+        {"odd_bits", wav(1, 12, 400, 400), "a format the game does not play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        const std::string path = std::string("Audio/Test/") + c.name;
+        Write(path + ".wav", c.bytes);
+        auto clip = Resources::Load<AudioClip>(path);
+        if (!c.log) {
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->samplesPerChannel(), 200);
+            EXPECT_EQ(clip->samples()[1], 0x1000);
+            continue;
+        }
+        EXPECT_FALSE(clip);
+        EXPECT_TRUE(log.Contains(std::string("cannot decode sound \"") + path + "\": " + c.log))
+            << (log.lines().empty() ? "" : log.lines().back().text);
+    }
+}
+
 }  // namespace
