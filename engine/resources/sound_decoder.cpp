@@ -129,7 +129,7 @@ void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, 
 // for gigabytes.
 std::string WavHeaderProblem(const std::vector<uint8_t>& b) {
     const auto u16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
-    const auto u32 = [&b, &u16](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    const auto u32 = [&u16](size_t at) { return u16(at) | (u16(at + 2) << 16); };
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return "not a RIFF/WAVE file";
     bool format = false, data = false;
