@@ -1,6 +1,6 @@
 #pragma once
 // WorldContext: the state subsystems share beyond one object (settings, the outcome of a run's
-// one-off lookups, the spec classes' singletons), kept in the world instead of in static members.
+// one-off lookups, the subsystems' singletons), kept in the world instead of in static members.
 // Each kind of state is one block, a default-constructed T made on first use. The world owns its
 // context and drops every block when it goes (or on ResetContext), so a fresh world starts from the
 // defaults and no test has to put statics back by hand.

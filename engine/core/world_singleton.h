@@ -1,5 +1,5 @@
 #pragma once
-// WorldSingleton<T>: the one pattern behind every spec class's Instance(). The slot lives in the
+// WorldSingleton<T>: the one pattern behind every subsystem class's Instance(). The slot lives in the
 // world's context, so each world has its own: a second world made while the game's lives (the
 // offline stage that renders a recording) keeps singletons of its own and hands the game's back
 // unchanged when it goes, and a fresh world starts with none. Within one world the first claim wins
