@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "engine/core/background.h"
@@ -123,11 +123,17 @@ void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, 
     if (out.error.empty()) out.error = FLAC__StreamDecoderErrorStatusString[status];
 }
 
+// Where a WAV's format and samples are, as its header says.
+struct WavLayout {
+    uint32_t tag = 0, channels = 0, rate = 0, bits = 0;
+    size_t dataAt = 0, dataBytes = 0;
+};
+
 // Why the RIFF/WAVE bytes `b` are not a sound SDL may be given, or empty: only plain PCM and float
 // samples, and no chunk longer than the file. SDL's loader sizes its buffers from the header (a
 // compressed format's from the frame count it announces), so a few damaged bytes could make it ask
-// for gigabytes.
-std::string WavHeaderProblem(const std::vector<uint8_t>& b) {
+// for gigabytes. `layout` gets the format and the first data chunk.
+std::string WavHeaderProblem(std::span<const uint8_t> b, WavLayout& layout) {
     const auto u16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
     const auto u32 = [&u16](size_t at) { return u16(at) | (u16(at + 2) << 16); };
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
@@ -146,8 +152,14 @@ std::string WavHeaderProblem(const std::vector<uint8_t>& b) {
                 (bits != 8 && bits != 16 && bits != 24 && bits != 32))
                 return "a format the game does not play";
             format = true;
-        } else if (std::memcmp(&b[at], "data", 4) == 0) {
+            layout.tag = tag;
+            layout.channels = channels;
+            layout.rate = rate;
+            layout.bits = bits;
+        } else if (std::memcmp(&b[at], "data", 4) == 0 && !data) {
             data = true;
+            layout.dataAt = at + 8;
+            layout.dataBytes = length;
         }
         at += 8 + length + (length & 1u);
     }
@@ -226,18 +238,33 @@ std::shared_ptr<AudioClip> LoadFlacClip(const ResourceFile& f) {
 }
 
 std::shared_ptr<AudioClip> LoadWavClip(const ResourceFile& f) {
-    std::vector<uint8_t> bytes;
+    // The whole file is read into the buffer that becomes the clip's samples: the game's own sounds
+    // (16-bit PCM) are moved to its front and kept, with no second copy.
+    std::vector<int16_t> words;
+    size_t fileBytes = 0;
     std::error_code ec;
     // Longer than any sound of the game: a file this large is not one of its sounds.
     constexpr uintmax_t kMaxWavBytes = uintmax_t{64} << 20;
     if (const uintmax_t size = std::filesystem::file_size(f.file, ec); !ec && size <= kMaxWavBytes) {
         std::ifstream in(f.file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) bytes.clear();
+        fileBytes = static_cast<size_t>(size);
+        words.resize((fileBytes + 1) / 2);
+        if (!in.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(fileBytes)))
+            fileBytes = 0;
     }
-    if (const std::string why = WavHeaderProblem(bytes); !why.empty()) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(words.data()), fileBytes);
+    WavLayout wav;
+    if (const std::string why = WavHeaderProblem(bytes, wav); !why.empty()) {
         Log::Error(std::string(kTag) + "cannot decode sound \"" + f.path + "\": " + why);
         return nullptr;
+    }
+    if (wav.tag == 1 && wav.bits == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        const size_t frameBytes = sizeof(int16_t) * wav.channels;  // an unfinished last frame is left out
+        const size_t n = wav.dataBytes / frameBytes * wav.channels;
+        if (n) std::memmove(words.data(), bytes.data() + wav.dataAt, n * sizeof(int16_t));
+        words.resize(n);
+        return std::make_shared<AudioClip>(f.path, static_cast<int>(wav.channels), static_cast<int>(wav.rate),
+                                           std::move(words));
     }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;

@@ -1,8 +1,10 @@
 // Sound files read into clips: the generator's FLAC packing read back sample for sample, and
 // damaged files that log and stay silent.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -180,6 +182,89 @@ TEST_F(SoundFiles, AWavWhoseHeaderDoesNotFitItsBytesIsRefusedBeforeDecoding) {
         EXPECT_FALSE(clip);
         EXPECT_TRUE(log.Contains(std::string("cannot decode sound \"") + path + "\": " + c.log))
             << (log.lines().empty() ? "" : log.lines().back().text);
+    }
+}
+
+// The game's own WAVs (16-bit PCM) are read straight from the file; the clip must hold what SDL's
+// loader makes of the same bytes: the first data chunk only, after any other chunk, and an unfinished
+// last frame left out. 8-bit and float files still go through SDL and come out as 16 bits.
+TEST_F(SoundFiles, AWavReadsAsSdlsLoaderReadsIt) {
+    const auto wav = [](uint16_t tag, uint16_t channels, uint16_t bits, size_t dataBytes) {
+        std::vector<uint8_t> b;
+        const auto put = [&b](uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        const auto tagOf = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+        tagOf("RIFF");
+        put(0, 4);  // patched below
+        tagOf("WAVE");
+        tagOf("fmt ");
+        put(16, 4);
+        put(tag, 2);
+        put(channels, 2);
+        put(kRate, 4);
+        put(kRate * channels * bits / 8, 4);
+        put(channels * bits / 8, 2);
+        put(bits, 2);
+        tagOf("LIST");  // a chunk before the samples, as editors write
+        put(6, 4);
+        tagOf("INFO");
+        put(0, 2);
+        tagOf("data");
+        put(static_cast<uint32_t>(dataBytes), 4);
+        uint32_t x = 7;
+        for (size_t i = 0; i < dataBytes; ++i) {
+            x = x * 1103515245u + 12345u;
+            b.push_back(static_cast<uint8_t>(x >> 16));
+        }
+        if (dataBytes & 1u) b.push_back(0);
+        if (tag == 3)  // keep float samples finite and inside -1..1
+            for (size_t i = b.size() - dataBytes; i + 3 < b.size(); i += 4)
+                b[i + 3] = (b[i + 3] & 0x80) | 0x3e;
+        const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
+        for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"stereo16", wav(1, 2, 16, 4000)},    {"stereo16_cut_frame", wav(1, 2, 16, 4002)},
+        {"mono16_odd", wav(1, 1, 16, 401)},   {"mono8", wav(1, 1, 8, 300)},
+        {"stereo_float", wav(3, 2, 32, 800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Audio/Test/") + c.name;
+        Write(path + ".wav", c.bytes);
+        auto clip = Resources::Load<AudioClip>(path);
+        ASSERT_TRUE(clip);
+
+        SDL_AudioSpec spec{};
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1,
+                                   &spec, &buf, &len));
+        SDL_AudioCVT cvt;
+        ASSERT_GE(SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                                    spec.freq),
+                  0);
+        std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+        if (len) std::memcpy(work.data(), buf, len);
+        SDL_FreeWAV(buf);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(len);
+        if (cvt.needed) {
+            ASSERT_EQ(SDL_ConvertAudio(&cvt), 0);
+        }
+        const size_t n = (cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len) / sizeof(int16_t);
+        std::vector<int16_t> expected(n);
+        if (n) std::memcpy(expected.data(), work.data(), n * sizeof(int16_t));
+
+        EXPECT_EQ(clip->channels, spec.channels);
+        EXPECT_EQ(clip->frequency, spec.freq);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(clip->samples(), expected);
     }
 }
 
