@@ -26,12 +26,16 @@ AudioMixer::AudioMixer(int rate)
       voiceHistory_(std::make_unique<History[]>(kMaxVoices)),
       feedback_(std::make_unique<Feedback[]>(kMaxVoices)) {
     backlog_.reserve(256);
-    for (int i = 0; i < kMaxVoices; ++i) InitHistory(voiceHistory_[i].data);
+    // A voice's history is made when a source first takes the voice (most never are).
     InitHistory(mixHistory_.data);
 }
 
 uint64_t AudioMixer::Send(VoiceCommand c) {
     c.seq = nextSeq_++;
+    // Made here, before the command that lets the audio side write it is queued, and kept for the
+    // mixer's life: the audio side only touches the history of a voice it has seen acquired.
+    if (c.op == VoiceOp::Acquire && c.voice >= 0 && c.voice < kMaxVoices && !voiceHistory_[c.voice].data)
+        InitHistory(voiceHistory_[c.voice].data);
     // Keep the order: once something waits in the backlog, everything after it waits too.
     if (!backlog_.empty() || !queue_.TryPush(c)) backlog_.push_back(c);
     return c.seq;
@@ -64,7 +68,7 @@ void AudioMixer::ReadHistory(const History& h, int channel, float* out, int n) {
         const uint64_t from = h.validFrom.load(std::memory_order_acquire);
         for (int i = 0; i < n; ++i) {
             const int64_t frame = static_cast<int64_t>(w1) - n + i;
-            if (frame < 0 || static_cast<uint64_t>(frame) < from) {
+            if (frame < 0 || static_cast<uint64_t>(frame) < from || !h.data) {
                 out[i] = 0.0f;
                 continue;
             }

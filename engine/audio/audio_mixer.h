@@ -51,11 +51,11 @@ struct VoiceCommand {
 };
 
 class AudioMixer {
-public:
+  public:
     static constexpr int kMaxVoices = 64;
     static constexpr int kHistoryFrames = 4096;  // per voice and for the mix, per channel
-    static constexpr int kChunkFrames = 512;      // Render publishes history at most this far apart
-    static constexpr int kMaxReadFrames = 2048;   // longest history a reader may ask for
+    static constexpr int kChunkFrames = 512;     // Render publishes history at most this far apart
+    static constexpr int kMaxReadFrames = 2048;  // longest history a reader may ask for
     static constexpr int kChannels = 2;
 
     // `rate`: device frames per second, typically 48000.
@@ -103,11 +103,12 @@ public:
     // Applies queued commands, then fills `out` with `frames` interleaved stereo frames.
     void Render(float* out, int frames);
 
-private:
+  private:
     struct History {
-        std::unique_ptr<std::atomic<float>[]> data;  // kHistoryFrames * kChannels, interleaved
-        std::atomic<uint64_t> written{0};            // frames written so far (absolute)
-        std::atomic<uint64_t> validFrom{0};          // frames before this read as silence
+        // kHistoryFrames * kChannels, interleaved; a voice's is made when it is first acquired.
+        std::unique_ptr<std::atomic<float>[]> data;
+        std::atomic<uint64_t> written{0};    // frames written so far (absolute)
+        std::atomic<uint64_t> validFrom{0};  // frames before this read as silence
     };
     struct Voice {
         bool acquired = false;
