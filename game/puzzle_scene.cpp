@@ -505,7 +505,7 @@ void BuildPuzzleScene(eng::World& w) {
     // The board comes before the level controller: it must have chosen the level when the
     // controller starts the deal (both start in creation order).
     auto* board = w.CreateObject("BrickManager")->AddComponent<BrickManager>();
-    board->brickConfigs = LoadBrickConfigs();
+    board->brickConfigs = ShippedLevelList();
     board->bricksParent = bricks;
     board->spawnAreaSize = kSpawnArea;
     board->initialMagnetCount = board->initialShuffleCount = board->initialClearCount =

@@ -32,6 +32,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
+#include "puzzle/brick_config_list.h"
 #include "puzzle/brick_operation.h"
 #include "puzzle/eliminate_area_state.h"
 
@@ -91,10 +92,10 @@ class BrickManager : public eng::Component {
     int nextUnlockPosition = 6;  // the slot the next watched video opens
 
     // ---- levels ----
-    std::vector<std::shared_ptr<BrickConfig>> brickConfigs;  // entry 0 is level 1
-    std::shared_ptr<BrickConfig> brickConfig;                // the level being played
-    int currentLevel = 0;                                    // index into brickConfigs
-    eng::EventList<> OnCurrentLevelChange;                   // fired whenever currentLevel is set
+    BrickConfigList brickConfigs;              // entry 0 is level 1
+    std::shared_ptr<BrickConfig> brickConfig;  // the level being played
+    int currentLevel = 0;                      // index into brickConfigs
+    eng::EventList<> OnCurrentLevelChange;     // fired whenever currentLevel is set
     // Where the player's level is stored (levels count from 1): these functions when set (tests),
     // else the save data (DataManager) when it exists, else the board's own storedLevel.
     struct LevelStore {
@@ -354,7 +355,7 @@ class BrickManager : public eng::Component {
     int _reverseCount = 0;
     std::vector<eng::Ref<ItemBrick>> pickups_;  // dropped and not yet collected or declined
     eng::RoutineHandle toolRoutine_;            // the shuffle, the clear's wait, or the drop
-    std::vector<BrickRef> toolRoutineBricks_;  // the tiles it marks as moving
+    std::vector<BrickRef> toolRoutineBricks_;   // the tiles it marks as moving
 
     // True once `brick`'s elimination has been planned: from then on it counts as gone from the bar.
     bool IsEliminationPlanned(const Brick* brick) const;

@@ -213,6 +213,13 @@ std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs() {
     return configs;
 }
 
+BrickConfigList ShippedLevelList() {
+    std::vector<std::string> paths;
+    const int count = ShippedLevelCount();
+    for (int n = 1; n <= count; ++n) paths.push_back(LevelPath(n));
+    return BrickConfigList::FromPaths(std::move(paths));
+}
+
 int ShippedLevelCount() {
     int n = 0;
     while (n < kMaxLevels && eng::Resources::Resolve(LevelPath(n + 1), {".json"})) ++n;

@@ -14,6 +14,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "puzzle/brick_config_list.h"
+
 namespace eng {
 class GameObject;
 class World;
@@ -38,6 +40,8 @@ eng::GameObject* BuildBoard(eng::World& world, glm::vec2 size = {10.0f, 6.0f},
 // Level assets "Levels/level_01", "Levels/level_02", ... up to the first one missing; a file that
 // is there but cannot be read is listed as BrickConfig::Unreadable.
 std::vector<std::shared_ptr<BrickConfig>> LoadBrickConfigs();
+// The same levels, each read when the board first asks for it.
+BrickConfigList ShippedLevelList();
 // How many levels LoadBrickConfigs finds, without reading them: the last level a save may hold.
 int ShippedLevelCount();
 

@@ -131,7 +131,8 @@ TEST_F(DealTest, CountsAndWeightsMustBeWholeNumbersInRange) {
 }
 
 // Level files that cannot be read keep their place in the list (the levels after them keep their
-// numbers), and the board names the file when such a level comes up.
+// numbers), and the board names the file when such a level comes up. The board's own list reads a
+// file only when its level is asked for, and gives the same entries.
 TEST_F(DealTest, HostileLevelFilesKeepTheirNumberAndAreNamedWhenPlayed) {
     const std::filesystem::path levels = tempDir() / "assets" / "Levels";
     std::filesystem::create_directories(levels);
@@ -151,7 +152,19 @@ TEST_F(DealTest, HostileLevelFilesKeepTheirNumberAndAreNamedWhenPlayed) {
     }
     const std::filesystem::path root = eng::Resources::Root();
     eng::Resources::SetRoot(tempDir() / "assets");
+    capy::BrickConfigList lazy = capy::ShippedLevelList();
+    ASSERT_EQ(lazy.size(), std::size(files));
+    EXPECT_FALSE(eng::Resources::IsLoaded<capy::BrickConfig>("Levels/level_01"));
+    ASSERT_NE(lazy[3], nullptr);
+    EXPECT_FALSE(eng::Resources::IsLoaded<capy::BrickConfig>("Levels/level_01"));
     const auto configs = capy::LoadBrickConfigs();
+    for (size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_NE(lazy[i], nullptr);
+        EXPECT_EQ(lazy[i]->name, configs[i]->name);
+        EXPECT_EQ(lazy[i]->problem, configs[i]->problem);
+        EXPECT_EQ(lazy[i]->totalBricks(), configs[i]->totalBricks());
+    }
     eng::Resources::SetRoot(root);
 
     ASSERT_EQ(configs.size(), std::size(files));
