@@ -15,10 +15,9 @@
 #include "engine/platform/android_activity.h"
 #include "engine/platform/platform_bridge.h"
 #include "game/platform/desktop/desktop_video_sdk.h"
+#include "game/platform/desktop/simulated_store.h"
 #include "game/platform/platform.h"
-#include "publishing/ad_mgr.h"
 #include "publishing/desktop/store_simulator.h"
-#include "publishing/desktop/store_simulator_view.h"
 
 namespace capy::platform {
 namespace {
@@ -63,18 +62,8 @@ class PageStoreSide : public eng::AndroidActivity {
 
 void BindAndroidSide(eng::World& world, const StoreSide& side) {
     eng::PlatformBridge& bridge = eng::PlatformBridge::Of(world);
-    eng::StoreScript script;
-    if (!side.script.empty()) {
-        if (auto loaded = eng::StoreScript::Load(side.script)) script = std::move(*loaded);
-    }
-    auto simulator =
-        std::make_shared<eng::StoreSimulator>(side.channel.value_or(0), std::move(script), bridge.inbox());
     HookInbox() = bridge.inbox();
-    bridge.SetActivity(std::make_shared<PageStoreSide>(simulator));
-    eng::StoreSimulatorView::Create(world, simulator);
-    ORN::ADFrame::ADMgr::androidApkSDKMaker() = [](eng::GameObject& o) -> ORN::ADFrame::AndroidApkSDK* {
-        return o.AddComponent<DesktopVideoSDK>();
-    };
+    bridge.SetActivity(std::make_shared<PageStoreSide>(StartSimulatedStore(world, side)));
 }
 
 void InstallFallbackAdAdapter() {
