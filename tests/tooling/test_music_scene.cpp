@@ -85,6 +85,11 @@ class MusicSceneTest : public GameTest {
         ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
         Tick();
     }
+    // Presses `o`, then lets frames run until the scene `index` is the active one (at most 300).
+    void PressAndWaitFor(const eng::GameObject& o, int index) {
+        Press(o);
+        for (int i = 0; i < 300 && world().activeSceneIndex() != index; ++i) Tick();
+    }
 
     std::unique_ptr<capy::GameHost> host_;
     std::unique_ptr<capy::AutoplayContext> ctx_;
@@ -216,13 +221,11 @@ TEST_F(MusicSceneTest, OnlyTheChosenSetsSoundsAreLoadedAndASetChangeSwapsThem) {
     EXPECT_EQ(LoadedClips(sets[0]), 0);
     EXPECT_EQ(LoadedClips(sets[1]), 0);
 
-    Press(*scene->backButton->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
     Tick(10);
     const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
     ASSERT_NE(lobby, nullptr);
-    Press(*lobby->musicButtons[0]->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    PressAndWaitFor(*lobby->musicButtons[0]->gameObject(), capy::kMusicSceneIndex);
     Tick(2);
     scene = world().FindObjectOfType<capy::MusicScene>();
     ASSERT_NE(scene, nullptr);
@@ -254,13 +257,11 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
     EXPECT_TRUE(scene->codeReplayDone());
     EXPECT_FALSE(host_->store().HasKey("SelectedVersion")) << "the player's own choice is left alone";
 
-    Press(*scene->backButton->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
     Tick(10);
     const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
     ASSERT_NE(lobby, nullptr);
-    Press(*lobby->musicButtons[0]->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    PressAndWaitFor(*lobby->musicButtons[0]->gameObject(), capy::kMusicSceneIndex);
     Tick(60);
     scene = world().FindObjectOfType<capy::MusicScene>();
     ASSERT_NE(scene, nullptr);
@@ -381,8 +382,7 @@ TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
     ASSERT_NE(lobby, nullptr);
     Tick(10);
-    Press(*lobby->musicButtons[1]->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kMusicSceneIndex; ++i) Tick();
+    PressAndWaitFor(*lobby->musicButtons[1]->gameObject(), capy::kMusicSceneIndex);
     ASSERT_EQ(world().activeSceneIndex(), capy::kMusicSceneIndex);
     Tick(2);
     scene = world().FindObjectOfType<capy::MusicScene>();
@@ -419,8 +419,7 @@ TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
     EXPECT_TRUE(stage->isPaused);
     EXPECT_EQ(scene->pauseArt->sprite(), capy::ui::Art("Music/UI/btn_play"));
     Press(*scene->pauseButton->gameObject());
-    Press(*scene->backButton->gameObject());
-    for (int i = 0; i < 300 && world().activeSceneIndex() != capy::kLobbySceneIndex; ++i) Tick();
+    PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
     EXPECT_EQ(world().activeSceneIndex(), capy::kLobbySceneIndex);
     Tick(2);
     EXPECT_TRUE(music->bgmSource->enabled());
