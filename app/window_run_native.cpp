@@ -76,10 +76,12 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - spent).count()));
     }
     if (stats.count() > 0) {
-        char line[160];
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "[App] window: %zu frames, %d shown, frame median %.3f ms, p99 %.3f ms", stats.count(),
-                      shown, stats.Percentile(0.5), stats.Percentile(0.99));
+                      "[App] window: %zu frames, %d shown, frame median %.3f ms, p99 %.3f ms, longest %.3f ms, "
+                      "%zu over 8.3 ms",
+                      stats.count(), shown, stats.Percentile(0.5), stats.Percentile(0.99), stats.Percentile(1.0),
+                      stats.CountOver(8.3));
         eng::Log::Info(line);
     }
     int code = 0;

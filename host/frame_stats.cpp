@@ -17,4 +17,10 @@ double FrameStats::Percentile(double q) const {
     return sorted[rank - 1];
 }
 
+size_t FrameStats::CountOver(double ms) const {
+    size_t n = 0;
+    for (double v : ms_) n += v > ms ? 1 : 0;
+    return n;
+}
+
 }  // namespace capy

@@ -14,6 +14,8 @@ class FrameStats {
     size_t count() const { return ms_.size(); }
     // The nearest-rank percentile, q in [0, 1] (0.5 the median, 0.99 the p99); 0 without samples.
     double Percentile(double q) const;
+    // Samples longer than `ms`.
+    size_t CountOver(double ms) const;
 
   private:
     std::vector<double> ms_;

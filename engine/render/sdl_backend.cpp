@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 
@@ -42,6 +43,7 @@ SdlBackend::SdlBackend(Options options) {
     }
     if (!opened) opened = OpenOffscreen(options.offscreenRasterizer);
     redrawWhole_ = options.redrawWhole;
+    waitForPictures_ = options.waitForPictures.value_or(window_ == nullptr);
     if (!opened) Log::Error(std::string("[Render] no renderer could be created: ") + SDL_GetError());
 }
 
@@ -148,6 +150,7 @@ bool SdlBackend::Usable() {
 
 void SdlBackend::BeginFrame(const glm::vec4& color) {
     if (!Usable()) return;
+    picturesMissing_ = false;
     DropExpiredUploads();
     if (spanTarget_) {
         if (redrawWhole_) damage_.Invalidate();
@@ -301,8 +304,21 @@ void SdlBackend::ShowWindow() {
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
 }
 
+void SdlBackend::Withhold() {
+    if (spanTarget_ && spanPending_) {
+        spanPending_ = false;
+        damage_.Finish();
+        streamStale_ = true;  // the frame shown next takes the whole surface
+    }
+    changed_ = true;
+}
+
 void SdlBackend::Present() {
     if (!Usable()) return;
+    if (picturesMissing_ && window_) {
+        Withhold();
+        return;
+    }
     if (spanTarget_) FlushSpan();
     if (window_) {
         if (!spanTarget_) FlushHeld();
@@ -350,6 +366,12 @@ glm::vec2 SdlBackend::WindowToLogical(float x, float y) const {
 const SdlBackend::CachedTexture* SdlBackend::Upload(const std::shared_ptr<Texture>& t) {
     auto it = cache_.find(t->id());
     if (it != cache_.end()) return &it->second;
+    if (!waitForPictures_ && background::Threads() && !t->decoded()) {
+        // Left out of this frame; the decode is asked for in case nothing has asked yet.
+        t->DecodeAsync();
+        picturesMissing_ = true;
+        return nullptr;
+    }
     CachedTexture entry{t, nullptr, false, {}};
     if (SDL_Surface* s = t->surface()) {
         if (spanTarget_)

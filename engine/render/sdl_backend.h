@@ -25,12 +25,13 @@
 // If SDL cannot give a renderer at all, every call logs once and does nothing.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/render_backend.h"
 #include "engine/render/damage_redraw.h"
+#include "engine/render/render_backend.h"
 #include "engine/render/soft_rasterizer.h"
 
 struct SDL_Window;
@@ -63,6 +64,11 @@ class SdlBackend : public RenderBackend {
         // Span rasterizer: every frame is drawn whole, as if nothing had been drawn before (for
         // measuring the rasterizer alone).
         bool redrawWhole = false;
+        // Whether a frame waits for a picture a worker is still decoding. Unset: offscreen frames
+        // wait, so every run of the same frames draws the same pixels; a window's do not: such a
+        // frame is not shown (the window keeps the last whole frame, which a player cannot tell from
+        // a frame that took long) and the loop goes on until a frame has all its pictures.
+        std::optional<bool> waitForPictures;
     };
 
     SdlBackend() : SdlBackend(Options{}) {}
@@ -81,6 +87,7 @@ class SdlBackend : public RenderBackend {
     // with y flipped.
     glm::vec2 WindowToLogical(float x, float y) const override;
     bool drawsPixels() const override { return ok(); }
+    // Also true for a window frame left unshown for its pictures: the loop must not rest on it.
     bool frameChanged() const override { return changed_; }
     void Expose(bool contentsLost) override;
 
@@ -123,6 +130,7 @@ class SdlBackend : public RenderBackend {
     void FlushHeld();   // window renderer: draws the held calls into frame_ unless it holds them already
     void FlushSpan();   // span target: draws the damage; in a window uploads it to stream_
     void ShowWindow();  // the finished frame to the window, when it is new or was exposed
+    void Withhold();    // a window frame still missing pictures: drawn in memory, not shown
     bool OpenOffscreen(Rasterizer rasterizer);
     const CachedTexture* Upload(const std::shared_ptr<Texture>& t);
     void DropExpiredUploads();
@@ -150,6 +158,8 @@ class SdlBackend : public RenderBackend {
     bool streamStale_ = true;   // window span: stream_ must take the whole surface
     bool showPending_ = true;   // the window does not show the finished frame yet
     bool changed_ = true;       // the last Present showed a new frame
+    bool waitForPictures_ = true;
+    bool picturesMissing_ = false;  // this frame left out a picture still being decoded
     uint64_t presents_ = 0;
     std::unordered_map<uint64_t, CachedTexture> cache_;
 };

@@ -205,5 +205,71 @@ TEST_F(RenderTest, UploadsAreCachedPerTextureAndDroppedWhenItIsGone) {
     EXPECT_EQ(sdl.cachedTextureCount(), 1u);
 }
 
+// A window never waits for a picture a worker is still decoding: the frame that needs it is not shown
+// (the window keeps its last frame) and reports a change, so the loop runs on; the first frame with
+// every picture is shown whole. Offscreen frames wait, so their pixels never depend on timing.
+TEST_F(RenderTest, AWindowDoesNotWaitForAPictureStillDecoding) {
+    using WR = eng::SdlBackend::WindowRasterizer;
+    const std::filesystem::path file = tempDir() / "green.png";
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    // A quad over the middle of the screen, textured with the whole picture.
+    const auto corner = [](float x, float y, float u, float v) {
+        return SDL_Vertex{{x, y}, {255, 255, 255, 255}, {u, v}};
+    };
+    const SDL_Vertex quad[4] = {corner(200, 400, 0, 0), corner(520, 400, 1, 0), corner(520, 880, 1, 1),
+                                corner(200, 880, 0, 1)};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const auto drawFrame = [&](eng::SdlBackend& sdl, const std::shared_ptr<eng::Texture>& picture) {
+        sdl.BeginFrame({0, 0, 0, 1});
+        sdl.DrawTriangles(&picture, quad, 4, indices, 6);
+        sdl.Present();
+    };
+    const auto middle = [](eng::SdlBackend& sdl) {
+        std::vector<uint8_t> px(static_cast<size_t>(eng::kScreenWidth) * eng::kScreenHeight * 4);
+        EXPECT_TRUE(sdl.ReadPixels(px.data()));
+        const size_t at = (static_cast<size_t>(640) * eng::kScreenWidth + 360) * 4;
+        return Rgba{px[at], px[at + 1], px[at + 2], px[at + 3]};
+    };
+    const auto waitDecoded = [](const std::shared_ptr<eng::Texture>& t) {
+        for (int i = 0; i < 500 && !t->decoded(); ++i) SDL_Delay(10);
+        return t->decoded();
+    };
+    for (WR rasterizer : {WR::Renderer, WR::Span}) {
+        SCOPED_TRACE(rasterizer == WR::Span ? "span rasterizer" : "SDL renderer");
+        eng::SdlBackend::Options o;
+        o.mode = eng::SdlBackend::Mode::Window;
+        o.windowRasterizer = rasterizer;
+        eng::SdlBackend sdl(o);
+        ASSERT_TRUE(sdl.windowed()) << "no window could be opened with this video driver";
+        drawFrame(sdl, nullptr);
+        ASSERT_EQ(sdl.presents(), 1u);
+
+        // Nothing has asked for this picture yet: the first frame that draws it asks and goes unshown.
+        auto picture = eng::Texture::FromFile(file, "green");
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(picture->decoded());
+        drawFrame(sdl, picture);
+        EXPECT_EQ(sdl.presents(), 1u) << "a frame missing a picture is not shown";
+        EXPECT_TRUE(sdl.frameChanged()) << "the loop must not rest while a picture is on its way";
+        ASSERT_TRUE(waitDecoded(picture));
+        drawFrame(sdl, picture);
+        EXPECT_EQ(sdl.presents(), 2u);
+        EXPECT_TRUE(Near(middle(sdl), Rgba{0, 255, 0, 255}));
+    }
+
+    eng::SdlBackend offscreen;
+    ASSERT_FALSE(offscreen.windowed());
+    auto picture = eng::Texture::FromFile(file, "green");
+    ASSERT_FALSE(picture->decoded());
+    drawFrame(offscreen, picture);
+    EXPECT_TRUE(Near(middle(offscreen), Rgba{0, 255, 0, 255})) << "offscreen frames wait for their pictures";
+}
+
 }  // namespace
 }  // namespace rendertest
