@@ -83,6 +83,10 @@ int RunWindowed(GameHost& host, RunRecorder* recorder) {
                       stats.count(), shown, stats.Percentile(0.5), stats.Percentile(0.99), stats.Percentile(1.0),
                       stats.CountOver(8.3));
         eng::Log::Info(line);
+        std::string over;
+        for (const auto& [frame, ms] : stats.Over(8.3, 10))
+            over += (over.empty() ? "" : ", ") + std::to_string(frame) + ": " + std::to_string(ms);
+        if (!over.empty()) eng::Log::Info("[App] window: frames over 8.3 ms (frame: ms): " + over);
     }
     int code = 0;
     if (recorder) {

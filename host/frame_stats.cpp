@@ -23,4 +23,11 @@ size_t FrameStats::CountOver(double ms) const {
     return n;
 }
 
+std::vector<std::pair<size_t, double>> FrameStats::Over(double ms, size_t limit) const {
+    std::vector<std::pair<size_t, double>> out;
+    for (size_t i = 0; i < ms_.size() && out.size() < limit; ++i)
+        if (ms_[i] > ms) out.emplace_back(i, ms_[i]);
+    return out;
+}
+
 }  // namespace capy

@@ -2,6 +2,7 @@
 // Frame-time figures of a run: wall milliseconds of each World::Tick, kept in a buffer reserved up
 // front so recording allocates nothing per frame.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace capy {
@@ -16,6 +17,8 @@ class FrameStats {
     double Percentile(double q) const;
     // Samples longer than `ms`.
     size_t CountOver(double ms) const;
+    // The first `limit` samples longer than `ms`, as "frame index: ms" pairs in frame order.
+    std::vector<std::pair<size_t, double>> Over(double ms, size_t limit) const;
 
   private:
     std::vector<double> ms_;
