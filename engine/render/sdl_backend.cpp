@@ -378,18 +378,7 @@ const SdlBackend::CachedTexture* SdlBackend::Upload(const std::shared_ptr<Textur
             entry.pixels = {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch};
         else
             entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        // Texture surfaces are RGBA32, so alpha is every fourth byte.
-        entry.opaque = true;
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h && entry.opaque; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w; ++x)
-                if (row[x * 4 + 3] != 255) {
-                    entry.opaque = false;
-                    break;
-                }
-        }
-        SDL_UnlockSurface(s);
+        entry.opaque = t->opaque();
     }
     // A failed upload is remembered too, so the warning (and the attempt) is not repeated per frame.
     if (!entry.texture && !entry.pixels.pixels)

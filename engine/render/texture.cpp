@@ -38,6 +38,23 @@ bool PngSize(const std::filesystem::path& file, int& w, int& h) {
     return true;
 }
 
+// No pixel of the RGBA32 surface `s` below full alpha.
+bool AllOpaque(SDL_Surface* s) {
+    if (!s) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 SDL_Surface* DecodeRgba(const std::filesystem::path& file) {
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (!s) return nullptr;
@@ -149,6 +166,13 @@ void Texture::DecodeNow() const {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
+    opaque_ = AllOpaque(surface_);
+}
+
+bool Texture::opaque() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_) DecodeNow();
+    return opaque_;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
@@ -161,6 +185,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
     }
     std::shared_ptr<Texture> t(new Texture());
     t->surface_ = rgba;
+    t->opaque_ = AllOpaque(rgba);
     t->width_ = rgba->w;
     t->height_ = rgba->h;
     t->id_ = g_nextTextureId++;

@@ -47,6 +47,9 @@ public:
     uint64_t id() const { return id_; }
     // The pixels; a FromFile texture decodes here if it has not yet (nullptr, logged, if it fails).
     SDL_Surface* surface() const;
+    // True when no pixel is below full alpha (may be drawn without blending); found once, where
+    // the pixels are made (a FromFile texture's on the thread that decodes it). Decodes like surface().
+    bool opaque() const;
     // Pixel (x, y) as 0xAABBGGRR-free RGBA bytes; out-of-range answers transparent black.
     void GetPixel(int x, int y, uint8_t rgba[4]) const;
 
@@ -59,6 +62,7 @@ private:
     std::filesystem::path file_;      // FromFile: where the pixels come from
     mutable bool pending_ = false;    // FromFile and not decoded yet
     mutable bool queued_ = false;     // handed to a worker
+    mutable bool opaque_ = false;     // with surface_
     int width_ = 0, height_ = 0;
     uint64_t id_ = 0;
     std::string name_;

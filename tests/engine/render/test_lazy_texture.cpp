@@ -90,4 +90,21 @@ TEST_F(LazyTextureTest, ADamagedPictureFailsWhenDecodedAndReadsTransparent) {
     EXPECT_FALSE(eng::Texture::FromFile((tempDir() / "missing.png").string()));
 }
 
+// Whether a picture may be drawn without blending is found with its pixels: one translucent pixel
+// anywhere makes it blended, however it was made.
+TEST_F(LazyTextureTest, OpaqueIsFoundWithThePixels) {
+    auto file = eng::Texture::FromFile(Png("marked.png"), "marked");  // its last pixel is at alpha 77
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->opaque());
+    EXPECT_TRUE(file->decoded()) << "asking decodes, as surface() does";
+    uint8_t px[4 * 6];
+    for (int i = 0; i < 6; ++i) {
+        px[i * 4] = 1, px[i * 4 + 1] = 2, px[i * 4 + 2] = 3, px[i * 4 + 3] = 255;
+    }
+    EXPECT_TRUE(eng::Texture::FromPixels(3, 2, px)->opaque());
+    px[5 * 4 + 3] = 254;
+    EXPECT_FALSE(eng::Texture::FromPixels(3, 2, px)->opaque());
+    EXPECT_TRUE(eng::Texture::White()->opaque());
+}
+
 }  // namespace
