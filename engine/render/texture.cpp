@@ -151,27 +151,38 @@ bool Texture::decoded() const {
 }
 
 SDL_Surface* Texture::surface() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_) DecodeNow();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pending_) Decode(lock);
     return surface_;
 }
 
-void Texture::DecodeNow() const {
-    pending_ = false;
-    surface_ = DecodeRgba(file_);
-    if (!surface_) {
-        Log::Error("[Texture] cannot decode \"" + name_ + "\": " + IMG_GetError());
-    } else if (surface_->w != width_ || surface_->h != height_) {
-        Log::Error("[Texture] \"" + name_ + "\" decoded to another size than its header says; not drawn");
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
+void Texture::Decode(std::unique_lock<std::mutex>& lock) const {
+    if (decoding_) {
+        decodedCv_.wait(lock, [this] { return !pending_; });
+        return;
     }
-    opaque_ = AllOpaque(surface_);
+    // Decoded without the lock held, so asking whether the picture is ready never waits for it.
+    decoding_ = true;
+    lock.unlock();
+    SDL_Surface* s = DecodeRgba(file_);
+    if (!s) {
+        Log::Error("[Texture] cannot decode \"" + name_ + "\": " + IMG_GetError());
+    } else if (s->w != width_ || s->h != height_) {
+        Log::Error("[Texture] \"" + name_ + "\" decoded to another size than its header says; not drawn");
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    const bool opaque = AllOpaque(s);
+    lock.lock();
+    surface_ = s;
+    opaque_ = opaque;
+    pending_ = decoding_ = false;
+    decodedCv_.notify_all();
 }
 
 bool Texture::opaque() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_) DecodeNow();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pending_) Decode(lock);
     return opaque_;
 }
 

@@ -6,6 +6,7 @@
 // they are first needed (surface()), or ahead of that on a worker thread while some renderer
 // draws pixels (SetDecodeAhead): a run without drawing never decodes a picture, and a run with
 // drawing decodes while the main thread goes on.
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -55,13 +56,17 @@ public:
 
 private:
     Texture() = default;
-    void DecodeNow() const;  // caller holds mutex_
+    // Called with `lock` (on mutex_) held and the picture pending; returns with it held and the
+    // picture decoded, here or by the thread already at it.
+    void Decode(std::unique_lock<std::mutex>& lock) const;
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable decodedCv_;  // pending_ turned false
     mutable SDL_Surface* surface_ = nullptr;
     std::filesystem::path file_;      // FromFile: where the pixels come from
     mutable bool pending_ = false;    // FromFile and not decoded yet
     mutable bool queued_ = false;     // handed to a worker
+    mutable bool decoding_ = false;   // a thread is decoding it (without the lock)
     mutable bool opaque_ = false;     // with surface_
     int width_ = 0, height_ = 0;
     uint64_t id_ = 0;
