@@ -12,7 +12,9 @@ Checks, each against the real page served on 127.0.0.1:
   3. a screenshot of the canvas after the win is not blank;
   4. the start screens' consent is pressed through with real pointer events;
   5. the music stage's bot plays a take there (its sounds decoded without threads) and the take's
-     share code is made.
+     share code is made;
+  6. a win whose copy to IndexedDB is still in flight when the tab closes is there on the next visit
+     (the page keeps it in localStorage), and the next visit's copy to IndexedDB replaces that.
 Prints the figures it measured (page load to first frame, frame times, tab memory) as JSON.
 """
 import argparse
@@ -129,6 +131,12 @@ class Browser:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": 450, "height": 800, "deviceScaleFactor": 1, "mobile": False})
         self.call("Page.navigate", {"url": url})
+        self.target = target
+
+    def close_tab(self):
+        """Closes the page's tab as a player does (its pagehide and visibilitychange run)."""
+        self.call("Target.closeTarget", {"targetId": self.target}, session=False)
+        self.session = None
 
     def eval(self, expr):
         r = self.call("Runtime.evaluate", {"expression": expr, "returnByValue": True})
@@ -293,6 +301,10 @@ def main():
         finally:
             b.close()
 
+    # 6: the tab closes while the win's copy to IndexedDB is in flight.
+    with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+        closed_mid_copy(args.chromium, profile, base, check, figures)
+
     if args.figures:
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
             b = Browser(args.chromium, profile)
@@ -313,6 +325,63 @@ def main():
         print("web test: %d check(s) failed" % len(failures))
         return 1
     return 0
+
+
+# IndexedDB's writes held open until the page goes: each write transaction the page starts is kept
+# busy with reads, so it neither completes nor fails, and closing the tab aborts it. That makes the
+# race with a tab close certain, whatever the machine's speed; the page itself is not changed.
+HOLD_IDB_WRITES = """
+window.capyHeldWrites = 0;
+(function () {
+  var transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode) {
+    var t = transaction.apply(this, arguments);
+    if (mode === 'readwrite') {
+      window.capyHeldWrites++;
+      var store = t.objectStore(t.objectStoreNames[0]);
+      (function busy() { store.count().onsuccess = busy; })();
+    }
+    return t;
+  };
+})();
+"""
+# What the page's localStorage holds as the next page starts (read before the page's own script).
+READ_KEPT_COPY = "window.capyKeptChars = (localStorage.getItem('capy-save') || '').length;"
+
+
+def closed_mid_copy(chromium, profile, base, check, figures):
+    """Wins level 1 with IndexedDB's writes held, closes the tab, and visits again twice."""
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?level=1&autoplay&seed=1", before=HOLD_IDB_WRITES)
+        r = report_of(b, 90)
+        held = b.eval("[window.capyHeldWrites, Module.capySavesDone]")
+        check(r.get("result") == "victory" and held[0] > 0 and held[1] == 0,
+              "the win's copy to IndexedDB is still in flight as the tab closes (result %s, %s writes held, %s done)"
+              % (r.get("result"), held[0], held[1]))
+        b.close_tab()
+    finally:
+        b.close()
+    # The copy kept in localStorage is taken before main, then replaced by the next copy to IndexedDB.
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2", before=READ_KEPT_COPY)
+        r = report_of(b, 120)
+        figures["save_copy_chars"] = b.eval("window.capyKeptChars")
+        check(r.get("level") == 2, "a visit after a tab closed mid-copy finds the saved level 2 (level %s)"
+              % r.get("level"))
+        b.wait_for("Module.capySavesDone > 0", 30, "the restored save copied to IndexedDB")
+        check(b.eval("localStorage.getItem('capy-save') === null"),
+              "the copy in localStorage is dropped once IndexedDB holds the save")
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2")
+        r = report_of(b, 120)
+        check(r.get("level") == 2, "the visit after finds level 2 in IndexedDB alone (level %s)" % r.get("level"))
+    finally:
+        b.close()
 
 
 def consent(b, check):
