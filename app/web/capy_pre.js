@@ -71,7 +71,8 @@ Module.arguments = Module.arguments || [];
         if (name === '.' || name === '..') return;
         var path = folder + dir + '/' + name, mode = FS.stat(path).mode;
         if (FS.isDir(mode)) dirs.push(dir + '/' + name);
-        else if (FS.isFile(mode) && path !== generationFile) files[(dir + '/' + name).substring(1)] = FS.readFile(path);
+        else if (FS.isFile(mode) && path !== generationFile)
+          files[(dir + '/' + name).substring(1)] = FS.readFile(path);
       });
     }
     return files;
@@ -92,11 +93,42 @@ Module.arguments = Module.arguments || [];
     });
   }
 
+  // The part of an SQLite -wal that SQLite reads: the frames that carry the header's salts, up to
+  // the last commit. After a checkpoint SQLite writes the file again from its start but never
+  // shortens it, so past that part lie frames of older runs, megabytes of them once the game has been
+  // played a while. A file not laid out as a -wal is kept whole.
+  function walInUse(bytes) {
+    if (bytes.length < 32) return bytes;
+    var v = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    var page = v.getUint32(8);
+    if ((v.getUint32(0) & 0xfffffffe) !== 0x377f0682 || page < 512 || page > 65536 || (page & (page - 1)))
+      return bytes;
+    var salt1 = v.getUint32(16), salt2 = v.getUint32(20), end = 32;
+    for (var at = 32; at + 24 + page <= bytes.length; at += 24 + page) {
+      if (v.getUint32(at + 8) !== salt1 || v.getUint32(at + 12) !== salt2) break;
+      if (v.getUint32(at + 4) !== 0) end = at + 24 + page;
+    }
+    return bytes.subarray(0, end);
+  }
+
+  // What localStorage keeps of the folder: the -wal cut to what SQLite reads, and no -shm (SQLite
+  // builds that index again from the -wal when it is missing; kept, it could point past the cut).
+  function localCopy() {
+    var files = folderFiles(), copy = { format: 1, generation: generation, files: {} };
+    Object.keys(files).forEach(function (name) {
+      if (/-shm$/.test(name)) return;
+      var bytes = /-wal$/.test(name) ? walInUse(files[name]) : files[name];
+      copy.files[name] = { size: bytes.length, sum: checksum(bytes), data: toBase64(bytes) };
+    });
+    return copy;
+  }
+
   function readGeneration() {
     if (!FS.analyzePath(generationFile).exists) return 0;
     var text = FS.readFile(generationFile, { encoding: 'utf8' }).trim();
     if (/^[0-9]{1,15}$/.test(text)) return Number(text);
-    console.warn('capy: the save folder\'s generation file holds "' + text.substring(0, 40) + '"; taken as 0');
+    console.warn('capy: the save folder\'s generation file holds "' + text.substring(0, 40) +
+                 '"; taken as 0');
     return 0;
   }
 
@@ -172,8 +204,8 @@ Module.arguments = Module.arguments || [];
       dropAfter = 0;
       return;
     }
-    console.log('capy: the save folder was restored from the copy the page kept in localStorage when it was last left' +
-                ' (generation ' + copy.generation + '; IndexedDB held ' + stored + ')');
+    console.log('capy: the save folder was restored from the copy the page kept in localStorage when it was' +
+                ' last left (generation ' + copy.generation + '; IndexedDB held ' + stored + ')');
     generation = local = dropAfter = copy.generation;
     copyOut();
   }
@@ -214,11 +246,7 @@ Module.arguments = Module.arguments || [];
     if (local !== generation) {
       var ls = storage(), text = '';
       try {
-        var files = folderFiles(), copy = { format: 1, generation: generation, files: {} };
-        Object.keys(files).forEach(function (name) {
-          copy.files[name] = { size: files[name].length, sum: checksum(files[name]), data: toBase64(files[name]) };
-        });
-        text = JSON.stringify(copy);
+        text = JSON.stringify(localCopy());
         if (!ls) throw new Error('the page has no localStorage');
         ls.setItem(localKey, text);
         local = dropAfter = generation;

@@ -301,9 +301,11 @@ def main():
         finally:
             b.close()
 
-    # 6: the tab closes while the win's copy to IndexedDB is in flight.
-    with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
-        closed_mid_copy(args.chromium, profile, base, check, figures)
+    # 6: the tab closes while the win's copy to IndexedDB is in flight: a save just begun, and one
+    # whose -wal has grown as a long-played one's does (1000 frames of an older run behind its own).
+    for case, stale_frames in (("new_save", 0), ("grown_wal", 1000)):
+        with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+            closed_mid_copy(args.chromium, profile, base, check, figures, case, stale_frames)
 
     if args.figures:
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
@@ -349,7 +351,25 @@ window.capyHeldWrites = 0;
 READ_KEPT_COPY = "window.capyKeptChars = (localStorage.getItem('capy-save') || '').length;"
 
 
-def closed_mid_copy(chromium, profile, base, check, figures):
+# Frames of an older run put behind the -wal's own, as SQLite leaves them when it writes the file
+# again from its start after a checkpoint: the run's first salt one less, another second salt.
+ADD_STALE_FRAMES = """(() => {
+  const path = '/capy-save/prefs.db-wal', wal = FS.readFile(path), v = new DataView(wal.buffer);
+  const size = 24 + v.getUint32(8), own = (wal.length - 32) / size, out = new Uint8Array(wal.length + %d * size);
+  out.set(wal);
+  for (let i = 0; i < %d; i++) {
+    const at = wal.length + i * size, from = 32 + (i %% own) * size;
+    out.set(wal.subarray(from, from + size), at);
+    const f = new DataView(out.buffer, at);
+    f.setUint32(8, (v.getUint32(16) - 1) >>> 0);
+    f.setUint32(12, (v.getUint32(20) ^ 0x5a5a5a5a) >>> 0);
+  }
+  FS.writeFile(path, out);
+  return out.length;
+})()"""
+
+
+def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames):
     """Wins level 1 with IndexedDB's writes held, closes the tab, and visits again twice."""
     b = Browser(chromium, profile)
     try:
@@ -357,8 +377,10 @@ def closed_mid_copy(chromium, profile, base, check, figures):
         r = report_of(b, 90)
         held = b.eval("[window.capyHeldWrites, Module.capySavesDone]")
         check(r.get("result") == "victory" and held[0] > 0 and held[1] == 0,
-              "the win's copy to IndexedDB is still in flight as the tab closes (result %s, %s writes held, %s done)"
-              % (r.get("result"), held[0], held[1]))
+              "%s: the win's copy to IndexedDB is still in flight as the tab closes (result %s, %s writes held, "
+              "%s done)" % (case, r.get("result"), held[0], held[1]))
+        if stale_frames:
+            figures[case + "_wal_bytes"] = b.eval(ADD_STALE_FRAMES % (stale_frames, stale_frames))
         b.close_tab()
     finally:
         b.close()
@@ -367,19 +389,20 @@ def closed_mid_copy(chromium, profile, base, check, figures):
     try:
         b.open(base + "?autoplay&frames=2", before=READ_KEPT_COPY)
         r = report_of(b, 120)
-        figures["save_copy_chars"] = b.eval("window.capyKeptChars")
-        check(r.get("level") == 2, "a visit after a tab closed mid-copy finds the saved level 2 (level %s)"
-              % r.get("level"))
+        figures[case + "_kept_chars"] = b.eval("window.capyKeptChars")
+        check(r.get("level") == 2, "%s: a visit after a tab closed mid-copy finds the saved level 2 (level %s)"
+              % (case, r.get("level")))
         b.wait_for("Module.capySavesDone > 0", 30, "the restored save copied to IndexedDB")
         check(b.eval("localStorage.getItem('capy-save') === null"),
-              "the copy in localStorage is dropped once IndexedDB holds the save")
+              "%s: the copy in localStorage is dropped once IndexedDB holds the save" % case)
     finally:
         b.close()
     b = Browser(chromium, profile)
     try:
         b.open(base + "?autoplay&frames=2")
         r = report_of(b, 120)
-        check(r.get("level") == 2, "the visit after finds level 2 in IndexedDB alone (level %s)" % r.get("level"))
+        check(r.get("level") == 2, "%s: the visit after finds level 2 in IndexedDB alone (level %s)"
+              % (case, r.get("level")))
     finally:
         b.close()
 
