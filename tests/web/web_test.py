@@ -14,7 +14,9 @@ Checks, each against the real page served on 127.0.0.1:
   5. the music stage's bot plays a take there (its sounds decoded without threads) and the take's
      share code is made;
   6. a win whose copy to IndexedDB is still in flight when the tab closes is there on the next visit
-     (the page keeps it in localStorage), and the next visit's copy to IndexedDB replaces that.
+     (the page keeps it in localStorage), and the next visit's copy to IndexedDB replaces that;
+  7. a visit whose load from IndexedDB fails leaves the progress there for the visit after, and a
+     damaged copy in localStorage is passed over for IndexedDB's.
 Prints the figures it measured (page load to first frame, frame times, tab memory) as JSON.
 """
 import argparse
@@ -307,6 +309,11 @@ def main():
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
             closed_mid_copy(args.chromium, profile, base, check, figures, case, stale_frames)
 
+    # 7: IndexedDB refuses the page's first opening of the save folder once; then damaged copies.
+    with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+        load_refused(args.chromium, profile, base, check)
+        damaged_local_copy(args.chromium, profile, base, check)
+
     if args.figures:
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
             b = Browser(args.chromium, profile)
@@ -405,6 +412,77 @@ def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames)
               % (case, r.get("level")))
     finally:
         b.close()
+
+
+# The first opening of the save folder's database fails, as IndexedDB may for a passing reason.
+REFUSE_FIRST_OPEN = """
+(function () {
+  var open = IDBFactory.prototype.open, refused = false;
+  IDBFactory.prototype.open = function (name) {
+    if (name === '/capy-save' && !refused) {
+      refused = true;
+      throw new DOMException('refused once', 'UnknownError');
+    }
+    return open.apply(this, arguments);
+  };
+})();
+"""
+
+
+def load_refused(chromium, profile, base, check):
+    """Saves level 2, visits with the load refused (the run commits as a new player), then again."""
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?level=1&autoplay&seed=1")
+        report_of(b, 90)
+        b.wait_for("Module.capySavesDone > 0", 30, "the save copied to IndexedDB")
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2", before=REFUSE_FIRST_OPEN)
+        r = report_of(b, 120)
+        b.eval("1")
+        logged = any("could not be loaded from IndexedDB" in line for line in b.console(400))
+        check(r.get("level") == 1 and logged, "a visit whose load fails plays from level 1 and logs it (level %s)"
+              % r.get("level"))
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2")
+        r = report_of(b, 120)
+        check(r.get("level") == 2, "the visit after a failed load still finds the saved level 2 (level %s)"
+              % r.get("level"))
+    finally:
+        b.close()
+
+
+# Copies in localStorage that claim to be newer than any save but are not whole.
+DAMAGED_COPIES = (
+    ("not JSON", '{"format": 1, "generation": 99, "files": {"prefs.db": {"size": 4'),
+    ("a file that does not match its checksum",
+     json.dumps({"format": 1, "generation": 99,
+                 "files": {"prefs.db": {"size": 4096, "sum": 1, "data": base64.b64encode(bytes(4096)).decode()}}})),
+    ("a file named outside the folder",
+     json.dumps({"format": 1, "generation": 99,
+                 "files": {"../assets/x": {"size": 0, "sum": 0x811c9dc5, "data": ""}}})),
+)
+
+
+def damaged_local_copy(chromium, profile, base, check):
+    """Visits a profile that holds level 2 in IndexedDB with each damaged copy in localStorage."""
+    for what, text in DAMAGED_COPIES:
+        b = Browser(chromium, profile)
+        try:
+            b.open(base + "?autoplay&frames=2", before="localStorage.setItem('capy-save', %s);" % json.dumps(text))
+            r = report_of(b, 120)
+            b.eval("1")
+            logged = any("save copy in localStorage is damaged" in line for line in b.console(400))
+            check(r.get("level") == 2 and logged, "a copy in localStorage with %s is logged and IndexedDB's level 2 "
+                  "is played (level %s, logged %s)" % (what, r.get("level"), logged))
+        finally:
+            b.close()
 
 
 def consent(b, check):
