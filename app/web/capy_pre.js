@@ -32,7 +32,7 @@ Module.arguments = Module.arguments || [];
   var local = 0;        // the generation of the copy this page put in localStorage (0: none)
   var dropAfter = null; // a completed copy carrying this generation drops localStorage's (null: none)
   var loaded = false, busy = false, again = false;
-  var unloaded = false; // IndexedDB's copy could not be loaded: copying over it would erase it
+  var loadFailed = false; // IndexedDB's copy could not be loaded: copying over it would erase it
   Module.capySavesDone = 0;
 
   // localStorage, or null where the page may not use it (blocked storage throws on access).
@@ -212,7 +212,7 @@ Module.arguments = Module.arguments || [];
 
   // Starts a copy of the folder out to IndexedDB, or queues one behind the copy in flight.
   function copyOut() {
-    if (unloaded) return;
+    if (loadFailed) return;
     if (busy) {
       again = true;
       return;
@@ -275,10 +275,14 @@ Module.arguments = Module.arguments || [];
         // localStorage when the page is left.
         console.error('capy: the save folder could not be loaded from IndexedDB: ' + err +
                       '; this run copies nothing to IndexedDB');
-        unloaded = true;
+        loadFailed = true;
       }
       try {
         generation = stored = readGeneration();
+      } catch (e) {
+        console.error('capy: the save folder\'s generation file could not be read (' + e + '); taken as 0');
+      }
+      try {
         takeLocalCopy();
       } catch (e) {
         console.error('capy: the save copy in localStorage could not be taken: ' + e);
