@@ -12,7 +12,11 @@ Checks, each against the real page served on 127.0.0.1:
   3. a screenshot of the canvas after the win is not blank;
   4. the start screens' consent is pressed through with real pointer events;
   5. the music stage's bot plays a take there (its sounds decoded without threads) and the take's
-     share code is made.
+     share code is made;
+  6. a win whose copy to IndexedDB is still in flight when the tab closes is there on the next visit
+     (the page keeps it in localStorage), and the next visit's copy to IndexedDB replaces that;
+  7. a visit whose load from IndexedDB fails leaves the progress there for the visit after, and a
+     damaged copy in localStorage is passed over for IndexedDB's.
 Prints the figures it measured (page load to first frame, frame times, tab memory) as JSON.
 """
 import argparse
@@ -129,6 +133,12 @@ class Browser:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": 450, "height": 800, "deviceScaleFactor": 1, "mobile": False})
         self.call("Page.navigate", {"url": url})
+        self.target = target
+
+    def close_tab(self):
+        """Closes the page's tab as a player does (its pagehide and visibilitychange run)."""
+        self.call("Target.closeTarget", {"targetId": self.target}, session=False)
+        self.session = None
 
     def eval(self, expr):
         r = self.call("Runtime.evaluate", {"expression": expr, "returnByValue": True})
@@ -293,6 +303,17 @@ def main():
         finally:
             b.close()
 
+    # 6: the tab closes while the win's copy to IndexedDB is in flight: a save just begun, and one
+    # whose -wal has grown as a long-played one's does (1000 frames of an older run behind its own).
+    for case, stale_frames in (("new_save", 0), ("grown_wal", 1000)):
+        with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+            closed_mid_copy(args.chromium, profile, base, check, figures, case, stale_frames)
+
+    # 7: IndexedDB refuses the page's first opening of the save folder once; then damaged copies.
+    with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
+        load_refused(args.chromium, profile, base, check)
+        damaged_local_copy(args.chromium, profile, base, check)
+
     if args.figures:
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
             b = Browser(args.chromium, profile)
@@ -313,6 +334,155 @@ def main():
         print("web test: %d check(s) failed" % len(failures))
         return 1
     return 0
+
+
+# IndexedDB's writes held open until the page goes: each write transaction the page starts is kept
+# busy with reads, so it neither completes nor fails, and closing the tab aborts it. That makes the
+# race with a tab close certain, whatever the machine's speed; the page itself is not changed.
+HOLD_IDB_WRITES = """
+window.capyHeldWrites = 0;
+(function () {
+  var transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode) {
+    var t = transaction.apply(this, arguments);
+    if (mode === 'readwrite') {
+      window.capyHeldWrites++;
+      var store = t.objectStore(t.objectStoreNames[0]);
+      (function busy() { store.count().onsuccess = busy; })();
+    }
+    return t;
+  };
+})();
+"""
+# What the page's localStorage holds as the next page starts (read before the page's own script).
+READ_KEPT_COPY = "window.capyKeptChars = (localStorage.getItem('capy-save') || '').length;"
+
+
+# Frames of an older run put behind the -wal's own, as SQLite leaves them when it writes the file
+# again from its start after a checkpoint: the run's first salt one less, another second salt.
+ADD_STALE_FRAMES = """(() => {
+  const path = '/capy-save/prefs.db-wal', wal = FS.readFile(path), v = new DataView(wal.buffer);
+  const size = 24 + v.getUint32(8), own = (wal.length - 32) / size, out = new Uint8Array(wal.length + %d * size);
+  out.set(wal);
+  for (let i = 0; i < %d; i++) {
+    const at = wal.length + i * size, from = 32 + (i %% own) * size;
+    out.set(wal.subarray(from, from + size), at);
+    const f = new DataView(out.buffer, at);
+    f.setUint32(8, (v.getUint32(16) - 1) >>> 0);
+    f.setUint32(12, (v.getUint32(20) ^ 0x5a5a5a5a) >>> 0);
+  }
+  FS.writeFile(path, out);
+  return out.length;
+})()"""
+
+
+def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames):
+    """Wins level 1 with IndexedDB's writes held, closes the tab, and visits again twice."""
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?level=1&autoplay&seed=1", before=HOLD_IDB_WRITES)
+        r = report_of(b, 90)
+        held = b.eval("[window.capyHeldWrites, Module.capySavesDone]")
+        check(r.get("result") == "victory" and held[0] > 0 and held[1] == 0,
+              "%s: the win's copy to IndexedDB is still in flight as the tab closes (result %s, %s writes held, "
+              "%s done)" % (case, r.get("result"), held[0], held[1]))
+        if stale_frames:
+            figures[case + "_wal_bytes"] = b.eval(ADD_STALE_FRAMES % (stale_frames, stale_frames))
+        b.close_tab()
+    finally:
+        b.close()
+    # The copy kept in localStorage is taken before main, then replaced by the next copy to IndexedDB.
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2", before=READ_KEPT_COPY)
+        r = report_of(b, 120)
+        figures[case + "_kept_chars"] = b.eval("window.capyKeptChars")
+        check(r.get("level") == 2, "%s: a visit after a tab closed mid-copy finds the saved level 2 (level %s)"
+              % (case, r.get("level")))
+        b.wait_for("Module.capySavesDone > 0", 30, "the restored save copied to IndexedDB")
+        check(b.eval("localStorage.getItem('capy-save') === null"),
+              "%s: the copy in localStorage is dropped once IndexedDB holds the save" % case)
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2")
+        r = report_of(b, 120)
+        check(r.get("level") == 2, "%s: the visit after finds level 2 in IndexedDB alone (level %s)"
+              % (case, r.get("level")))
+    finally:
+        b.close()
+
+
+# The first opening of the save folder's database fails, as IndexedDB may for a passing reason.
+REFUSE_FIRST_OPEN = """
+(function () {
+  var open = IDBFactory.prototype.open, refused = false;
+  IDBFactory.prototype.open = function (name) {
+    if (name === '/capy-save' && !refused) {
+      refused = true;
+      throw new DOMException('refused once', 'UnknownError');
+    }
+    return open.apply(this, arguments);
+  };
+})();
+"""
+
+
+def load_refused(chromium, profile, base, check):
+    """Saves level 2, visits with the load refused (the run commits as a new player), then again."""
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?level=1&autoplay&seed=1")
+        report_of(b, 90)
+        b.wait_for("Module.capySavesDone > 0", 30, "the save copied to IndexedDB")
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2", before=REFUSE_FIRST_OPEN)
+        r = report_of(b, 120)
+        b.eval("1")
+        logged = any("could not be loaded from IndexedDB" in line for line in b.console(400))
+        check(r.get("level") == 1 and logged, "a visit whose load fails plays from level 1 and logs it (level %s)"
+              % r.get("level"))
+    finally:
+        b.close()
+    b = Browser(chromium, profile)
+    try:
+        b.open(base + "?autoplay&frames=2")
+        r = report_of(b, 120)
+        check(r.get("level") == 2, "the visit after a failed load still finds the saved level 2 (level %s)"
+              % r.get("level"))
+    finally:
+        b.close()
+
+
+# Copies in localStorage that claim to be newer than any save but are not whole.
+DAMAGED_COPIES = (
+    ("not JSON", '{"format": 1, "generation": 99, "files": {"prefs.db": {"size": 4'),
+    ("a file that does not match its checksum",
+     json.dumps({"format": 1, "generation": 99,
+                 "files": {"prefs.db": {"size": 4096, "sum": 1, "data": base64.b64encode(bytes(4096)).decode()}}})),
+    ("a file named outside the folder",
+     json.dumps({"format": 1, "generation": 99,
+                 "files": {"../assets/x": {"size": 0, "sum": 0x811c9dc5, "data": ""}}})),
+)
+
+
+def damaged_local_copy(chromium, profile, base, check):
+    """Visits a profile that holds level 2 in IndexedDB with each damaged copy in localStorage."""
+    for what, text in DAMAGED_COPIES:
+        b = Browser(chromium, profile)
+        try:
+            b.open(base + "?autoplay&frames=2", before="localStorage.setItem('capy-save', %s);" % json.dumps(text))
+            r = report_of(b, 120)
+            b.eval("1")
+            logged = any("save copy in localStorage is damaged" in line for line in b.console(400))
+            check(r.get("level") == 2 and logged, "a copy in localStorage with %s is logged and IndexedDB's level 2 "
+                  "is played (level %s, logged %s)" % (what, r.get("level"), logged))
+        finally:
+            b.close()
 
 
 def consent(b, check):
