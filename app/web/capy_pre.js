@@ -345,6 +345,14 @@ Module.capyStoreAnswer = function (text) {
   Module.ccall('capy_store_answer', null, ['string'], [String(text)]);
 };
 
+// SDL's Web Audio path asks the game for each buffer of samples through dynCall(signature,
+// function, arguments), which this emscripten leaves out unless asked for by name: the function is
+// called through the module's function table instead.
+function dynCall(sig, ptr, args) {
+  var f = typeof getWasmTableEntry === 'function' ? getWasmTableEntry(ptr) : wasmTable.get(ptr);
+  return f.apply(null, args || []);
+}
+
 // Browsers start sound only after a press. SDL's Web Audio path hands its context here (a helper
 // newer emscripten runtimes have built in): the first press or key resumes it.
 function autoResumeAudioContext(ctx) {

@@ -162,6 +162,13 @@ class Browser:
                 d = e["params"]["exceptionDetails"]; lines.append("EXCEPTION " + str(d.get("exception", {}).get("description", d.get("text")))[:600])
         return lines[-last:]
 
+    def exceptions(self):
+        """The descriptions of the uncaught exceptions the page has thrown so far."""
+        self.eval("1")  # collects the events sent meanwhile
+        return [str(e["params"]["exceptionDetails"].get("exception", {}).get("description",
+                                                                             e["params"]["exceptionDetails"].get("text")))
+                for e in self.events if e.get("method") == "Runtime.exceptionThrown"]
+
     def press(self, x, y):
         """A real press: the browser's own mouse events at page point (x, y)."""
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
@@ -298,6 +305,17 @@ def main():
                                 " window.capySeen.push(n); return false; }};")
             b.wait_for("Module.capyFirstFrameMs", 120, "the first frame")
             consent(b, check)
+            # The presses started the page's sound: SDL's Web Audio path now asks the game for samples.
+            try:
+                state = b.wait_for("Module.SDL2 && Module.SDL2.audioContext && "
+                                   "Module.SDL2.audioContext.state === 'running' && 'running'", 10, "the sound")
+            except AssertionError:
+                state = b.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+            time.sleep(1.0)
+            thrown = b.exceptions()
+            check(state == "running" and not thrown,
+                  "the sound runs after the first press and the page throws nothing (%s; %s)"
+                  % (state, "; ".join(t[:160] for t in thrown[:3]) or "no exceptions"))
             seen = b.eval("window.capySeen")
             check(bool(seen), "the page's store hook is offered the store's messages (%s)" % seen)
         finally:
