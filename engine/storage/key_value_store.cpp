@@ -281,8 +281,14 @@ int KeyValueStore::OpenAndLoad(std::chrono::milliseconds busyWait, std::string& 
         return fail(layoutRc);
     }
     // WAL keeps every commit atomic; NORMAL sync skips the fsync per commit (a power cut may drop
-    // the newest commits, never corrupt the file; a crashed process loses nothing committed).
-    if (int rc = Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error); rc != SQLITE_OK)
+    // the newest commits, never corrupt the file; a crashed process loses nothing committed). The
+    // log is folded into the file every 64 pages and cut back to 256 KB after, not left to grow to
+    // 4 MB: the save stays a few hundred KB, which a page copies whole to its browser storage.
+    if (int rc = Exec(db_,
+                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=64; "
+                      "PRAGMA journal_size_limit=262144;",
+                      error);
+        rc != SQLITE_OK)
         return fail(rc);
     if (int rc =
             Exec(db_,

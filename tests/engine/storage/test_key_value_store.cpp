@@ -95,6 +95,27 @@ TEST_F(KeyValueStoreTest, SavedValuesSurviveAReopenAndUnsavedOnesDoNot) {
     EXPECT_EQ(s.GetInt("after"), 9);
 }
 
+// A long-played save's log does not grow without end: a page copies the whole folder to its
+// browser storage after every commit, so the save must stay small however long it is played.
+TEST_F(KeyValueStoreTest, ALongPlayedSavesLogStaysSmall) {
+    {
+        KeyValueStore s(file());
+        const std::string blob(3000, 'x');  // a page of the file per commit, as a big value makes
+        for (int i = 0; i < 1500; ++i) {
+            s.SetString("blob", blob + std::to_string(i));
+            s.SetInt("counter", i);
+            ASSERT_TRUE(s.Save());
+        }
+        std::error_code ec;
+        const auto wal = fs::file_size(fs::path(file().string() + "-wal"), ec);
+        ASSERT_FALSE(ec);
+        EXPECT_LE(wal, 512u * 1024u) << "the log is folded into the file and cut back";
+    }
+    KeyValueStore s(file());
+    EXPECT_EQ(s.GetInt("counter"), 1499);
+    EXPECT_EQ(s.GetString("blob"), std::string(3000, 'x') + "1499");
+}
+
 TEST_F(KeyValueStoreTest, TheCommitHookRunsAfterEverySaveThatWroteAndOnlyThen) {
     KeyValueStore s(file());
     int calls = 0;
