@@ -21,6 +21,7 @@ Prints the figures it measured (page load to first frame, frame times, tab memor
 """
 import argparse
 import base64
+import contextlib
 import fcntl
 import functools
 import http.server
@@ -136,9 +137,18 @@ class Browser:
         self.target = target
 
     def close_tab(self):
-        """Closes the page's tab as a player does (its pagehide and visibilitychange run)."""
+        """Closes the page's tab as a player does (its pagehide and visibilitychange run), and waits
+        until the tab is gone: a browser closed while the tab still unloads may cut its handlers short,
+        which a player's browser, left running, does not."""
         self.call("Target.closeTarget", {"targetId": self.target}, session=False)
         self.session = None
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            targets = self.call("Target.getTargets", session=False).get("targetInfos", [])
+            if all(t.get("targetId") != self.target for t in targets):
+                return
+            time.sleep(0.1)
+        raise AssertionError("the tab did not close within 20 s")
 
     def eval(self, expr):
         r = self.call("Runtime.evaluate", {"expression": expr, "returnByValue": True})
@@ -183,6 +193,17 @@ class Browser:
         shot = self.call("Page.captureScreenshot", {"format": "png", "clip": {
             "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
         return base64.b64decode(shot["data"])
+
+
+@contextlib.contextmanager
+def page(chromium, profile, url, before=""):
+    """A browser on `profile` with the page at `url` open in a tab; the browser is closed after."""
+    b = Browser(chromium, profile)
+    try:
+        b.open(url, before=before)
+        yield b
+    finally:
+        b.close()
 
 
 def png_colours(data):
@@ -252,9 +273,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
         # 1 and 3: the solver wins level 1; the canvas shows the board.
-        b = Browser(args.chromium, profile)
-        try:
-            b.open(base + "?level=1&autoplay&seed=1")
+        with page(args.chromium, profile, base + "?level=1&autoplay&seed=1") as b:
             r = report_of(b, 90)
             check(r.get("result") == "victory", "the solver wins level 1 in the page (result %s)" % r.get("result"))
             figures["first_frame_ms"] = b.eval("Module.capyFirstFrameMs")
@@ -272,37 +291,26 @@ def main():
             mem = b.call("Runtime.getHeapUsage")
             figures["js_heap_mb"] = round(mem.get("totalSize", 0) / 1e6, 1)
             figures["wasm_memory_mb"] = round((b.eval("Module.HEAP8 ? Module.HEAP8.length : 0") or 0) / 1e6, 1)
-        finally:
-            b.close()
 
         # 2: the same profile again: the won level was kept, so the next one (2) is the saved level.
-        b = Browser(args.chromium, profile)
-        try:
-            b.open(base + "?autoplay&frames=2")
+        with page(args.chromium, profile, base + "?autoplay&frames=2") as b:
             r = report_of(b, 120)
             check(r.get("level") == 2, "a second visit finds the saved level 2 (level %s)" % r.get("level"))
-        finally:
-            b.close()
 
     # 5: the music stage, whose sounds a page decodes on its one thread.
     with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
-        b = Browser(args.chromium, profile)
-        try:
-            b.open(base + "?scene=2&autoplay&seed=1")
+        with page(args.chromium, profile, base + "?scene=2&autoplay&seed=1") as b:
             r = report_of(b, 180)
             check(r.get("result") == "done" and (r.get("performers_playing") or 0) > 0 and bool(r.get("share_code")),
                   "the stage's bot plays a take in the page (result %s, %s performers, code %s)"
                   % (r.get("result"), r.get("performers_playing"), bool(r.get("share_code"))))
-        finally:
-            b.close()
 
     # 4: a fresh profile: the start screens' consent, pressed with the browser's mouse events.
     with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
-        b = Browser(args.chromium, profile)
-        try:
-            # A host's SDK hook that sees every store message and takes none.
-            b.open(base + "?channel=4", before="window.capySeen = []; window.capyStore = {onMessage: function (n, t) {"
-                                " window.capySeen.push(n); return false; }};")
+        # A host's SDK hook that sees every store message and takes none.
+        hook = ("window.capySeen = []; window.capyStore = {onMessage: function (n, t) {"
+                " window.capySeen.push(n); return false; }};")
+        with page(args.chromium, profile, base + "?channel=4", before=hook) as b:
             b.wait_for("Module.capyFirstFrameMs", 120, "the first frame")
             consent(b, check)
             # The presses started the page's sound: SDL's Web Audio path now asks the game for samples.
@@ -318,8 +326,6 @@ def main():
                   % (state, "; ".join(t[:160] for t in thrown[:3]) or "no exceptions"))
             seen = b.eval("window.capySeen")
             check(bool(seen), "the page's store hook is offered the store's messages (%s)" % seen)
-        finally:
-            b.close()
 
     # 6: the tab closes while the win's copy to IndexedDB is in flight: a save just begun, and one
     # whose -wal has grown as a long-played one's does (1000 frames of an older run behind its own).
@@ -334,17 +340,13 @@ def main():
 
     if args.figures:
         with tempfile.TemporaryDirectory(prefix="capy-web-") as profile:
-            b = Browser(args.chromium, profile)
-            try:
-                b.open(base + "?level=30&autoplay&seed=1&frames=600")
+            with page(args.chromium, profile, base + "?level=30&autoplay&seed=1&frames=600") as b:
                 r = report_of(b, 120)
                 figures["level30_frame_ms_median"] = r.get("frame_ms_median")
                 figures["level30_frame_ms_p99"] = r.get("frame_ms_p99")
                 metrics = {m["name"]: m["value"] for m in b.call("Performance.getMetrics").get("metrics", [])} \
                     if b.call("Performance.enable") is not None else {}
                 figures["js_heap_used_mb"] = round(metrics.get("JSHeapUsedSize", 0) / 1e6, 1)
-            finally:
-                b.close()
 
     server.shutdown()
     print(json.dumps({"figures": figures}))
@@ -396,9 +398,7 @@ ADD_STALE_FRAMES = """(() => {
 
 def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames):
     """Wins level 1 with IndexedDB's writes held, closes the tab, and visits again twice."""
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?level=1&autoplay&seed=1", before=HOLD_IDB_WRITES)
+    with page(chromium, profile, base + "?level=1&autoplay&seed=1", before=HOLD_IDB_WRITES) as b:
         r = report_of(b, 90)
         held = b.eval("[window.capyHeldWrites, Module.capySavesDone]")
         check(r.get("result") == "victory" and held[0] > 0 and held[1] == 0,
@@ -407,12 +407,8 @@ def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames)
         if stale_frames:
             figures[case + "_wal_bytes"] = b.eval(ADD_STALE_FRAMES % (stale_frames, stale_frames))
         b.close_tab()
-    finally:
-        b.close()
     # The copy kept in localStorage is taken before main, then replaced by the next copy to IndexedDB.
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?autoplay&frames=2", before=READ_KEPT_COPY)
+    with page(chromium, profile, base + "?autoplay&frames=2", before=READ_KEPT_COPY) as b:
         r = report_of(b, 120)
         figures[case + "_kept_chars"] = b.eval("window.capyKeptChars")
         check(r.get("level") == 2, "%s: a visit after a tab closed mid-copy finds the saved level 2 (level %s)"
@@ -420,16 +416,10 @@ def closed_mid_copy(chromium, profile, base, check, figures, case, stale_frames)
         b.wait_for("Module.capySavesDone > 0", 30, "the restored save copied to IndexedDB")
         check(b.eval("localStorage.getItem('capy-save') === null"),
               "%s: the copy in localStorage is dropped once IndexedDB holds the save" % case)
-    finally:
-        b.close()
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?autoplay&frames=2")
+    with page(chromium, profile, base + "?autoplay&frames=2") as b:
         r = report_of(b, 120)
         check(r.get("level") == 2, "%s: the visit after finds level 2 in IndexedDB alone (level %s)"
               % (case, r.get("level")))
-    finally:
-        b.close()
 
 
 # The first opening of the save folder's database fails, as IndexedDB may for a passing reason.
@@ -449,31 +439,19 @@ REFUSE_FIRST_OPEN = """
 
 def load_refused(chromium, profile, base, check):
     """Saves level 2, visits with the load refused (the run commits as a new player), then again."""
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?level=1&autoplay&seed=1")
+    with page(chromium, profile, base + "?level=1&autoplay&seed=1") as b:
         report_of(b, 90)
         b.wait_for("Module.capySavesDone > 0", 30, "the save copied to IndexedDB")
-    finally:
-        b.close()
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?autoplay&frames=2", before=REFUSE_FIRST_OPEN)
+    with page(chromium, profile, base + "?autoplay&frames=2", before=REFUSE_FIRST_OPEN) as b:
         r = report_of(b, 120)
         b.eval("1")
         logged = any("could not be loaded from IndexedDB" in line for line in b.console(400))
         check(r.get("level") == 1 and logged, "a visit whose load fails plays from level 1 and logs it (level %s)"
               % r.get("level"))
-    finally:
-        b.close()
-    b = Browser(chromium, profile)
-    try:
-        b.open(base + "?autoplay&frames=2")
+    with page(chromium, profile, base + "?autoplay&frames=2") as b:
         r = report_of(b, 120)
         check(r.get("level") == 2, "the visit after a failed load still finds the saved level 2 (level %s)"
               % r.get("level"))
-    finally:
-        b.close()
 
 
 # Copies in localStorage that claim to be newer than any save but are not whole.
@@ -491,16 +469,13 @@ DAMAGED_COPIES = (
 def damaged_local_copy(chromium, profile, base, check):
     """Visits a profile that holds level 2 in IndexedDB with each damaged copy in localStorage."""
     for what, text in DAMAGED_COPIES:
-        b = Browser(chromium, profile)
-        try:
-            b.open(base + "?autoplay&frames=2", before="localStorage.setItem('capy-save', %s);" % json.dumps(text))
+        keep = "localStorage.setItem('capy-save', %s);" % json.dumps(text)
+        with page(chromium, profile, base + "?autoplay&frames=2", before=keep) as b:
             r = report_of(b, 120)
             b.eval("1")
             logged = any("save copy in localStorage is damaged" in line for line in b.console(400))
             check(r.get("level") == 2 and logged, "a copy in localStorage with %s is logged and IndexedDB's level 2 "
                   "is played (level %s, logged %s)" % (what, r.get("level"), logged))
-        finally:
-            b.close()
 
 
 def consent(b, check):
