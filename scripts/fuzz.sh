@@ -8,13 +8,14 @@ cd "$(dirname "$0")/.."
 secs=${1:-20}
 shift || true
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
-
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
+
+# Only the targets (and the libraries they link): not the game, its tools or its generated assets.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
 
 root=$(pwd)
 status=0
