@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_backend.h"
 #include "game/lobby_scene.h"
 #include "host/game_hooks.h"
 #include "host/game_host.h"
@@ -124,6 +127,14 @@ void SceneTour(benchmark::State& state) {
         o.screenshot = "unused.png";  // asks the host for the offscreen renderer
         o.exportWav = wav.string();
         capy::GameHost host(o, capy::HostMode::Headless, capy::InstalledGameHooks());
+        if (state.range(0) == 1) {
+            // As a window draws: a frame goes without a picture still being decoded instead of
+            // waiting for it (a window would not show such a frame).
+            eng::SdlBackend::Options r;
+            r.mode = eng::SdlBackend::Mode::Offscreen;
+            r.waitForPictures = false;
+            host.render().SetBackend(std::make_unique<eng::SdlBackend>(r));
+        }
         capy::AutoplayContext autoplay(&host.ui(), host.options());
         eng::World& world = host.world();
         int frame = 0, over = 0, overCpu = 0;
@@ -188,6 +199,7 @@ void SceneTour(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(wav, ec);
 }
-BENCHMARK(SceneTour)->Name("Tour/AllScenes")->Iterations(1)->Unit(benchmark::kMillisecond);
+// Tour/AllScenes/0 waits for pictures as headless runs do; /1 does not, as a window does.
+BENCHMARK(SceneTour)->Name("Tour/AllScenes")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
