@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/register_game_scenes.h"
 #include "publishing/ad_mgr.h"
@@ -62,6 +64,19 @@ std::string GameTest::TempPath(const std::string& name) {
         std::filesystem::create_directories(dir_);
     }
     return (dir_ / name).string();
+}
+
+std::string GameTest::Capture(capy::GameHost& host, const std::string& name, bool keep,
+                              const std::string& keptAs) {
+    const std::string path = TempPath(name);
+    EXPECT_TRUE(host.render().Screenshot(path)) << path;
+    if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); keep && dir && *dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        std::filesystem::copy_file(path, std::filesystem::path(dir) / (keptAs.empty() ? name : keptAs),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return path;
 }
 
 }  // namespace gametest

@@ -28,6 +28,10 @@ class GameTest : public ::testing::Test {
     static capy::AppOptions Options(int level, uint32_t seed = 3, int frames = 3600, bool autoplay = true);
     // A file path in this test's own folder.
     std::string TempPath(const std::string& name);
+    // The host's frame as a PNG in this test's folder, also copied into CAPY_SHOTS_DIR when that is
+    // set (as `keptAs`, by default `name`; not with keep false); answers its path.
+    std::string Capture(capy::GameHost& host, const std::string& name, bool keep = true,
+                        const std::string& keptAs = {});
     // True while a video plays or its toast still takes the presses (see Toast's modal).
     static bool VideoOnScreen(eng::World& world);
     // The game's scenes as it registers them, with no bots and no run reports.

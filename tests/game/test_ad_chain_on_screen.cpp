@@ -1,8 +1,6 @@
 // The desktop ad chain on screen, in a headless host on the Huawei channel: the pause button's native
 // comes back from the simulated store as a card with a close button, a banner as a strip at the
 // bottom, each drawn with its unit id. With CAPY_SHOTS_DIR set, the two frames are also written there.
-#include <cstdlib>
-#include <filesystem>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -35,17 +33,8 @@ namespace {
 
 class AdChainOnScreen : public GameTest {
   protected:
-    // A frame of the host as a PNG in the test's folder (and in CAPY_SHOTS_DIR when set).
     std::string Capture(const std::string& name, bool keep = true) {
-        const std::string path = TempPath(name);
-        EXPECT_TRUE(host_->render().Screenshot(path));
-        if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); keep && dir && *dir) {
-            std::error_code ec;
-            std::filesystem::create_directories(dir, ec);
-            std::filesystem::copy_file(path, std::filesystem::path(dir) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-        }
-        return path;
+        return GameTest::Capture(*host_, name, keep);
     }
 
     std::unique_ptr<capy::GameHost> host_;

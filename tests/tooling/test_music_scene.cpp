@@ -85,6 +85,18 @@ class MusicSceneTest : public GameTest {
         ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
         Tick();
     }
+    // Back to the lobby and into the stage again through its first music button; `settle` frames
+    // run once the stage is there, and `scene` is the new one.
+    void ReenterThroughTheLobby(int settle) {
+        PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
+        Tick(10);
+        const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+        ASSERT_NE(lobby, nullptr);
+        PressAndWaitFor(*lobby->musicButtons[0]->gameObject(), capy::kMusicSceneIndex);
+        Tick(settle);
+        scene = world().FindObjectOfType<capy::MusicScene>();
+        ASSERT_NE(scene, nullptr);
+    }
     // Presses `o`, then lets frames run until the scene `index` is the active one (at most 300).
     void PressAndWaitFor(const eng::GameObject& o, int index) {
         Press(o);
@@ -221,14 +233,7 @@ TEST_F(MusicSceneTest, OnlyTheChosenSetsSoundsAreLoadedAndASetChangeSwapsThem) {
     EXPECT_EQ(LoadedClips(sets[0]), 0);
     EXPECT_EQ(LoadedClips(sets[1]), 0);
 
-    PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
-    Tick(10);
-    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
-    ASSERT_NE(lobby, nullptr);
-    PressAndWaitFor(*lobby->musicButtons[0]->gameObject(), capy::kMusicSceneIndex);
-    Tick(2);
-    scene = world().FindObjectOfType<capy::MusicScene>();
-    ASSERT_NE(scene, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ReenterThroughTheLobby(2));
     ASSERT_EQ(scene->stage->selectedVersion, 0);
     EXPECT_EQ(LoadedClips(sets[0]), static_cast<int>(sets[0].size()));
     EXPECT_EQ(LoadedClips(sets[2]), 0) << "the set left behind gives its sounds back";
@@ -257,14 +262,7 @@ TEST_F(MusicSceneTest, ACodePlaysOnItsOwnSetAndOnlyOnce) {
     EXPECT_TRUE(scene->codeReplayDone());
     EXPECT_FALSE(host_->store().HasKey("SelectedVersion")) << "the player's own choice is left alone";
 
-    PressAndWaitFor(*scene->backButton->gameObject(), capy::kLobbySceneIndex);
-    Tick(10);
-    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
-    ASSERT_NE(lobby, nullptr);
-    PressAndWaitFor(*lobby->musicButtons[0]->gameObject(), capy::kMusicSceneIndex);
-    Tick(60);
-    scene = world().FindObjectOfType<capy::MusicScene>();
-    ASSERT_NE(scene, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ReenterThroughTheLobby(60));
     EXPECT_EQ(scene->replayCodeState(), "");
     EXPECT_FALSE(scene->recorder->isReplaying);
     EXPECT_EQ(scene->stage->selectedVersion, 0);

@@ -263,14 +263,7 @@ TEST_F(MusicStageUiTest, TheNightSkyComesAndGoesAndTheRecordShowsOnIt) {
     world().TickSeconds(0.5);
     EXPECT_TRUE(stage->isDark);
     EXPECT_EQ(stage->background->sprite, stage->darkBg);
-    const std::string shot = TempPath("night.png");
-    ASSERT_TRUE(host_->render().Screenshot(shot));
-    if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); dir && *dir) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::copy_file(shot, std::filesystem::path(dir) / "music-stage-night.png",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
+    const std::string shot = Capture(*host_, "night.png", true, "music-stage-night.png");
     {
         const Shot night(shot);
         ASSERT_NE(night.s, nullptr);

@@ -3,7 +3,6 @@
 // pointer path (a failed Huawei log-in included), each store's branding on screen, and the lobby's
 // ad buttons: the treasure window, the welfare video, the settings with privacy and log-off, and
 // the banner loop of the first game. With CAPY_SHOTS_DIR set, each page is also written there.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,18 +87,7 @@ class StartSceneTest : public GameTest {
     std::shared_ptr<eng::StoreSimulator> Store() {
         return std::dynamic_pointer_cast<eng::StoreSimulator>(eng::PlatformBridge::Of(world()).activity());
     }
-    // The frame as a PNG in the test's folder, and in CAPY_SHOTS_DIR when set.
-    std::string Capture(const std::string& name) {
-        const std::string path = TempPath(name);
-        EXPECT_TRUE(host_->render().Screenshot(path));
-        if (const char* dir = std::getenv("CAPY_SHOTS_DIR"); dir && *dir) {
-            std::error_code ec;
-            std::filesystem::create_directories(dir, ec);
-            std::filesystem::copy_file(path, std::filesystem::path(dir) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-        }
-        return path;
-    }
+    std::string Capture(const std::string& name) { return GameTest::Capture(*host_, name); }
 
     std::unique_ptr<capy::GameHost> host_;
     std::unique_ptr<capy::AutoplayContext> ctx_;
