@@ -42,6 +42,42 @@ std::vector<float> Music(int frames) {
     return out;
 }
 
+// A RIFF/WAVE file: its format chunk, then a LIST chunk when `list` (as editors write one before the
+// samples), then a data chunk whose header announces `dataLength` bytes, holding `data` (padded to an
+// even length).
+std::vector<uint8_t> WavFile(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t dataLength,
+                             const std::vector<uint8_t>& data, bool list = false) {
+    std::vector<uint8_t> b;
+    const auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto tagOf = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+    tagOf("RIFF");
+    put(0, 4);  // the length, once known
+    tagOf("WAVE");
+    tagOf("fmt ");
+    put(16, 4);
+    put(tag, 2);
+    put(channels, 2);
+    put(kRate, 4);  // frames a second
+    put(kRate * channels * bits / 8, 4);
+    put(channels * bits / 8, 2);
+    put(bits, 2);
+    if (list) {
+        tagOf("LIST");
+        put(6, 4);
+        tagOf("INFO");
+        put(0, 2);
+    }
+    tagOf("data");
+    put(dataLength, 4);
+    b.insert(b.end(), data.begin(), data.end());
+    if (data.size() & 1u) b.push_back(0);
+    const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    return b;
+}
+
 class SoundFiles : public capytest::AudioWorld {
   protected:
     SoundFiles() { Resources::SetRoot(tempDir() / "assets"); }
@@ -136,26 +172,9 @@ TEST_F(SoundFiles, AMissingOrDamagedSoundLogsAndIsSilent) {
 // compressed one could make it ask for gigabytes.
 TEST_F(SoundFiles, AWavWhoseHeaderDoesNotFitItsBytesIsRefusedBeforeDecoding) {
     const auto wav = [](uint16_t tag, uint16_t bits, uint32_t dataLength, size_t dataBytes) {
-        std::vector<uint8_t> b;
-        const auto put = [&b](uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        };
-        const auto tagOf = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-        tagOf("RIFF");
-        put(static_cast<uint32_t>(36 + dataBytes), 4);
-        tagOf("WAVE");
-        tagOf("fmt ");
-        put(16, 4);
-        put(tag, 2);
-        put(1, 2);      // mono
-        put(kRate, 4);  // frames a second
-        put(kRate * bits / 8, 4);
-        put(bits / 8, 2);
-        put(bits, 2);
-        tagOf("data");
-        put(dataLength, 4);
-        for (size_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>(i % 2 ? 0x10 : 0x00));
-        return b;
+        std::vector<uint8_t> data(dataBytes);
+        for (size_t i = 0; i < dataBytes; ++i) data[i] = static_cast<uint8_t>(i % 2 ? 0x10 : 0x00);
+        return WavFile(tag, 1, bits, dataLength, data);
     };
     struct Case {
         const char* name;
@@ -190,40 +209,15 @@ TEST_F(SoundFiles, AWavWhoseHeaderDoesNotFitItsBytesIsRefusedBeforeDecoding) {
 // last frame left out. 8-bit and float files still go through SDL and come out as 16 bits.
 TEST_F(SoundFiles, AWavReadsAsSdlsLoaderReadsIt) {
     const auto wav = [](uint16_t tag, uint16_t channels, uint16_t bits, size_t dataBytes) {
-        std::vector<uint8_t> b;
-        const auto put = [&b](uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        };
-        const auto tagOf = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-        tagOf("RIFF");
-        put(0, 4);  // patched below
-        tagOf("WAVE");
-        tagOf("fmt ");
-        put(16, 4);
-        put(tag, 2);
-        put(channels, 2);
-        put(kRate, 4);
-        put(kRate * channels * bits / 8, 4);
-        put(channels * bits / 8, 2);
-        put(bits, 2);
-        tagOf("LIST");  // a chunk before the samples, as editors write
-        put(6, 4);
-        tagOf("INFO");
-        put(0, 2);
-        tagOf("data");
-        put(static_cast<uint32_t>(dataBytes), 4);
+        std::vector<uint8_t> data(dataBytes);
         uint32_t x = 7;
-        for (size_t i = 0; i < dataBytes; ++i) {
+        for (uint8_t& v : data) {
             x = x * 1103515245u + 12345u;
-            b.push_back(static_cast<uint8_t>(x >> 16));
+            v = static_cast<uint8_t>(x >> 16);
         }
-        if (dataBytes & 1u) b.push_back(0);
         if (tag == 3)  // keep float samples finite and inside -1..1
-            for (size_t i = b.size() - dataBytes; i + 3 < b.size(); i += 4)
-                b[i + 3] = (b[i + 3] & 0x80) | 0x3e;
-        const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
-        for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
-        return b;
+            for (size_t i = 0; i + 3 < data.size(); i += 4) data[i + 3] = (data[i + 3] & 0x80) | 0x3e;
+        return WavFile(tag, channels, bits, static_cast<uint32_t>(dataBytes), data, /*list=*/true);
     };
     struct Case {
         const char* name;
