@@ -85,6 +85,15 @@ class MusicSceneTest : public GameTest {
         ctx_->Tap(capy::AutoplayBot::ScreenCentre(o));
         Tick();
     }
+    // A game opened in the lobby, its first frames run: the lobby (nullptr if it is not there).
+    const capy::LobbyScene* OpenInTheLobby() {
+        capy::AppOptions o = StageOptions(false);
+        o.scene = capy::kLobbySceneIndex;
+        Open(o);
+        const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+        Tick(10);
+        return lobby;
+    }
     // Back to the lobby and into the stage again through its first music button; `settle` frames
     // run once the stage is there, and `scene` is the new one.
     void ReenterThroughTheLobby(int settle) {
@@ -337,12 +346,8 @@ TEST_F(MusicSceneTest, TheExportIsMadeOverLaterFramesAndIsTheOfflineRender) {
 // frame that builds the stage, the chosen set with its sounds and the other sets are loaded, and
 // no frame of the switch read them all.
 TEST_F(MusicSceneTest, TheSwitchToTheStageLoadsItsSetsAheadOverSeveralFrames) {
-    capy::AppOptions o = StageOptions(false);
-    o.scene = capy::kLobbySceneIndex;
-    Open(o);
-    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    const capy::LobbyScene* lobby = OpenInTheLobby();
     ASSERT_NE(lobby, nullptr);
-    Tick(10);
     eng::Resources::UnloadAll();  // what earlier runs of this process left cached
     ASSERT_FALSE(eng::Resources::IsLoaded<capy::MusicObjectDataSO>("Music/lounge"));
     Press(*lobby->musicButtons[1]->gameObject());
@@ -374,12 +379,8 @@ TEST_F(MusicSceneTest, TheSwitchToTheStageLoadsItsSetsAheadOverSeveralFrames) {
 }
 
 TEST_F(MusicSceneTest, TheLobbysSecondSetButtonOpensTheStageInThatSet) {
-    capy::AppOptions o = StageOptions(false);
-    o.scene = capy::kLobbySceneIndex;
-    Open(o);
-    const capy::LobbyScene* lobby = world().FindObjectOfType<capy::LobbyScene>();
+    const capy::LobbyScene* lobby = OpenInTheLobby();
     ASSERT_NE(lobby, nullptr);
-    Tick(10);
     PressAndWaitFor(*lobby->musicButtons[1]->gameObject(), capy::kMusicSceneIndex);
     ASSERT_EQ(world().activeSceneIndex(), capy::kMusicSceneIndex);
     Tick(2);
