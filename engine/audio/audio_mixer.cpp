@@ -63,12 +63,16 @@ AudioMixer::VoiceStatus AudioMixer::ReadVoice(int voice) const {
 }
 
 void AudioMixer::ReadHistory(const History& h, int channel, float* out, int n) {
+    if (!h.data) {  // a voice never taken: silence
+        std::fill(out, out + n, 0.0f);
+        return;
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         const uint64_t w1 = h.written.load(std::memory_order_acquire);
         const uint64_t from = h.validFrom.load(std::memory_order_acquire);
         for (int i = 0; i < n; ++i) {
             const int64_t frame = static_cast<int64_t>(w1) - n + i;
-            if (frame < 0 || static_cast<uint64_t>(frame) < from || !h.data) {
+            if (frame < 0 || static_cast<uint64_t>(frame) < from) {
                 out[i] = 0.0f;
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/audio/audio_mixer.h"
 #include "tests/engine/audio/audio_test_support.h"
 
 namespace {
@@ -14,7 +15,7 @@ using capytest::MakeSine;
 using capytest::Q;
 
 class AudioPlayback : public capytest::AudioWorld {
-protected:
+  protected:
     std::vector<float> Output(const eng::AudioSource* s, int n, int channel = 0) {
         std::vector<float> out(n, 7.0f);
         s->GetOutputData(out.data(), n, channel);
@@ -91,7 +92,8 @@ TEST_P(LoopSeam, LoopedPeriodsReadAsOneContinuousSine) {
 INSTANTIATE_TEST_SUITE_P(Rates, LoopSeam,
                          ::testing::Values(LoopCase{48000, 1}, LoopCase{44100, 2}, LoopCase{22050, 1}),
                          [](const auto& info) {
-                             return std::to_string(info.param.rate) + "_" + std::to_string(info.param.channels) + "ch";
+                             return std::to_string(info.param.rate) + "_" +
+                                    std::to_string(info.param.channels) + "ch";
                          });
 
 // Half a second of any clip lasts half a second at the device rate: 24000 frames.
@@ -117,7 +119,8 @@ TEST_P(Duration, HalfSecondClipEndsAfterExactlyHalfASecondOfFrames) {
 INSTANTIATE_TEST_SUITE_P(Rates, Duration,
                          ::testing::Values(LoopCase{22050, 1}, LoopCase{44100, 2}, LoopCase{48000, 1}),
                          [](const auto& info) {
-                             return std::to_string(info.param.rate) + "_" + std::to_string(info.param.channels) + "ch";
+                             return std::to_string(info.param.rate) + "_" +
+                                    std::to_string(info.param.channels) + "ch";
                          });
 
 TEST_F(AudioPlayback, PauseHoldsThePlaceAndUnPauseContinuesFromIt) {
@@ -217,7 +220,7 @@ TEST_F(AudioPlayback, VolumeChangesAreHeardFromTheNextFrame) {
 enum class Silencer { DisableComponent, DeactivateObject };
 
 class DisabledSource : public AudioPlayback, public ::testing::WithParamInterface<Silencer> {
-protected:
+  protected:
     void Silence(eng::AudioSource* s, bool off) {
         if (GetParam() == Silencer::DisableComponent)
             s->SetEnabled(!off);
@@ -363,6 +366,39 @@ TEST_F(AudioPlayback, UnplayableClipsAreReportedAndSilent) {
     }
     Mix(100);
     EXPECT_EQ(MaxAbs(MixOutput(100)), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A voice's history is made when a source first takes the voice: until then it reads as silence,
+// and from then on it holds what the voice played.
+TEST(AudioMixerHistory, AVoiceNeverTakenReadsSilenceAndATakenOneWhatItPlayed) {
+    eng::AudioMixer mixer(48000);
+    std::vector<float> out(256, 7.0f);
+    mixer.ReadVoiceHistory(3, 0, out.data(), 256);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+
+    std::vector<int16_t> samples(4800, 16384);  // a steady half scale, mono
+    eng::VoiceCommand c;
+    c.voice = 3;
+    c.op = eng::VoiceOp::Acquire;
+    mixer.Send(c);
+    c.op = eng::VoiceOp::SetClip;
+    c.samples = samples.data();
+    c.frames = static_cast<int64_t>(samples.size());
+    c.channels = 1;
+    c.rate = 48000;
+    mixer.Send(c);
+    c.op = eng::VoiceOp::Play;
+    mixer.Send(c);
+    std::vector<float> mix(2 * 1024);
+    mixer.Render(mix.data(), 1024);
+    mixer.ReadVoiceHistory(3, 0, out.data(), 256);
+    EXPECT_NEAR(out.back(), 0.5f, 0.01f);
+    mixer.ReadVoiceHistory(4, 0, out.data(), 256);
+    EXPECT_EQ(out.back(), 0.0f) << "another voice, never taken";
 }
 
 }  // namespace
